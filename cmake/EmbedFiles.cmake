@@ -1,0 +1,21 @@
+# Writes a C++ source file that carries the given files as byte arrays, so the program
+# serves its page from memory and reads no page file at run time.
+# Usage: cmake -DOUTPUT=<file.cpp> -DBASE=<dir> -DFILES=<a,b,c> -P EmbedFiles.cmake
+string(REPLACE "," ";" FILES "${FILES}")
+set(body "// Generated at build time from the page sources; do not edit.\n#include \"EmbeddedFiles.h\"\n\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(file IN LISTS FILES)
+    file(READ "${BASE}/${file}" hex HEX)
+    string(LENGTH "${hex}" hexLength)
+    math(EXPR size "${hexLength} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){32})" "\\1\n" bytes "${bytes}")
+    string(APPEND body "const unsigned char file${index}[] = {\n${bytes}0};\n")
+    string(APPEND table "    {\"${file}\", reinterpret_cast<const char*>(file${index}), ${size}},\n")
+    math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "} // namespace\n\nconst std::vector<EmbeddedFile>& EmbeddedFiles()\n{\n    static const std::vector<EmbeddedFile> files = {\n${table}    };\n    return files;\n}\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

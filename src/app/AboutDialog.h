@@ -1,0 +1,6 @@
+#pragma once
+
+class wxWindow;
+
+/// Shows the About box modally.
+void ShowAboutDialog(wxWindow* parent);

@@ -1,0 +1,68 @@
+#include "CVocarellApp.h"
+
+#include "AboutDialog.h"
+#include "CMainFrame.h"
+#include "CMessageBox.h"
+#include "ProgramEnvironment.h"
+
+#include <wx/config.h>
+#include <wx/webview.h>
+
+#include <glib-unix.h>
+
+#include <csignal>
+
+bool CVocarellApp::OnInit()
+{
+    if (!wxApp::OnInit())
+        return false;
+    PrepareProgramEnvironment();
+    CMessageBox::UseLogFromEnvironment();
+    // A desktop session ending, or a kill from the terminal, closes the window the usual
+    // way, so the learner's notes and settings are saved.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        g_unix_signal_add(signal, &CVocarellApp::OnTerminateSignal, this);
+
+    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    {
+        CMessageBox::Show("无法创建课文视图：系统缺少 WebKitGTK 网页组件。");
+        return false;
+    }
+
+    Bind(wxEVT_MENU, &CVocarellApp::OnAbout, this, ID_APP_ABOUT);
+    Bind(wxEVT_MENU, &CVocarellApp::OnAbout, this, ID_ABOUT_BUTTON);
+
+    m_frame = new CMainFrame();
+    SetTopWindow(m_frame);
+    m_frame->Show();
+
+    return true;
+}
+
+wxAppTraits* CVocarellApp::CreateTraits()
+{
+    return CreateProgramTraits();
+}
+
+int CVocarellApp::OnExit()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (config)
+        config->Flush();
+    return wxApp::OnExit();
+}
+
+void CVocarellApp::OnAbout(wxCommandEvent&)
+{
+    ShowAboutDialog(m_frame);
+}
+
+int CVocarellApp::OnTerminateSignal(void* self)
+{
+    auto* app = static_cast<CVocarellApp*>(self);
+    if (app->m_frame)
+        app->m_frame->Close();
+    else
+        app->ExitMainLoop();
+    return G_SOURCE_CONTINUE;
+}

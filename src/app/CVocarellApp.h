@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CMainFrame.h"
+
+#include <wx/app.h>
+#include <wx/weakref.h>
+
+/// The application object: starts the program and routes the application's commands.
+class CVocarellApp : public wxApp
+{
+public:
+    /// Commands the application handles itself.
+    enum
+    {
+        ID_APP_ABOUT = 57664,
+        ID_ABOUT_BUTTON = 32834,
+    };
+
+    bool OnInit() override;
+    wxAppTraits* CreateTraits() override;
+    int OnExit() override;
+
+    CMainFrame* MainFrame() const { return m_frame.get(); }
+
+private:
+    void OnAbout(wxCommandEvent& event);
+    static int OnTerminateSignal(void* self);
+
+    wxWeakRef<CMainFrame> m_frame;
+};

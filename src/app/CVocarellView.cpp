@@ -1,0 +1,114 @@
+#include "CVocarellView.h"
+
+#include "AppDir.h"
+#include "CMessageBox.h"
+#include "CPageScheme.h"
+
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/webview.h>
+
+#include <map>
+
+
+CVocarellView::CVocarellView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+{
+    CPageScheme::Register();
+    m_webView = wxWebView::New(this, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_webView, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    m_bridge = std::make_unique<CWebBridge>(m_webView, *this, ExternalMethods(), GetAppDir());
+    m_webView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CVocarellView::OnNavigating, this);
+    m_webView->Bind(wxEVT_WEBVIEW_ERROR, &CVocarellView::OnLoadError, this);
+    m_bridge->LoadPage();
+}
+
+CVocarellView::~CVocarellView() = default;
+
+/// One method of window.external: name, number of arguments, handler. GetAppDir is
+/// answered inside the page. A null handler belongs to a feature that is not built yet:
+/// the call is accepted and does nothing.
+struct MethodEntry
+{
+    const char* name;
+    int arity;
+    void (CVocarellView::*handler)(const std::vector<std::string>&);
+};
+
+const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
+{
+    static const MethodEntry table[] = {
+        {"OpenCreateXMLConfig", 1, &CVocarellView::OpenCreateXMLConfig},
+        {"SetPlayPosition", 2, nullptr},
+        {"CreateRun", 5, nullptr},
+        {"InitialiseUserDataFromXML", 12, nullptr},
+        {"StopPlay", 1, nullptr},
+        {"AddFileNameToTreeView", 3, nullptr},
+        {"SetPreMp3", 1, nullptr},
+        {"InputMp3", 1, nullptr},
+        {"InitialiseTranslationFromXML", 1, nullptr},
+        {"InitialiseNewWordsFromXML", 1, nullptr},
+        {"SetEndAdjust", 2, nullptr},
+        {"InitialiseRunFromXML", 4, nullptr},
+        {"ShowHelp", 0, nullptr},
+        {"CreateNumberButton", 0, nullptr},
+    };
+    count = sizeof(table) / sizeof(table[0]);
+    return table;
+}
+
+std::vector<ExternalMethodSpec> CVocarellView::ExternalMethods()
+{
+    std::size_t count = 0;
+    const MethodEntry* table = MethodTable(count);
+    std::vector<ExternalMethodSpec> methods;
+    for (std::size_t i = 0; i < count; ++i)
+        methods.push_back({table[i].name, table[i].arity});
+    return methods;
+}
+
+void CVocarellView::InvokeExternal(const std::string& method, const Args& args)
+{
+    std::size_t count = 0;
+    const MethodEntry* table = MethodTable(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (method == table[i].name)
+        {
+            if (table[i].handler)
+                (this->*table[i].handler)(args);
+            return;
+        }
+    }
+    wxLogWarning("The page called an unknown method %s.", method);
+}
+
+std::string CVocarellView::CallScript(const std::string& argument1, const std::string& argument2,
+                                      const std::string& functionName)
+{
+    return m_bridge->CallScript(argument1, argument2, functionName);
+}
+
+void CVocarellView::OpenCreateXMLConfig(const Args&)
+{
+    m_bridge->SetPageLoaded();
+    CallScript("", "", "OpenCreateXMLConfig");
+}
+
+void CVocarellView::OnNavigating(wxWebViewEvent& event)
+{
+    // The page is the program's own; nothing may replace it.
+    if (CPageScheme::FileNameOf(event.GetURL().utf8_string()).empty())
+        event.Veto();
+}
+
+void CVocarellView::OnLoadError(wxWebViewEvent& event)
+{
+    if (!CPageScheme::FileNameOf(event.GetURL().utf8_string()).empty())
+    {
+        wxLogError("The lesson page failed to load: %s", event.GetString());
+        CMessageBox::Show("Failed to get HTML document COM object");
+    }
+}

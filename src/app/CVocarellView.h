@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CWebBridge.h"
+
+#include <wx/panel.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxWebView;
+class wxWebViewEvent;
+struct MethodEntry;
+
+/// The lesson view: shows the lesson page and is the object behind its window.external.
+/// It wires the page to the program's parts; the behaviour lives in those parts.
+class CVocarellView : public wxPanel, public IExternalObject
+{
+public:
+    explicit CVocarellView(wxWindow* parent);
+    ~CVocarellView() override;
+
+    /// The host's only way into the page (see CWebBridge::CallScript).
+    std::string CallScript(const std::string& argument1, const std::string& argument2,
+                           const std::string& functionName);
+
+    CWebBridge& Bridge() { return *m_bridge; }
+    wxWebView* WebView() const { return m_webView; }
+
+    /// The methods of window.external, by name, with their number of arguments.
+    static std::vector<ExternalMethodSpec> ExternalMethods();
+
+    void InvokeExternal(const std::string& method, const std::vector<std::string>& args) override;
+
+private:
+    using Args = std::vector<std::string>;
+
+    static const MethodEntry* MethodTable(std::size_t& count);
+
+    void OpenCreateXMLConfig(const Args& args);
+
+    void OnNavigating(wxWebViewEvent& event);
+    void OnLoadError(wxWebViewEvent& event);
+
+    wxWebView* m_webView = nullptr;
+    std::unique_ptr<CWebBridge> m_bridge;
+};

@@ -1,0 +1,3 @@
+#include "CVocarellApp.h"
+
+wxIMPLEMENT_APP(CVocarellApp);

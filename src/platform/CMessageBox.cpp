@@ -1,0 +1,46 @@
+#include "CMessageBox.h"
+
+#include <wx/ffile.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+namespace
+{
+CMessageBox::Presenter& CurrentPresenter()
+{
+    static CMessageBox::Presenter presenter;
+    return presenter;
+}
+} // namespace
+
+int CMessageBox::Show(const wxString& text, const wxString& caption, long style, wxWindow* parent)
+{
+    if (CurrentPresenter())
+        return CurrentPresenter()(text, caption, style);
+    return wxMessageBox(text, caption, style, parent);
+}
+
+void CMessageBox::Notice(const wxString& text, wxWindow* parent)
+{
+    Show(text, "提示", wxOK | wxICON_INFORMATION, parent);
+}
+
+void CMessageBox::SetPresenter(Presenter presenter)
+{
+    CurrentPresenter() = std::move(presenter);
+}
+
+void CMessageBox::UseLogFromEnvironment()
+{
+    wxString path;
+    if (!wxGetEnv("VOCARELL_MESSAGE_LOG", &path) || path.empty())
+        return;
+    SetPresenter([path](const wxString& text, const wxString& caption, long style) {
+        wxFFile log(path, "a");
+        if (log.IsOpened())
+        {
+            log.Write(caption + "\t" + text + "\n", wxConvUTF8);
+        }
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    });
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxWebView;
+
+/// The host object behind the page's window.external.
+class IExternalObject
+{
+public:
+    virtual ~IExternalObject() = default;
+
+    /// Performs one call the page made; every argument arrives as a string.
+    virtual void InvokeExternal(const std::string& method, const std::vector<std::string>& args) = 0;
+};
+
+/// One method of window.external: its name and how many arguments it takes.
+struct ExternalMethodSpec
+{
+    std::string name;
+    int arity;
+};
+
+/// The two-way bridge between the lesson page and the host.
+///
+/// Host to page: CallScript runs a named page function with two strings and returns the
+/// string it returned ("" on any failure). The external calls that function makes are
+/// recorded by the page and performed here once it has returned, depth first.
+///
+/// Page to host: calls made outside a host call (load handler, clicks, keys) arrive as one
+/// script message per page event and are performed in order.
+///
+/// One thing at a time: while a call waits for the page, user input is held back and page
+/// messages, timer ticks and other work entered through Post() wait until the outermost
+/// call has returned. Waiting blocks in the GLib main loop and does not spin.
+class CWebBridge
+{
+public:
+    /// Sets up the page's script environment on `view`; must run before the page loads.
+    CWebBridge(wxWebView* view, IExternalObject& host, std::vector<ExternalMethodSpec> methods,
+               std::string appDir);
+    ~CWebBridge();
+
+    CWebBridge(const CWebBridge&) = delete;
+    CWebBridge& operator=(const CWebBridge&) = delete;
+
+    /// Loads the embedded lesson page.
+    void LoadPage();
+
+    /// Runs the page function `functionName(argument1, argument2)`.
+    std::string CallScript(const std::string& argument1, const std::string& argument2,
+                           const std::string& functionName);
+
+    /// Opens the host-to-page direction; set by the page's first configuration call.
+    void SetPageLoaded() { m_pageLoaded = true; }
+    bool IsPageLoaded() const { return m_pageLoaded; }
+
+    /// True while a call waits for the page or its results are being performed.
+    bool IsBusy() const { return m_depth > 0; }
+
+    /// Runs `work` now when the bridge is idle, otherwise once the outermost call has
+    /// returned, after everything posted before it. Timers, page messages and commands
+    /// that may call the page enter here.
+    void Post(std::function<void()> work);
+
+    /// Closes the bridge for good as its window goes away: calls return "" at once and
+    /// page messages are dropped.
+    void Shutdown() { m_shutdown = true; }
+
+    /// How long CallScript waits for an answer before it gives up and returns "".
+    void SetTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+private:
+    struct Shared;
+
+    friend struct BridgeCallbacks;
+
+    void OnPageMessage(std::string callsJson);
+    void Leave();
+    void DrainQueue();
+    bool WaitForReply(std::uint64_t id, std::string& reply);
+    std::string ShimScript() const;
+
+    wxWebView* m_view;
+    IExternalObject& m_host;
+    std::vector<ExternalMethodSpec> m_methods;
+    std::string m_appDir;
+
+    bool m_pageLoaded = false;
+    bool m_shutdown = false;
+    int m_depth = 0;
+    int m_timeoutMs = 10000;
+    std::uint64_t m_nextId = 0;
+    std::shared_ptr<Shared> m_shared;
+    std::deque<std::function<void()>> m_queue;
+    wxTimer m_drainTimer;
+    std::vector<unsigned long> m_signalIds;
+};
