@@ -43,8 +43,8 @@ int main(int argc, char** argv)
 {
     if (!StartWx(argc, argv))
         return 2;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
         wxWebView* view = wxWebView::New(frame, wxID_ANY);
         CCountingHost host;
         CWebBridge bridge(view, host, CVocarellView::ExternalMethods(), "/tmp/");
@@ -76,8 +76,8 @@ int main(int argc, char** argv)
         }
         std::printf("bridge_roundtrip_ms: %.3f ms\n", Median(trips));
         std::printf("bridge_200_calls_ms: %.2f ms\n", Median(bursts));
-        delete frame;
     }
+    delete frame;
     StopWx();
     return 0;
 }

@@ -202,6 +202,8 @@ CWebBridge::CWebBridge(wxWebView* view, IExternalObject& host,
 CWebBridge::~CWebBridge()
 {
     m_shared->bridge = nullptr;
+    if (!m_view)
+        return;
     auto* webView = WEBKIT_WEB_VIEW(m_view->GetNativeBackend());
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(webView);
     g_signal_handler_disconnect(content, m_signalIds[0]);
@@ -226,7 +228,8 @@ std::string CWebBridge::ShimScript() const
 
 void CWebBridge::LoadPage()
 {
-    m_view->LoadURL(CPageScheme::UrlOf("lesson.html"));
+    if (m_view)
+        m_view->LoadURL(CPageScheme::UrlOf("lesson.html"));
 }
 
 std::string CWebBridge::CallScript(const std::string& argument1, const std::string& argument2,
@@ -237,7 +240,7 @@ std::string CWebBridge::CallScript(const std::string& argument1, const std::stri
         CMessageBox::Show("网页加载未完成，请稍等", CMessageBox::AppTitle(), wxOK, m_view);
         return "";
     }
-    if (m_shutdown || m_shared->webProcessGone)
+    if (m_shutdown || m_shared->webProcessGone || !m_view)
         return "";
 
     BusyScope busy(m_depth, [this] { Leave(); });

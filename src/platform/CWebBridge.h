@@ -1,6 +1,8 @@
 #pragma once
 
 #include <wx/timer.h>
+#include <wx/weakref.h>
+#include <wx/webview.h>
 
 #include <cstdint>
 #include <deque>
@@ -9,8 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class wxWebView;
 
 /// The host object behind the page's window.external.
 class IExternalObject
@@ -89,7 +89,7 @@ private:
     bool WaitForReply(std::uint64_t id, std::string& reply);
     std::string ShimScript() const;
 
-    wxWebView* m_view;
+    wxWeakRef<wxWebView> m_view;
     IExternalObject& m_host;
     std::vector<ExternalMethodSpec> m_methods;
     std::string m_appDir;
