@@ -29,8 +29,7 @@ bool CVocarellApp::OnInit()
         return false;
     }
 
-    Bind(wxEVT_MENU, &CVocarellApp::OnAbout, this, ID_APP_ABOUT);
-    Bind(wxEVT_MENU, &CVocarellApp::OnAbout, this, ID_ABOUT_BUTTON);
+    BindCommands(*this);
 
     m_frame = new CMainFrame();
     SetTopWindow(m_frame);
@@ -52,9 +51,13 @@ int CVocarellApp::OnExit()
     return wxApp::OnExit();
 }
 
-void CVocarellApp::OnAbout(wxCommandEvent&)
+void CVocarellApp::BindCommands(wxEvtHandler& target)
 {
-    ShowAboutDialog(m_frame);
+    for (int id : {ID_APP_ABOUT, ID_ABOUT_BUTTON})
+    {
+        target.Bind(
+            wxEVT_MENU, [](wxCommandEvent&) { ShowAboutDialog(wxTheApp->GetTopWindow()); }, id);
+    }
 }
 
 int CVocarellApp::OnTerminateSignal(void* self)

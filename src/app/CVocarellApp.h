@@ -22,8 +22,10 @@ public:
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
 
+    /// Binds the application's own commands (About on both of its ids) on `target`.
+    static void BindCommands(wxEvtHandler& target);
+
 private:
-    void OnAbout(wxCommandEvent& event);
     static int OnTerminateSignal(void* self);
 
     wxWeakRef<CMainFrame> m_frame;

@@ -10,7 +10,6 @@
 
 #include <map>
 
-
 CVocarellView::CVocarellView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
 {
     CPageScheme::Register();

@@ -15,8 +15,7 @@ std::string GetAppDir()
     {
         std::error_code error;
         const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-        dir = error ? std::filesystem::current_path(error).string()
-                    : exe.parent_path().string();
+        dir = error ? std::filesystem::current_path(error).string() : exe.parent_path().string();
     }
     if (dir.empty() || dir.back() != '/')
         dir += '/';

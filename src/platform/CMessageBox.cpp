@@ -35,12 +35,14 @@ void CMessageBox::UseLogFromEnvironment()
     wxString path;
     if (!wxGetEnv("VOCARELL_MESSAGE_LOG", &path) || path.empty())
         return;
-    SetPresenter([path](const wxString& text, const wxString& caption, long style) {
-        wxFFile log(path, "a");
-        if (log.IsOpened())
+    SetPresenter(
+        [path](const wxString& text, const wxString& caption, long style)
         {
-            log.Write(caption + "\t" + text + "\n", wxConvUTF8);
-        }
-        return (style & wxYES_NO) ? wxYES : wxOK;
-    });
+            wxFFile log(path, "a");
+            if (log.IsOpened())
+            {
+                log.Write(caption + "\t" + text + "\n", wxConvUTF8);
+            }
+            return (style & wxYES_NO) ? wxYES : wxOK;
+        });
 }

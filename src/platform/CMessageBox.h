@@ -15,8 +15,7 @@ class wxWindow;
 class CMessageBox
 {
 public:
-    using Presenter =
-        std::function<int(const wxString& text, const wxString& caption, long style)>;
+    using Presenter = std::function<int(const wxString& text, const wxString& caption, long style)>;
 
     /// Shows a box and returns wxOK, wxYES, wxNO or wxCANCEL as wxMessageBox does.
     static int Show(const wxString& text, const wxString& caption = AppTitle(),

@@ -10,7 +10,8 @@ const char* const Host = "vocarell";
 
 const char* MimeTypeOf(const std::string& name)
 {
-    auto endsWith = [&name](const char* suffix) {
+    auto endsWith = [&name](const char* suffix)
+    {
         const std::string s(suffix);
         return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
     };

@@ -182,18 +182,17 @@ CWebBridge::CWebBridge(wxWebView* view, IExternalObject& host,
     webkit_user_content_manager_register_script_message_handler(content, "vocarell");
 
     const std::string shim = ShimScript();
-    WebKitUserScript* script = webkit_user_script_new(
-        shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
 
     m_signalIds.push_back(g_signal_connect(webView, "web-process-terminated",
                                            G_CALLBACK(BridgeCallbacks::WebProcessTerminated),
                                            m_shared.get()));
-    m_signalIds.push_back(g_signal_connect(webView, "script-dialog",
-                                           G_CALLBACK(BridgeCallbacks::ScriptDialog),
-                                           m_shared.get()));
+    m_signalIds.push_back(g_signal_connect(
+        webView, "script-dialog", G_CALLBACK(BridgeCallbacks::ScriptDialog), m_shared.get()));
 
     m_view->EnableContextMenu(false);
     m_drainTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { DrainQueue(); });
@@ -219,8 +218,9 @@ std::string CWebBridge::ShimScript() const
         methods[method.name] = method.arity;
     json init = {{"appDir", m_appDir}, {"methods", methods}};
     const EmbeddedFile* shim = FindEmbeddedFile("bridge.js");
-    std::string script = "window.__vocarellInit = " +
-                         init.dump(-1, ' ', false, json::error_handler_t::replace) + ";\n";
+    std::string script =
+        "window.__vocarellInit = " + init.dump(-1, ' ', false, json::error_handler_t::replace) +
+        ";\n";
     if (shim)
         script.append(shim->data, shim->size);
     return script;
@@ -249,9 +249,8 @@ std::string CWebBridge::CallScript(const std::string& argument1, const std::stri
                                JsonText(functionName) + "," + JsonText(argument1) + "," +
                                JsonText(argument2) + ")";
     auto* webView = WEBKIT_WEB_VIEW(m_view->GetNativeBackend());
-    webkit_web_view_evaluate_javascript(webView, script.c_str(),
-                                        static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, BridgeCallbacks::ScriptFinished,
+    webkit_web_view_evaluate_javascript(webView, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, BridgeCallbacks::ScriptFinished,
                                         new BridgeCallbacks::PendingCall{m_shared, id});
     std::string reply;
     std::string result;
@@ -309,17 +308,19 @@ void CWebBridge::OnPageMessage(std::string callsJson)
 {
     if (m_shutdown)
         return;
-    Post([this, callsJson = std::move(callsJson)] {
-        BusyScope busy(m_depth, [this] { Leave(); });
-        try
+    Post(
+        [this, callsJson = std::move(callsJson)]
         {
-            Perform(m_host, json::parse(callsJson));
-        }
-        catch (const json::exception& e)
-        {
-            wxLogWarning("Unreadable message from the page: %s", e.what());
-        }
-    });
+            BusyScope busy(m_depth, [this] { Leave(); });
+            try
+            {
+                Perform(m_host, json::parse(callsJson));
+            }
+            catch (const json::exception& e)
+            {
+                wxLogWarning("Unreadable message from the page: %s", e.what());
+            }
+        });
 }
 
 void CWebBridge::Leave()

@@ -19,7 +19,8 @@ public:
     virtual ~IExternalObject() = default;
 
     /// Performs one call the page made; every argument arrives as a string.
-    virtual void InvokeExternal(const std::string& method, const std::vector<std::string>& args) = 0;
+    virtual void InvokeExternal(const std::string& method,
+                                const std::vector<std::string>& args) = 0;
 };
 
 /// One method of window.external: its name and how many arguments it takes.

@@ -3,9 +3,9 @@
 #include <glib.h>
 #include <wx/app.h>
 #include <wx/apptrait.h>
-#include <wx/filename.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>

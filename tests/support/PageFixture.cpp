@@ -6,8 +6,7 @@
 #include <wx/frame.h>
 #include <wx/webview.h>
 
-void CRecordingHost::InvokeExternal(const std::string& method,
-                                    const std::vector<std::string>& args)
+void CRecordingHost::InvokeExternal(const std::string& method, const std::vector<std::string>& args)
 {
     calls.push_back({method, args});
     if (method == "OpenCreateXMLConfig" && bridge)
@@ -53,7 +52,8 @@ void PageFixture::OpenPage(bool waitForLoad)
 {
     m_frame = new wxFrame(nullptr, wxID_ANY, "page test", wxDefaultPosition, wxSize(800, 600));
     m_webView = wxWebView::New(m_frame, wxID_ANY);
-    m_bridge = std::make_unique<CWebBridge>(m_webView, m_host, CVocarellView::ExternalMethods(), "/opt/Tools/");
+    m_bridge = std::make_unique<CWebBridge>(m_webView, m_host, CVocarellView::ExternalMethods(),
+                                            "/opt/Tools/");
     m_host.bridge = m_bridge.get();
 
     auto* webView = WEBKIT_WEB_VIEW(m_webView->GetNativeBackend());

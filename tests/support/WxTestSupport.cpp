@@ -38,10 +38,12 @@ bool StartWx(int& argc, char** argv)
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return false;
     PrepareProgramEnvironment();
-    CMessageBox::SetPresenter([](const wxString& text, const wxString& caption, long style) {
-        ShownMessages().push_back({text.utf8_string(), caption.utf8_string(), style});
-        return g_answer;
-    });
+    CMessageBox::SetPresenter(
+        [](const wxString& text, const wxString& caption, long style)
+        {
+            ShownMessages().push_back({text.utf8_string(), caption.utf8_string(), style});
+            return g_answer;
+        });
     return true;
 }
 
@@ -76,7 +78,8 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     // Wake at least every 10 ms so the deadline is kept without spinning.
-    const guint wake = g_timeout_add(10, [](gpointer) { return G_SOURCE_CONTINUE; }, nullptr);
+    const guint wake = g_timeout_add(
+        10, [](gpointer) { return G_SOURCE_CONTINUE; }, nullptr);
     bool reached = true;
     while (!done())
     {
@@ -108,4 +111,3 @@ std::string MakeTempDir(const std::string& prefix)
     g_tempDirs.push_back(made);
     return made;
 }
-
