@@ -11,8 +11,15 @@ TEST(TextForms, LeadingIntTakesTheLeadingInteger)
         const char* text;
         int value;
     } cases[] = {
-        {"3", 3},       {"-300", -300}, {"  42abc", 42}, {"+7", 7},         {"abc", 0},
-        {"", 0},        {"-", 0},       {"12.9", 12},    {"99999999999", INT_MAX},
+        {"3", 3},
+        {"-300", -300},
+        {"  42abc", 42},
+        {"+7", 7},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"12.9", 12},
+        {"99999999999", INT_MAX},
         {"-99999999999", INT_MIN},
     };
     for (const auto& c : cases)
@@ -26,9 +33,9 @@ TEST(TextForms, LeadingDoubleReadsDecimalsOnly)
         const char* text;
         double value;
     } cases[] = {
-        {"76.23", 76.23}, {"5", 5.0},  {"6000", 6000.0}, {" -0.5x", -0.5}, {"abc", 0.0},
-        {"", 0.0},        {".", 0.0},  {"0x10", 0.0},    {"inf", 0.0},     {"1e2", 100.0},
-        {".5", 0.5},      {"3.", 3.0},
+        {"76.23", 76.23}, {"5", 5.0},     {"6000", 6000.0}, {" -0.5x", -0.5},
+        {"abc", 0.0},     {"", 0.0},      {".", 0.0},       {"0x10", 0.0},
+        {"inf", 0.0},     {"1e2", 100.0}, {".5", 0.5},      {"3.", 3.0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(LeadingDouble(c.text), c.value) << c.text;
