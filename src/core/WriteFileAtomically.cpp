@@ -87,6 +87,9 @@ FileWriteResult WriteFileAtomically(const std::string& path, const std::string& 
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return FileWriteResult::Failure(SystemReason(EISDIR));
+    // A file the user made read-only stays as it is, as it would if it were written in place.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return FileWriteResult::Failure(SystemReason(errno));
 
     std::string temporaryName = folder + "." + name + ".XXXXXX";
     std::vector<char> templ(temporaryName.begin(), temporaryName.end());

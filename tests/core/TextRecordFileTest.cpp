@@ -217,5 +217,13 @@ TEST(TextRecordFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
         EXPECT_EQ(readOnly.error, std::strerror(EACCES));
         EXPECT_EQ(ReadBytes(path), before);
         EXPECT_EQ(folder.Entries().size(), 2u);
+
+        // A file made read-only in a writable folder.
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        const FileWriteResult readOnlyFile = WriteTextRecordFile(path, "new");
+        EXPECT_FALSE(readOnlyFile.ok);
+        EXPECT_EQ(readOnlyFile.error, std::strerror(EACCES));
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(folder.Entries().size(), 2u);
     }
 }
