@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// The learner's settings as they travel between the configuration file (through the
+/// page) and the program. While the program runs each value lives with its user (the
+/// engine, the frame, the volume slider); this is the form in which they are reported at
+/// start and collected at close.
+struct CUserSettings
+{
+    int repeatCound = 3;     ///< plays per sentence
+    bool autoNext = true;    ///< go on to the next sentence after the last play
+    int span = 0;            ///< pause after each play, milliseconds
+    bool autoPlay = true;    ///< a selected sentence plays without a click
+    bool comparison = false; ///< bilingual display
+    int bgColor = 0;         ///< 1 grey, anything else white
+    int volume = 100;        ///< player volume
+    int contentFont = 20;    ///< text size of the lesson page
+    int annotationFont = 20; ///< font height of the notes editors
+    int helpCode = 1;        ///< number of the next usage tip
+    int isAutoShowHelp = 1;  ///< 1 shows a usage tip after start
+    bool isAllMate = true;   ///< whole-word matching of the find tool
+
+    /// Reads the twelve values the page reports, in the order RepeatCound, AutoNext, Span,
+    /// AutoPlay, Comparison, BgColor, Volume, ContentFont, AnnotationFont, HelpCode,
+    /// IsAutoShowHelp, IsAllMate. Missing values keep their defaults.
+    static CUserSettings FromReport(const std::vector<std::string>& values);
+
+    /// The settings string the page stores: RepeatCound, AutoNext, Span, AutoPlay,
+    /// Comparison, BgColor, the lesson key, Volume, ContentFont, AnnotationFont, HelpCode,
+    /// IsAutoShowHelp and IsAllMate joined by "?". The lesson key is escaped, so that a "?"
+    /// in a folder name or a title cannot shift the values after it.
+    std::string SettingsString(const std::string& lessonKey) const;
+};
+
+/// The folder string the page stores: each path, escaped, followed by "?".
+std::string FolderString(const std::vector<std::string>& paths);

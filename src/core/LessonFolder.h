@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Folders of lessons as the library sees them: a folder holds one lesson per LRC file.
+
+/// The name a folder shows in the library: the part of its path after the last "/" (the
+/// whole path when there is none). It is also the folder's identity in the library.
+std::string FolderDisplayName(const std::string& path);
+
+/// The lesson title of an LRC file name: everything before its last ".".
+std::string LessonTitleOf(const std::string& fileName);
+
+/// What a folder holds for the library.
+struct LessonFolderListing
+{
+    bool exists = false;             ///< something exists at the path
+    bool hasLyricEntries = false;    ///< at least one entry matches "*.lrc" (directories too)
+    std::vector<std::string> titles; ///< one per LRC file that is not a directory
+};
+
+/// Lists the lessons of a folder: every entry whose name ends in ".lrc" (in any letter
+/// case) and that is not a directory, sorted by name without regard to letter case, as a
+/// file manager shows them. Subfolders are not searched.
+LessonFolderListing ListLessonFolder(const std::string& path);

@@ -1,0 +1,109 @@
+#include "CUserSettings.h"
+#include "LessonFolder.h"
+#include "TextForms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+/// A temporary folder removed at the end of the test.
+class CTempFolder
+{
+public:
+    CTempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vocarell-lib-XXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+    }
+    ~CTempFolder() { fs::remove_all(m_path); }
+    const std::string& Path() const { return m_path; }
+    void File(const std::string& name) const { std::ofstream(m_path + "/" + name) << "x"; }
+    void Folder(const std::string& name) const { fs::create_directories(m_path + "/" + name); }
+
+private:
+    std::string m_path;
+};
+} // namespace
+
+TEST(LessonFolder, DisplayNamesAndTitles)
+{
+    EXPECT_EQ(FolderDisplayName("/home/learner/English Course"), "English Course");
+    EXPECT_EQ(FolderDisplayName("/"), "");
+    EXPECT_EQ(FolderDisplayName("relative"), "relative");
+    EXPECT_EQ(LessonTitleOf("Unit 1. Part 2.lrc"), "Unit 1. Part 2");
+    EXPECT_EQ(LessonTitleOf("noext"), "noext");
+}
+
+TEST(LessonFolder, ListsLrcFilesSortedAndSkipsDirectories)
+{
+    CTempFolder folder;
+    for (const char* name :
+         {"b lesson.lrc", "A Lesson.LRC", "c?#%^.lrc", "notes.txt", "song.mp3", "课文 三.lrc"})
+        folder.File(name);
+    folder.Folder("folder.lrc");
+    folder.Folder("sub");
+    folder.File("sub/hidden.lrc");
+
+    const LessonFolderListing listing = ListLessonFolder(folder.Path());
+    EXPECT_TRUE(listing.exists);
+    EXPECT_TRUE(listing.hasLyricEntries);
+    EXPECT_EQ(listing.titles,
+              (std::vector<std::string>{"A Lesson", "b lesson", "c?#%^", "课文 三"}));
+}
+
+TEST(LessonFolder, FoldersWithoutLessons)
+{
+    CTempFolder onlyDirectory;
+    onlyDirectory.Folder("x.lrc");
+    const LessonFolderListing directoryOnly = ListLessonFolder(onlyDirectory.Path());
+    EXPECT_TRUE(directoryOnly.hasLyricEntries);
+    EXPECT_TRUE(directoryOnly.titles.empty());
+
+    CTempFolder empty;
+    empty.File("a.mp3");
+    EXPECT_FALSE(ListLessonFolder(empty.Path()).hasLyricEntries);
+
+    const LessonFolderListing vanished = ListLessonFolder(empty.Path() + "/gone");
+    EXPECT_FALSE(vanished.exists);
+}
+
+TEST(UserSettings, ReportedValuesUseTheSettingTextForms)
+{
+    const CUserSettings s = CUserSettings::FromReport(
+        {"5", "False", "2500", "0", "false", "1", "150", "24", "18", "9", "0", "false"});
+    EXPECT_EQ(s.repeatCound, 5);
+    EXPECT_TRUE(s.autoNext); // only the exact "false" is false
+    EXPECT_EQ(s.span, 2500);
+    EXPECT_TRUE(s.autoPlay);
+    EXPECT_FALSE(s.comparison);
+    EXPECT_EQ(s.bgColor, 1);
+    EXPECT_EQ(s.volume, 150);
+    EXPECT_EQ(s.contentFont, 24);
+    EXPECT_EQ(s.annotationFont, 18);
+    EXPECT_EQ(s.helpCode, 9);
+    EXPECT_EQ(s.isAutoShowHelp, 0);
+    EXPECT_FALSE(s.isAllMate);
+}
+
+TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
+{
+    CUserSettings s;
+    s.volume = 80;
+    const std::string joined = s.SettingsString("Course?2/Why? 100%");
+    const auto parts = SplitText(joined, '?');
+    ASSERT_EQ(parts.size(), 13u);
+    EXPECT_EQ(joined.substr(0, 22), "3?true?0?true?false?0?");
+    EXPECT_EQ(UnescapeField(parts[6]), "Course?2/Why? 100%");
+    EXPECT_EQ(parts[7], "80");
+    EXPECT_EQ(parts[12], "true");
+
+    EXPECT_EQ(FolderString({}), "");
+    const auto folders = SplitText(FolderString({"/a?b", "/c"}), '?');
+    EXPECT_EQ(folders, (std::vector<std::string>{"/a%3Fb", "/c", ""}));
+}
