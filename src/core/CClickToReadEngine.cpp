@@ -1,0 +1,207 @@
+#include "CClickToReadEngine.h"
+
+namespace
+{
+/// Plays start this much before a sentence's time and end this much before the next one,
+/// so that the first sound of a sentence is not cut.
+constexpr double kLeadIn = 0.05;
+} // namespace
+
+CClickToReadEngine::CClickToReadEngine(CSentenceTable& sentences, IPlayer& player,
+                                       IEnginePage& page, ISentenceNotes& notes,
+                                       IEngineTimers& timers)
+    : m_sentences(sentences), m_player(player), m_page(page), m_notes(notes), m_timers(timers)
+{
+}
+
+bool CClickToReadEngine::PlayConditionHolds() const
+{
+    return (!m_findMode && m_autoPlay) || m_active;
+}
+
+double CClickToReadEngine::LimitOf(const CRun& run) const
+{
+    return run.m_end - kLeadIn + run.m_endAdjust / 1000.0;
+}
+
+bool CClickToReadEngine::TakesSeamlessHandOver() const
+{
+    return m_span == 0 && m_playedCount + 1 == m_repeatCount && m_autoNext && !m_endAdjustPreview;
+}
+
+void CClickToReadEngine::SetPlayPosition(const std::string& startText)
+{
+    m_active = true;
+    SelectSentence(startText);
+}
+
+void CClickToReadEngine::SelectSentence(const std::string& startText)
+{
+    m_playedCount = 0;
+    if (m_current)
+    {
+        m_page.SetRemoveUnderline(m_current->m_startText, false);
+        StoreAnnotation();
+    }
+    m_current = m_sentences.FindSentence(startText);
+    if (!m_current)
+        return;
+    m_notes.ShowSentenceNotes(m_current->m_number, m_current->m_annotation);
+    PlayCurrentSentence();
+}
+
+void CClickToReadEngine::StoreAnnotation()
+{
+    if (m_current)
+        m_current->m_annotation = m_notes.AnnotationText();
+}
+
+void CClickToReadEngine::PlayCurrentSentence()
+{
+    if (!m_current)
+        return;
+    m_page.SetRemoveUnderline(m_current->m_startText, true);
+    if (m_seekOnPlay)
+    {
+        // The sentence before may have moved its end, and with it this sentence's start.
+        double offset = 0;
+        if (m_current->m_startText != m_sentences.FirstStartText())
+        {
+            if (const CRun* before = m_sentences.Previous(*m_current))
+                offset = before->m_endAdjust / 1000.0;
+        }
+        m_player.SetCurrentPosition(m_current->m_start - kLeadIn + offset);
+    }
+    if (PlayConditionHolds())
+    {
+        if (m_seekOnPlay)
+            m_player.Play();
+        m_seekOnPlay = true;
+        m_timers.StartTimer(IEngineTimers::kPoll, kPollIntervalMs);
+    }
+}
+
+void CClickToReadEngine::OnTimer(int id)
+{
+    if (id == IEngineTimers::kPause)
+    {
+        m_timers.StopTimer(IEngineTimers::kPause);
+        if (m_playedCount < m_repeatCount)
+            PlayCurrentSentence();
+        else if (m_autoNext)
+            NextSentence();
+        return;
+    }
+    if (id != IEngineTimers::kPoll || !m_current)
+        return;
+
+    const double limit = LimitOf(*m_current);
+    if (TakesSeamlessHandOver() && m_player.CurrentPosition() >= limit)
+    {
+        // The player keeps playing into the next sentence, which starts without a seek.
+        ++m_playedCount;
+        m_seekOnPlay = false;
+        m_timers.StopTimer(IEngineTimers::kPoll);
+        NextSentence();
+        return;
+    }
+
+    // Each reading is a new one: the player moves on between them.
+    const bool ended = m_player.CurrentPosition() >= limit ||
+                       m_player.CurrentPosition() >= m_player.Duration() ||
+                       m_player.CurrentPosition() == 0;
+    if (!ended)
+        return;
+
+    ++m_playedCount;
+    m_seekOnPlay = true;
+    m_player.Pause();
+    m_timers.StopTimer(IEngineTimers::kPoll);
+    if ((m_playedCount < m_repeatCount || m_autoNext) && !m_endAdjustPreview)
+        m_timers.StartTimer(IEngineTimers::kPause, m_span);
+    m_endAdjustPreview = false;
+}
+
+void CClickToReadEngine::NextSentence()
+{
+    if (!m_current)
+    {
+        GoToFirstSentence();
+        return;
+    }
+    m_timers.StopTimer(IEngineTimers::kPause);
+    if (const CRun* next = m_sentences.Next(*m_current))
+        SelectSentence(next->m_startText);
+    else
+        GoToFirstSentence();
+}
+
+void CClickToReadEngine::PreviousSentence()
+{
+    if (!m_current)
+    {
+        GoToFirstSentence();
+        return;
+    }
+    m_timers.StopTimer(IEngineTimers::kPause);
+    if (const CRun* before = m_sentences.Previous(*m_current))
+        SelectSentence(before->m_startText);
+}
+
+void CClickToReadEngine::GoToFirstSentence()
+{
+    if (m_focusView)
+        m_focusView();
+    m_playedCount = 0;
+    const std::string first = m_sentences.FirstStartText();
+    if (m_sentences.FindSentence(first))
+        SelectSentence(first);
+}
+
+void CClickToReadEngine::StopPlay()
+{
+    StopTimers();
+    m_player.Pause();
+    if (m_current)
+        m_page.SetRemoveUnderline(m_current->m_startText, false);
+}
+
+void CClickToReadEngine::TogglePause()
+{
+    const int state = m_player.PlayState();
+    if (state == IPlayer::kStopped || state == IPlayer::kPaused)
+    {
+        if (PlayConditionHolds())
+        {
+            if (m_seekOnPlay)
+                m_player.Play();
+            m_seekOnPlay = true;
+            m_timers.StartTimer(IEngineTimers::kPoll, kPollIntervalMs);
+        }
+    }
+    else if (state == IPlayer::kReady)
+    {
+        GoToFirstSentence();
+    }
+    else
+    {
+        StopTimers();
+        m_player.Pause();
+    }
+}
+
+void CClickToReadEngine::LoadRecording(const std::string& mp3Path, const std::string& folderText,
+                                       const std::string& title)
+{
+    m_lessonKey = folderText + "/" + title;
+    StopTimers();
+    m_player.LoadMedia(mp3Path);
+    m_player.Stop();
+    GoToFirstSentence();
+}
+
+void CClickToReadEngine::StopTimers()
+{
+    m_timers.StopTimer(IEngineTimers::kPoll);
+    m_timers.StopTimer(IEngineTimers::kPause);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "CSentenceTable.h"
+#include "IEnginePage.h"
+#include "IEngineTimers.h"
+#include "IPlayer.h"
+#include "ISentenceNotes.h"
+
+#include <functional>
+#include <string>
+
+/// Turns a click on a sentence into playing exactly that stretch of the recording, a set
+/// number of times with a pause between, and then going on to the next sentence.
+///
+/// The engine keeps one current sentence of the table. Playing it seeks the player to the
+/// sentence's start and polls the position (timer 0, every 100 ms) until the sentence's
+/// end; the pause between plays is timer 1. With no pause and going on by itself, the last
+/// play of a sentence flows into the next one without a seek.
+///
+/// Its parts are interfaces, so the timing is tested on a fake player and fake timers.
+class CClickToReadEngine
+{
+public:
+    CClickToReadEngine(CSentenceTable& sentences, IPlayer& player, IEnginePage& page,
+                       ISentenceNotes& notes, IEngineTimers& timers);
+
+    /// Gives the lesson view the keyboard focus (a new lesson starts there).
+    void SetFocusViewCallback(std::function<void()> focusView) { m_focusView = focusView; }
+
+    // ---- what the learner and the page ask for -----------------------------------------
+    /// A click on a sentence (or on its translation line).
+    void SetPlayPosition(const std::string& startText);
+    /// A click beside a sentence: halts where the player stands.
+    void StopPlay();
+    /// Makes the sentence with this start text current and plays it if allowed.
+    void SelectSentence(const std::string& startText);
+    /// Plays the current sentence from its start.
+    void PlayCurrentSentence();
+    void NextSentence();
+    void PreviousSentence();
+    void GoToFirstSentence();
+    /// Pauses while playing, resumes where the player stands otherwise.
+    void TogglePause();
+    /// Writes the annotation editor's text into the current sentence.
+    void StoreAnnotation();
+    /// Opens a recording for the lesson just rendered and selects its first sentence.
+    void LoadRecording(const std::string& mp3Path, const std::string& folderText,
+                       const std::string& title);
+    /// A tick of timer 0 or 1.
+    void OnTimer(int id);
+
+    // ---- state that lesson opening and the study tools change --------------------------
+    void StopTimers();
+    /// No sentence is current any more (a new lesson is about to be rendered).
+    void ForgetCurrentSentence() { m_current = nullptr; }
+    CRun* CurrentSentence() const { return m_current; }
+
+    /// The learner has started playback in this lesson: every selection plays.
+    void SetActive(bool active) { m_active = active; }
+    bool IsActive() const { return m_active; }
+    /// The next end of a play is a preview of a changed end: no pause, no repeat, no move.
+    void SetEndAdjustPreview() { m_endAdjustPreview = true; }
+    /// While the find tool is open, selecting a sentence does not start playback by itself.
+    void SetFindMode(bool findMode) { m_findMode = findMode; }
+
+    // ---- settings -----------------------------------------------------------------------
+    void SetRepeatCount(int count) { m_repeatCount = count; }
+    int RepeatCount() const { return m_repeatCount; }
+    void SetSpan(int milliseconds) { m_span = milliseconds; }
+    int Span() const { return m_span; }
+    void SetAutoNext(bool autoNext) { m_autoNext = autoNext; }
+    bool AutoNext() const { return m_autoNext; }
+    void SetAutoPlay(bool autoPlay) { m_autoPlay = autoPlay; }
+    bool AutoPlay() const { return m_autoPlay; }
+
+    /// Folder item text, "/", lesson title of the loaded recording; "" before the first.
+    const std::string& LessonKey() const { return m_lessonKey; }
+    int PlayedCount() const { return m_playedCount; }
+
+    static constexpr int kPollIntervalMs = 100;
+
+private:
+    bool PlayConditionHolds() const;
+    double LimitOf(const CRun& run) const;
+    bool TakesSeamlessHandOver() const;
+
+    CSentenceTable& m_sentences;
+    IPlayer& m_player;
+    IEnginePage& m_page;
+    ISentenceNotes& m_notes;
+    IEngineTimers& m_timers;
+    std::function<void()> m_focusView;
+
+    CRun* m_current = nullptr;
+    int m_playedCount = 0;
+    bool m_seekOnPlay = true;
+    bool m_active = false;
+    bool m_endAdjustPreview = false;
+    bool m_findMode = false;
+
+    int m_repeatCount = 3;
+    int m_span = 0;
+    bool m_autoNext = true;
+    bool m_autoPlay = true;
+    std::string m_lessonKey;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+/// One sentence of the open lesson: a timed line of its LRC text as the page renders it,
+/// with what the engine needs to play it and what the lesson data file stores for it.
+class CRun
+{
+public:
+    /// Builds a record from the page's texts; the times and integers are read from them
+    /// with the leading-number conversions. The annotation starts empty, the end adjust 0.
+    CRun(const std::string& start, const std::string& end, const std::string& timeBefore,
+         const std::string& count, const std::string& number);
+    virtual ~CRun() = default;
+
+    double m_timeBefore = 0;      ///< start of the sentence before, seconds
+    double m_start = 0;           ///< where the sentence starts, seconds
+    double m_end = 0;             ///< next sentence's start, or 6000 for the last
+    std::string m_startText;      ///< the sentence's key and the address of its elements
+    std::string m_endText;        ///< the next sentence's key, or "6000"
+    std::string m_timeBeforeText; ///< the key of the sentence before (first: the last one)
+    std::string m_annotation;     ///< the learner's note on this sentence
+    int m_count = 0;              ///< the repetition count stored with the sentence
+    int m_number = 0;             ///< position in the lesson, counting from 1
+    int m_endAdjust = 0;          ///< correction of the end, milliseconds
+};

@@ -1,0 +1,419 @@
+#include "CClickToReadEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// A player whose position moves with a fake clock; it logs what the engine asks of it.
+class CFakePlayer : public IPlayer
+{
+public:
+    explicit CFakePlayer(const long long& nowMs) : m_now(nowMs) {}
+
+    void LoadMedia(const std::string&) override
+    {
+        m_loaded = true;
+        m_state = kReady;
+        m_base = 0;
+    }
+    double Duration() override { return m_loaded ? duration : 0; }
+    int PlayState() override { return m_state; }
+    void Play() override
+    {
+        m_base = Position();
+        m_since = m_now;
+        m_state = kPlaying;
+        Log("play");
+    }
+    void Stop() override
+    {
+        m_state = kStopped;
+        m_base = 0;
+    }
+    void Pause() override
+    {
+        m_base = Position();
+        m_state = kPaused;
+        Log("pause");
+    }
+    double CurrentPosition() override { return m_state == kStopped ? 0 : Position(); }
+    void SetCurrentPosition(double seconds) override
+    {
+        m_base = std::max(0.0, seconds);
+        m_since = m_now;
+        Log("seek");
+    }
+    void SetVolume(int) override {}
+    void SetRate(double) override {}
+
+    double Position() const
+    {
+        if (m_state != kPlaying)
+            return m_base;
+        return std::min(duration, m_base + (m_now - m_since) / 1000.0);
+    }
+
+    double duration = 20;
+    std::vector<std::string> log;
+
+private:
+    void Log(const char* what)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s %.2f", what, m_base);
+        log.push_back(text);
+    }
+
+    const long long& m_now;
+    bool m_loaded = false;
+    int m_state = kStopped;
+    double m_base = 0;
+    long long m_since = 0;
+};
+
+class CFakePage : public IEnginePage
+{
+public:
+    void SetRemoveUnderline(const std::string& startText, bool current) override
+    {
+        underlined = current ? startText : (underlined == startText ? "" : underlined);
+    }
+    std::string underlined;
+};
+
+class CFakeNotes : public ISentenceNotes
+{
+public:
+    void ShowSentenceNotes(int number, const std::string& annotation) override
+    {
+        shownNumber = number;
+        editor = annotation;
+    }
+    std::string AnnotationText() override { return editor; }
+    int shownNumber = 0;
+    std::string editor;
+};
+
+/// Timers on the fake clock; Advance() fires them in time order.
+class CFakeTimers : public IEngineTimers
+{
+public:
+    void StartTimer(int id, int intervalMs) override
+    {
+        Timer& t = m_timers[id];
+        t.running = true;
+        t.interval = std::max(intervalMs, 1);
+        t.due = now + t.interval;
+    }
+    void StopTimer(int id) override { m_timers[id].running = false; }
+    bool IsRunning(int id) { return m_timers[id].running; }
+
+    void Advance(long long ms, CClickToReadEngine& engine)
+    {
+        const long long target = now + ms;
+        for (;;)
+        {
+            int next = -1;
+            for (auto& [id, t] : m_timers)
+            {
+                if (t.running && t.due <= target && (next < 0 || t.due < m_timers[next].due))
+                    next = id;
+            }
+            if (next < 0)
+                break;
+            now = m_timers[next].due;
+            m_timers[next].due += m_timers[next].interval;
+            engine.OnTimer(next);
+        }
+        now = target;
+    }
+
+    long long now = 0;
+
+private:
+    struct Timer
+    {
+        bool running = false;
+        int interval = 1;
+        long long due = 0;
+    };
+    std::map<int, Timer> m_timers;
+};
+
+std::string TimeText(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+class EngineTest : public testing::Test
+{
+protected:
+    /// Registers the sentences as the page does when it renders a lesson.
+    void Lesson(const std::vector<double>& starts)
+    {
+        m_sentences.ClearSentences();
+        for (std::size_t k = 0; k < starts.size(); ++k)
+        {
+            const std::string end = k + 1 < starts.size() ? TimeText(starts[k + 1]) : "6000";
+            const std::string before = TimeText(k > 0 ? starts[k - 1] : starts.back());
+            m_sentences.CreateRun(TimeText(starts[k]), end, before, "3", std::to_string(k + 1));
+        }
+    }
+
+    void Open(const std::vector<double>& starts)
+    {
+        Lesson(starts);
+        m_engine.LoadRecording("lesson.mp3", "Folder", "Lesson");
+    }
+
+    void Settings(int repeat, int span, bool autoNext, bool autoPlay = true)
+    {
+        m_engine.SetRepeatCount(repeat);
+        m_engine.SetSpan(span);
+        m_engine.SetAutoNext(autoNext);
+        m_engine.SetAutoPlay(autoPlay);
+    }
+
+    void Advance(long long ms) { m_timers.Advance(ms, m_engine); }
+
+    std::string Current() const
+    {
+        return m_engine.CurrentSentence() ? m_engine.CurrentSentence()->m_startText : "none";
+    }
+
+    CSentenceTable m_sentences;
+    CFakeTimers m_timers;
+    CFakePlayer m_player{m_timers.now};
+    CFakePage m_page;
+    CFakeNotes m_notes;
+    CClickToReadEngine m_engine{m_sentences, m_player, m_page, m_notes, m_timers};
+};
+} // namespace
+
+TEST_F(EngineTest, RepeatsWithTheShortestPauseThenFlowsIntoTheNextSentence)
+{
+    Settings(3, 0, true);
+    Open({1, 3, 5});
+    m_player.log.clear();
+    m_engine.SetPlayPosition("1");
+    Advance(6500); // three plays of two seconds each, then into the second sentence
+
+    // Two seeks back to the start between plays; the third play flows on without a seek.
+    const std::vector<std::string> expected = {"seek 0.95", "play 0.95", "pause 2.95",
+                                               "seek 0.95", "play 0.95", "pause 2.95",
+                                               "seek 0.95", "play 0.95"};
+    ASSERT_GE(m_player.log.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(m_player.log.begin(), m_player.log.begin() + 8), expected);
+    EXPECT_EQ(Current(), "3");
+    EXPECT_EQ(m_player.log.size(), expected.size()) << "the hand-over paused or seeked";
+    EXPECT_EQ(m_page.underlined, "3");
+}
+
+TEST_F(EngineTest, PlaySequencesFollowTheSettings)
+{
+    const struct
+    {
+        const char* name;
+        int repeat;
+        int span;
+        bool autoNext;
+        long long runMs;
+        std::vector<std::string> log;
+        const char* current;
+    } cases[] = {
+        {"repeat 1, span 2000: one play, two seconds of silence, then the next",
+         1,
+         2000,
+         true,
+         4150,
+         {"seek 0.95", "play 0.95", "pause 2.95", "seek 2.95", "play 2.95"},
+         "3"},
+        {"repeat 0 plays once like 1 and never flows on without a pause",
+         0,
+         0,
+         true,
+         2150,
+         {"seek 0.95", "play 0.95", "pause 2.95", "seek 2.95", "play 2.95"},
+         "3"},
+        {"auto-next off: halts at the end of the last play",
+         1,
+         0,
+         false,
+         5000,
+         {"seek 0.95", "play 0.95", "pause 2.95"},
+         "1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_timers.now = 0;
+        Settings(c.repeat, c.span, c.autoNext);
+        Open({1, 3, 5});
+        m_player.log.clear();
+        m_engine.SetPlayPosition("1");
+        Advance(c.runMs);
+        EXPECT_EQ(m_player.log, c.log);
+        EXPECT_EQ(Current(), c.current);
+        m_engine.StopPlay();
+    }
+}
+
+TEST_F(EngineTest, TheLastSentencePlaysToTheEndThenTheFirstFollows)
+{
+    Settings(1, 500, true);
+    m_player.duration = 8;
+    Open({1, 3, 5});
+    m_engine.SetPlayPosition("5");
+    m_player.log.clear();
+    Advance(3200); // 4.95 .. 8.00 s, then the pause
+    EXPECT_EQ(m_player.log, (std::vector<std::string>{"pause 8.00"}));
+    Advance(600);
+    EXPECT_EQ(Current(), "1");
+    EXPECT_EQ(m_player.log.back(), "play 0.95");
+}
+
+TEST_F(EngineTest, AnEndAdjustMovesTheEndAndTheNextStart)
+{
+    Settings(1, 0, false);
+    Open({10, 14, 18});
+    m_sentences.SetEndAdjust("10", "500");
+    m_engine.SetPlayPosition("10");
+    m_player.log.clear();
+    Advance(4500);
+    ASSERT_FALSE(m_player.log.empty());
+    EXPECT_EQ(m_player.log.back(), "pause 14.45");
+    m_engine.SetPlayPosition("14");
+    EXPECT_EQ(m_player.log[m_player.log.size() - 2], "seek 14.45");
+}
+
+TEST_F(EngineTest, APreviewAfterAnEndAdjustPlaysOnceAndHalts)
+{
+    Settings(3, 0, true);
+    Open({1, 3, 5});
+    ASSERT_TRUE(m_sentences.SetEndAdjust("1", "-250"));
+    m_engine.SetEndAdjustPreview();
+    m_engine.SetPlayPosition("1");
+    m_player.log.clear();
+    Advance(5000);
+    // The new end is 2.70 s; the 100 ms poll notices it at the next tick.
+    EXPECT_EQ(m_player.log, (std::vector<std::string>{"pause 2.75"}));
+    EXPECT_FALSE(m_timers.IsRunning(IEngineTimers::kPause));
+    EXPECT_EQ(Current(), "1");
+}
+
+TEST_F(EngineTest, AClickDuringThePausePlaysTheClickedSentenceThenStartsItAgain)
+{
+    Settings(3, 1000, true);
+    Open({1, 3, 5});
+    m_engine.SetPlayPosition("1");
+    Advance(2100); // first play over, pausing until 3.0 s
+    m_player.log.clear();
+    m_engine.SetPlayPosition("3");
+    Advance(950); // the pending pause ends while sentence 3 plays
+    EXPECT_EQ(m_player.log,
+              (std::vector<std::string>{"seek 2.95", "play 2.95", "seek 2.95", "play 2.95"}));
+    EXPECT_EQ(Current(), "3");
+}
+
+TEST_F(EngineTest, ReplayDuringTheLastPauseThenMovesOn)
+{
+    Settings(1, 1000, true);
+    Open({1, 3, 5});
+    m_engine.SetPlayPosition("1");
+    Advance(2100); // the only play is over; the pause before moving on runs
+    m_player.log.clear();
+    m_engine.SetActive(true);
+    m_engine.PlayCurrentSentence(); // the key ←
+    EXPECT_EQ(m_player.log, (std::vector<std::string>{"seek 0.95", "play 0.95"}));
+    EXPECT_EQ(Current(), "1");
+    Advance(1000); // the pending pause ends: on to the next sentence
+    EXPECT_EQ(Current(), "3");
+}
+
+TEST_F(EngineTest, ResumingAfterTheLastPlayEndsAgainAtOnce)
+{
+    Settings(1, 0, false);
+    Open({1, 3, 5});
+    m_engine.SetPlayPosition("1");
+    Advance(3000);
+    ASSERT_EQ(m_engine.PlayedCount(), 1);
+    m_player.log.clear();
+    m_engine.TogglePause(); // the key →
+    Advance(100);
+    EXPECT_EQ(m_player.log, (std::vector<std::string>{"play 2.95", "pause 3.05"}));
+    EXPECT_EQ(m_engine.PlayedCount(), 2);
+}
+
+TEST_F(EngineTest, StopThenResumeContinuesToTheSentenceEnd)
+{
+    Settings(1, 0, false);
+    Open({1, 3, 5});
+    m_engine.SetPlayPosition("1");
+    Advance(1000);
+    m_engine.StopPlay();
+    EXPECT_EQ(m_page.underlined, "");
+    EXPECT_FALSE(m_timers.IsRunning(IEngineTimers::kPoll));
+    m_player.log.clear();
+    Advance(5000);
+    m_engine.TogglePause();
+    Advance(2000);
+    EXPECT_EQ(m_player.log, (std::vector<std::string>{"play 1.95", "pause 2.95"}));
+}
+
+TEST_F(EngineTest, UpOnTheFirstGoesToTheLastAndDownOnTheLastToTheFirst)
+{
+    Settings(1, 0, false);
+    Open({1, 3, 5});
+    EXPECT_EQ(Current(), "1");
+    m_engine.PreviousSentence();
+    EXPECT_EQ(Current(), "5");
+    m_engine.NextSentence();
+    EXPECT_EQ(Current(), "1");
+}
+
+TEST_F(EngineTest, TheAnnotationGoesWithItsSentence)
+{
+    Settings(1, 0, false);
+    Open({1, 3, 5});
+    m_engine.SetPlayPosition("3");
+    EXPECT_EQ(m_notes.shownNumber, 2);
+    m_notes.editor = "a note on sentence two";
+    m_engine.SetPlayPosition("5");
+    EXPECT_EQ(m_notes.editor, "");
+    m_engine.SetPlayPosition("3");
+    EXPECT_EQ(m_notes.editor, "a note on sentence two");
+}
+
+TEST_F(EngineTest, WithoutAutoPlayTheFirstResumeOnlyArmsPlayback)
+{
+    Settings(3, 0, true, false);
+    Open({1, 3, 5});
+    EXPECT_EQ(Current(), "1");
+    m_player.log.clear();
+    // The key → toggles first and sets the active flag after.
+    m_engine.TogglePause();
+    m_engine.SetActive(true);
+    EXPECT_TRUE(m_player.log.empty());
+    m_engine.TogglePause();
+    EXPECT_EQ(m_player.log, (std::vector<std::string>{"play 0.95"}));
+}
+
+TEST_F(EngineTest, AStartTextTheTableDoesNotHoldLeavesNoCurrentSentence)
+{
+    Settings(3, 0, true);
+    Open({1, 3, 5});
+    m_notes.editor = "typed for sentence one";
+    m_engine.SetPlayPosition("99");
+    EXPECT_EQ(Current(), "none");
+    EXPECT_EQ(m_sentences.FindSentence("1")->m_annotation, "typed for sentence one");
+    m_engine.NextSentence();
+    EXPECT_EQ(Current(), "1");
+}
