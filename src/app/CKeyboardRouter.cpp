@@ -1,0 +1,154 @@
+#include "CKeyboardRouter.h"
+
+#include <gtk/gtk.h>
+#include <wx/event.h>
+#include <wx/toplevel.h>
+#include <wx/webview.h>
+#include <wx/window.h>
+
+namespace
+{
+/// The wx key code of a native key, for the keys the router cares about; 0 for others.
+int WxKeyCodeOf(guint keyval)
+{
+    switch (keyval)
+    {
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+        return WXK_LEFT;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+        return WXK_RIGHT;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+        return WXK_UP;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+        return WXK_DOWN;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up:
+        return WXK_PAGEUP;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down:
+        return WXK_PAGEDOWN;
+    case GDK_KEY_Insert:
+    case GDK_KEY_KP_Insert:
+        return WXK_INSERT;
+    default:
+        break;
+    }
+    const guint32 c = gdk_keyval_to_unicode(gdk_keyval_to_upper(keyval));
+    return (c >= 'A' && c <= 'Z') ? static_cast<int>(c) : 0;
+}
+
+gboolean OnWebViewKeyPress(GtkWidget*, GdkEventKey* event, gpointer router)
+{
+    const int code = WxKeyCodeOf(event->keyval);
+    if (code == 0)
+        return FALSE;
+    const bool control = (event->state & GDK_CONTROL_MASK) != 0;
+    return static_cast<CKeyboardRouter*>(router)->OnNativeKey(code, control, event->time) ? TRUE
+                                                                                          : FALSE;
+}
+} // namespace
+
+CKeyboardRouter::CKeyboardRouter(wxTopLevelWindow& frame, IKeyboardActions& actions)
+    : m_frame(frame), m_actions(actions)
+{
+    m_frame.Bind(wxEVT_CHAR_HOOK, &CKeyboardRouter::OnCharHook, this);
+}
+
+CKeyboardRouter::~CKeyboardRouter()
+{
+    m_frame.Unbind(wxEVT_CHAR_HOOK, &CKeyboardRouter::OnCharHook, this);
+    if (m_webView && m_signal)
+        g_signal_handler_disconnect(m_webView->GetNativeBackend(), m_signal);
+}
+
+void CKeyboardRouter::WatchWebView(wxWebView& view)
+{
+    m_webView = &view;
+    // Connected before WebKit's own handler runs, so the page never sees these keys.
+    m_signal = g_signal_connect(view.GetNativeBackend(), "key-press-event",
+                                G_CALLBACK(OnWebViewKeyPress), this);
+}
+
+bool CKeyboardRouter::HandleOnce(int keyCode, bool control, wxWindow* focus, std::uint32_t time)
+{
+    // The same press may reach both the frame's char hook and the web view's signal.
+    if (time != 0 && time == m_lastTime && keyCode == m_lastKey)
+        return true;
+    const bool taken = HandleKey(keyCode, control, focus);
+    if (taken)
+    {
+        m_lastTime = time;
+        m_lastKey = keyCode;
+    }
+    return taken;
+}
+
+bool CKeyboardRouter::OnNativeKey(int keyCode, bool control, std::uint32_t time)
+{
+    return HandleOnce(keyCode, control, m_webView, time);
+}
+
+void CKeyboardRouter::OnCharHook(wxKeyEvent& event)
+{
+    if (!HandleOnce(event.GetKeyCode(), event.ControlDown(), wxWindow::FindFocus(),
+                    static_cast<std::uint32_t>(event.GetTimestamp())))
+        event.Skip();
+}
+
+bool CKeyboardRouter::HandleKey(int keyCode, bool control, wxWindow* focus)
+{
+    if (control)
+    {
+        switch (keyCode)
+        {
+        case 'A':
+        case 'Z':
+            return true;
+        case 'C':
+            if (!m_actions.ClipboardInNotesEditor(focus, IKeyboardActions::Clipboard::Copy))
+                m_actions.CopyPageSelection();
+            return true;
+        case 'X':
+            m_actions.ClipboardInNotesEditor(focus, IKeyboardActions::Clipboard::Cut);
+            return true;
+        case 'V':
+            m_actions.ClipboardInNotesEditor(focus, IKeyboardActions::Clipboard::Paste);
+            return true;
+        case 'P':
+            m_actions.PrintPage();
+            return true;
+        case WXK_INSERT:
+            m_actions.CopyPageSelection();
+            return true;
+        default:
+            break;
+        }
+    }
+    switch (keyCode)
+    {
+    case WXK_PAGEUP:
+        m_actions.PreviousLesson();
+        return true;
+    case WXK_PAGEDOWN:
+        m_actions.NextLesson();
+        return true;
+    case WXK_LEFT:
+        m_actions.ReplaySentence();
+        return true;
+    case WXK_UP:
+        m_actions.PreviousSentence();
+        return true;
+    case WXK_RIGHT:
+        m_actions.TogglePause();
+        return true;
+    case WXK_DOWN:
+        m_actions.NextSentence();
+        return true;
+    default:
+        return false;
+    }
+}

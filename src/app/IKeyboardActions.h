@@ -1,0 +1,30 @@
+#pragma once
+
+class wxWindow;
+
+/// What the program's keys do; the frame and the lesson view provide it.
+class IKeyboardActions
+{
+public:
+    enum class Clipboard
+    {
+        Copy,
+        Cut,
+        Paste,
+    };
+
+    virtual ~IKeyboardActions() = default;
+
+    virtual void PreviousLesson() = 0;   ///< PageUp
+    virtual void NextLesson() = 0;       ///< PageDown
+    virtual void ReplaySentence() = 0;   ///< ←
+    virtual void PreviousSentence() = 0; ///< ↑
+    virtual void TogglePause() = 0;      ///< →
+    virtual void NextSentence() = 0;     ///< ↓
+    virtual void CopyPageSelection() = 0;
+    virtual void PrintPage() = 0;
+
+    /// Performs a clipboard command in `focus` when it is one of the notes editors;
+    /// returns whether it was one.
+    virtual bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) = 0;
+};
