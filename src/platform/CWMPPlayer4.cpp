@@ -288,6 +288,9 @@ double CWMPPlayer4::CurrentPosition()
     if (mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &position) < 0 ||
         !std::isfinite(position))
         return 0.0;
+    // At or past the end (a seek beyond it, before mpv has noticed) is the end.
+    if (m_duration > 0 && position >= m_duration)
+        return 0.0;
     return std::max(position, 0.0);
 }
 
