@@ -3,10 +3,14 @@
 #include "WxTest.h"
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace
@@ -215,4 +219,40 @@ TEST(PlayerFailure, ALoadedRecordingIsReplacedByAFailedLoad)
     player.LoadMedia(Recording());
     EXPECT_TRUE(player.IsLoaded());
     EXPECT_GT(player.Duration(), 4.0);
+}
+
+// The bundled sample lesson, as the build puts it beside the program: every timed line of
+// its LRC text lies inside the recording, in order, and the player lands on each.
+TEST(SampleLesson, TimedLinesFitTheRecording)
+{
+    wxFileName dir(wxStandardPaths::Get().GetExecutablePath());
+    dir.RemoveLastDir();
+    const std::string base =
+        (dir.GetPath() + wxString::FromUTF8("/示例/Sally's First Train Ride")).utf8_string();
+    std::ifstream lrc(base + ".lrc", std::ios::binary);
+    ASSERT_TRUE(lrc) << base;
+    std::stringstream text;
+    text << lrc.rdbuf();
+    EXPECT_EQ(text.str().rfind("[ti:Sally's First Train Ride]\r\n", 0), 0u);
+
+    std::vector<double> times;
+    const std::regex tag(R"(\[(\d\d):(\d\d\.\d\d)\])");
+    const std::string all = text.str();
+    for (std::sregex_iterator it(all.begin(), all.end(), tag), end; it != end; ++it)
+        times.push_back(std::stoi((*it)[1]) * 60 + std::stod((*it)[2]));
+    ASSERT_GE(times.size(), 10u);
+
+    CWMPPlayer4 player;
+    player.LoadMedia(base + ".mp3");
+    ASSERT_TRUE(player.IsLoaded());
+    for (std::size_t i = 0; i < times.size(); ++i)
+    {
+        if (i > 0)
+        {
+            EXPECT_GT(times[i], times[i - 1]);
+        }
+        EXPECT_LT(times[i], player.Duration() - 1.0);
+        player.SetCurrentPosition(times[i] - 0.05);
+        EXPECT_NEAR(player.CurrentPosition(), times[i] - 0.05, 0.002);
+    }
 }
