@@ -93,6 +93,19 @@ TEST_F(PlayerTest, SeekLandsExactlyAndPlaysOnFromThere)
     EXPECT_LT(position, 3.20 + wall + 0.1);
 }
 
+TEST_F(PlayerTest, SeekWhilePlayingJumpsAndPlaysOn)
+{
+    m_player.SetCurrentPosition(4.0);
+    m_player.Play();
+    PumpFor(300);
+    m_player.SetCurrentPosition(1.0);
+    EXPECT_NEAR(m_player.CurrentPosition(), 1.0, 0.06);
+    EXPECT_EQ(m_player.PlayState(), IPlayer::kPlaying);
+    PumpFor(300);
+    EXPECT_GT(m_player.CurrentPosition(), 1.15);
+    EXPECT_LT(m_player.CurrentPosition(), 1.5);
+}
+
 TEST_F(PlayerTest, PauseHoldsThePosition)
 {
     m_player.SetCurrentPosition(1.0);
