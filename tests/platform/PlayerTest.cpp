@@ -6,10 +6,10 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -248,11 +248,15 @@ TEST(SampleLesson, TimedLinesFitTheRecording)
     text << lrc.rdbuf();
     EXPECT_EQ(text.str().rfind("[ti:Sally's First Train Ride]\r\n", 0), 0u);
 
+    // Timed lines look like "[mm:ss.xx]text".
     std::vector<double> times;
-    const std::regex tag(R"(\[(\d\d):(\d\d\.\d\d)\])");
-    const std::string all = text.str();
-    for (std::sregex_iterator it(all.begin(), all.end(), tag), end; it != end; ++it)
-        times.push_back(std::stoi((*it)[1]) * 60 + std::stod((*it)[2]));
+    std::string line;
+    text.seekg(0);
+    while (std::getline(text, line))
+    {
+        if (line.size() > 10 && line[0] == '[' && std::isdigit(static_cast<unsigned char>(line[1])))
+            times.push_back(std::stoi(line.substr(1, 2)) * 60 + std::stod(line.substr(4, 5)));
+    }
     ASSERT_GE(times.size(), 10u);
 
     CWMPPlayer4 player;
