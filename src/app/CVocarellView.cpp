@@ -3,6 +3,7 @@
 #include "AppDir.h"
 #include "CMessageBox.h"
 #include "CPageScheme.h"
+#include "CWMPPlayer4.h"
 
 #include <wx/log.h>
 #include <wx/sizer.h>
@@ -22,6 +23,7 @@ CVocarellView::CVocarellView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     m_webView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CVocarellView::OnNavigating, this);
     m_webView->Bind(wxEVT_WEBVIEW_ERROR, &CVocarellView::OnLoadError, this);
     m_bridge->LoadPage();
+    m_player = std::make_unique<CWMPPlayer4>();
 }
 
 CVocarellView::~CVocarellView() = default;
@@ -41,7 +43,7 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
     static const MethodEntry table[] = {
         {"OpenCreateXMLConfig", 1, &CVocarellView::OpenCreateXMLConfig},
         {"SetPlayPosition", 2, nullptr},
-        {"CreateRun", 5, nullptr},
+        {"CreateRun", 5, &CVocarellView::CreateRun},
         {"InitialiseUserDataFromXML", 12, nullptr},
         {"StopPlay", 1, nullptr},
         {"AddFileNameToTreeView", 3, nullptr},
@@ -49,8 +51,8 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"InputMp3", 1, nullptr},
         {"InitialiseTranslationFromXML", 1, nullptr},
         {"InitialiseNewWordsFromXML", 1, nullptr},
-        {"SetEndAdjust", 2, nullptr},
-        {"InitialiseRunFromXML", 4, nullptr},
+        {"SetEndAdjust", 2, &CVocarellView::SetEndAdjust},
+        {"InitialiseRunFromXML", 4, &CVocarellView::InitialiseRunFromXML},
         {"ShowHelp", 0, nullptr},
         {"CreateNumberButton", 0, nullptr},
     };
@@ -76,6 +78,12 @@ void CVocarellView::InvokeExternal(const std::string& method, const Args& args)
     {
         if (method == table[i].name)
         {
+            // The page checks the count too; a handler reads its arguments by position.
+            if (args.size() != static_cast<std::size_t>(table[i].arity))
+            {
+                wxLogWarning("The page called %s with %zu arguments.", method, args.size());
+                return;
+            }
             if (table[i].handler)
                 (this->*table[i].handler)(args);
             return;
@@ -94,6 +102,22 @@ void CVocarellView::OpenCreateXMLConfig(const Args&)
 {
     m_bridge->SetPageLoaded();
     CallScript("", "", "OpenCreateXMLConfig");
+}
+
+void CVocarellView::CreateRun(const Args& args)
+{
+    m_sentences.CreateRun(args[0], args[1], args[2], args[3], args[4]);
+}
+
+void CVocarellView::InitialiseRunFromXML(const Args& args)
+{
+    m_sentences.InitialiseRunFromXML(args[0], args[1], args[2], args[3]);
+}
+
+void CVocarellView::SetEndAdjust(const Args& args)
+{
+    if (m_sentences.SetEndAdjust(args[0], args[1]))
+        m_endAdjustPreview = true;
 }
 
 void CVocarellView::OnNavigating(wxWebViewEvent& event)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CSentenceTable.h"
 #include "CWebBridge.h"
+#include "IPlayer.h"
 
 #include <wx/panel.h>
 
@@ -27,6 +29,16 @@ public:
     CWebBridge& Bridge() { return *m_bridge; }
     wxWebView* WebView() const { return m_webView; }
 
+    /// The media player of the lesson's recording.
+    IPlayer& Player() { return *m_player; }
+
+    /// The sentences of the open lesson.
+    CSentenceTable& Sentences() { return m_sentences; }
+
+    /// Set when the learner changed a sentence's end adjust: the play that follows is a
+    /// preview, played once.
+    bool m_endAdjustPreview = false;
+
     /// The methods of window.external, by name, with their number of arguments.
     static std::vector<ExternalMethodSpec> ExternalMethods();
 
@@ -38,10 +50,15 @@ private:
     static const MethodEntry* MethodTable(std::size_t& count);
 
     void OpenCreateXMLConfig(const Args& args);
+    void CreateRun(const Args& args);
+    void InitialiseRunFromXML(const Args& args);
+    void SetEndAdjust(const Args& args);
 
     void OnNavigating(wxWebViewEvent& event);
     void OnLoadError(wxWebViewEvent& event);
 
     wxWebView* m_webView = nullptr;
     std::unique_ptr<CWebBridge> m_bridge;
+    std::unique_ptr<IPlayer> m_player;
+    CSentenceTable m_sentences;
 };

@@ -1,0 +1,334 @@
+#include "CWMPPlayer4.h"
+
+#include <mpv/client.h>
+#include <wx/app.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+// How long a local recording may take to open, and a seek to land.
+constexpr double kLoadSeconds = 5.0;
+constexpr double kSeekSeconds = 1.0;
+
+void SetOption(mpv_handle* mpv, const char* name, const char* value)
+{
+    if (mpv_set_option_string(mpv, name, value) < 0)
+        wxLogDebug("mpv rejected the option %s=%s", name, value);
+}
+} // namespace
+
+CWMPPlayer4::CWMPPlayer4()
+{
+    m_mpv = mpv_create();
+    if (!m_mpv)
+    {
+        wxLogWarning("The audio player could not be started.");
+        return;
+    }
+    // Audio only, never quit at the end of a file, start paused, and keep working without
+    // a sound device. The user's own mpv configuration and scripts stay out of it.
+    SetOption(m_mpv, "config", "no");
+    SetOption(m_mpv, "load-scripts", "no");
+    SetOption(m_mpv, "ytdl", "no");
+    SetOption(m_mpv, "terminal", "no");
+    SetOption(m_mpv, "input-default-bindings", "no");
+    SetOption(m_mpv, "vid", "no");
+    SetOption(m_mpv, "audio-display", "no");
+    SetOption(m_mpv, "keep-open", "always");
+    SetOption(m_mpv, "pause", "yes");
+    SetOption(m_mpv, "idle", "yes");
+    SetOption(m_mpv, "audio-fallback-to-null", "yes");
+    SetOption(m_mpv, "volume-max", "200");
+    wxString audio;
+    if (wxGetEnv("VOCARELL_AUDIO", &audio) && audio == "null")
+        SetOption(m_mpv, "ao", "null");
+
+    m_events.Bind(wxEVT_THREAD, [this](wxThreadEvent&) { DrainEvents(); });
+    mpv_set_wakeup_callback(m_mpv, &CWMPPlayer4::OnWakeup, this);
+    if (mpv_initialize(m_mpv) < 0)
+    {
+        wxLogWarning("The audio player could not be started.");
+        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+        mpv_terminate_destroy(m_mpv);
+        m_mpv = nullptr;
+    }
+}
+
+CWMPPlayer4::~CWMPPlayer4()
+{
+    if (!m_mpv)
+        return;
+    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+    mpv_terminate_destroy(m_mpv);
+    // m_events goes after this and takes any drain request still queued with it.
+}
+
+void CWMPPlayer4::OnWakeup(void* self)
+{
+    // On an mpv thread: no mpv call, no lock; one queued request drains every event.
+    auto* player = static_cast<CWMPPlayer4*>(self);
+    if (!player->m_drainPosted.exchange(true))
+        player->m_events.QueueEvent(new wxThreadEvent);
+}
+
+void CWMPPlayer4::DrainEvents()
+{
+    m_drainPosted = false;
+    if (!m_mpv)
+        return;
+    for (;;)
+    {
+        mpv_event* event = mpv_wait_event(m_mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        HandleEvent(*event);
+    }
+}
+
+void CWMPPlayer4::HandleEvent(const mpv_event& event)
+{
+    switch (event.event_id)
+    {
+    case MPV_EVENT_START_FILE:
+        if (m_loadingEntry == 0)
+            m_loadingEntry = static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id;
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        if (m_loadingEntry > 0)
+        {
+            m_currentEntry = m_loadingEntry;
+            m_loadFinished = true;
+        }
+        break;
+    case MPV_EVENT_END_FILE:
+    {
+        const auto* end = static_cast<mpv_event_end_file*>(event.data);
+        if (m_loadingEntry > 0 && end->playlist_entry_id == m_loadingEntry)
+        {
+            m_loadFailed = true;
+            m_loadFinished = true;
+        }
+        else if (m_loaded && end->playlist_entry_id == m_currentEntry &&
+                 end->reason == MPV_END_FILE_REASON_ERROR)
+        {
+            // The recording became unreadable while it was open.
+            wxLogDebug("Playback failed: %s", mpv_error_string(end->error));
+            m_loaded = false;
+            m_duration = 0;
+            m_mode = Mode::Stopped;
+        }
+        break;
+    }
+    case MPV_EVENT_PLAYBACK_RESTART:
+        ++m_restarts;
+        break;
+    default:
+        break;
+    }
+}
+
+bool CWMPPlayer4::WaitFor(const std::function<bool()>& done, double seconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done())
+    {
+        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        mpv_event* event = mpv_wait_event(m_mpv, std::min(left, 0.05));
+        if (event->event_id != MPV_EVENT_NONE)
+            HandleEvent(*event);
+    }
+    return true;
+}
+
+void CWMPPlayer4::Unload()
+{
+    const char* stop[] = {"stop", nullptr};
+    mpv_command(m_mpv, stop);
+    m_loaded = false;
+    m_duration = 0;
+    m_mode = Mode::Stopped;
+    m_currentEntry = -1;
+}
+
+void CWMPPlayer4::LoadMedia(const std::string& path)
+{
+    if (!m_mpv)
+        return;
+    DrainEvents();
+    // An absolute path keeps mpv from reading the name as a protocol or an option.
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(path, error);
+    if (path.empty() || error || !std::filesystem::is_regular_file(file, error))
+    {
+        Unload();
+        return;
+    }
+
+    // A new recording starts paused, ready to be positioned.
+    SetPaused(true);
+    m_loaded = false;
+    m_duration = 0;
+    m_loadingEntry = 0;
+    m_loadFinished = false;
+    m_loadFailed = false;
+    const unsigned restartsBefore = m_restarts;
+    const std::string name = file.string();
+    const char* load[] = {"loadfile", name.c_str(), "replace", nullptr};
+    const bool started = mpv_command(m_mpv, load) >= 0;
+    const bool answered = started && WaitFor([this] { return m_loadFinished; }, kLoadSeconds);
+    m_loadingEntry = -1;
+    if (!answered || m_loadFailed)
+    {
+        wxLogDebug("The recording %s could not be opened.", wxString::FromUTF8(name));
+        Unload();
+        return;
+    }
+    // The file is open once its first frames are decoded; after that a seek is the only
+    // thing that can restart playback, so the waits below see only their own seek.
+    WaitFor([&] { return m_restarts != restartsBefore; }, kSeekSeconds);
+    m_loaded = true;
+    m_mode = Mode::Ready;
+    m_heldPosition = 0.0;
+    double duration = 0;
+    if (mpv_get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &duration) >= 0 &&
+        std::isfinite(duration) && duration > 0)
+        m_duration = duration;
+}
+
+double CWMPPlayer4::Duration()
+{
+    return m_loaded ? m_duration : 0.0;
+}
+
+bool CWMPPlayer4::AtEndOfFile()
+{
+    int eof = 0;
+    return mpv_get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &eof) >= 0 && eof;
+}
+
+int CWMPPlayer4::PlayState()
+{
+    if (!m_mpv || !m_loaded)
+        return kStopped;
+    DrainEvents();
+    if (!m_loaded)
+        return kStopped;
+    if (m_mode == Mode::Playing && AtEndOfFile())
+        m_mode = Mode::Stopped;
+    switch (m_mode)
+    {
+    case Mode::Stopped:
+        return kStopped;
+    case Mode::Ready:
+        return kReady;
+    case Mode::Paused:
+        return kPaused;
+    case Mode::Playing:
+        break;
+    }
+    return kPlaying;
+}
+
+void CWMPPlayer4::SetPaused(bool paused)
+{
+    int flag = paused ? 1 : 0;
+    mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+void CWMPPlayer4::Play()
+{
+    if (!m_mpv || !m_loaded)
+        return;
+    // After the end of the recording, playing starts it again from the beginning.
+    if (AtEndOfFile())
+        SetCurrentPosition(0);
+    SetPaused(false);
+    m_mode = Mode::Playing;
+    m_heldPosition.reset();
+}
+
+void CWMPPlayer4::Stop()
+{
+    if (!m_mpv || !m_loaded)
+        return;
+    SetPaused(true);
+    SetCurrentPosition(0);
+    m_mode = Mode::Stopped;
+}
+
+void CWMPPlayer4::Pause()
+{
+    if (!m_mpv || !m_loaded)
+        return;
+    SetPaused(true);
+    if (m_mode == Mode::Playing)
+        m_mode = Mode::Paused;
+}
+
+double CWMPPlayer4::CurrentPosition()
+{
+    if (!m_mpv || !m_loaded)
+        return 0.0;
+    DrainEvents();
+    if (!m_loaded || AtEndOfFile())
+        return 0.0;
+    if (m_heldPosition)
+        return *m_heldPosition;
+    double position = 0;
+    if (mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &position) < 0 ||
+        !std::isfinite(position))
+        return 0.0;
+    // At or past the end (a seek beyond it, before mpv has noticed) is the end.
+    if (m_duration > 0 && position >= m_duration)
+        return 0.0;
+    return std::max(position, 0.0);
+}
+
+void CWMPPlayer4::SetCurrentPosition(double seconds)
+{
+    if (!m_mpv || !m_loaded || !std::isfinite(seconds))
+        return;
+    // mpv counts a negative absolute position from the end; the first sentence of a
+    // lesson is positioned a little before 0, which means its start.
+    seconds = std::max(seconds, 0.0);
+    DrainEvents();
+    const unsigned restartsBefore = m_restarts;
+    const std::string target = wxString::FromCDouble(seconds, 6).utf8_string();
+    const char* seek[] = {"seek", target.c_str(), "absolute+exact", nullptr};
+    if (mpv_command(m_mpv, seek) < 0)
+        return;
+    // Until playback starts, the position is where the seek put it: mpv's own reading
+    // while paused after a seek can lag behind by what its audio buffer holds.
+    if (m_mode != Mode::Playing)
+        m_heldPosition = seconds;
+    // A seek beyond the end lands at the end of the file and may restart nothing.
+    WaitFor([&]
+            { return m_restarts != restartsBefore || (seconds >= m_duration && AtEndOfFile()); },
+            kSeekSeconds);
+}
+
+void CWMPPlayer4::SetVolume(int percent)
+{
+    if (!m_mpv)
+        return;
+    double volume = std::clamp(percent, 0, 200);
+    mpv_set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
+}
+
+void CWMPPlayer4::SetRate(double rate)
+{
+    if (!m_mpv || !std::isfinite(rate) || rate <= 0)
+        return;
+    double speed = std::clamp(rate, 0.01, 100.0);
+    mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &speed);
+}

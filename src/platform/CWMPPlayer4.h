@@ -1,0 +1,89 @@
+#pragma once
+
+#include "IPlayer.h"
+
+#include <wx/event.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+struct mpv_handle;
+struct mpv_event;
+
+/// The program's media player, built on libmpv with audio only.
+///
+/// Every call into mpv happens on the GUI thread. mpv's wakeup callback, which runs on
+/// one of mpv's threads, only posts a request to drain the event queue to the GUI thread.
+///
+/// Loading and seeking wait for mpv's answer (bounded, reading mpv's own events only, the
+/// wx event loop does not run meanwhile), so that the duration is known when LoadMedia
+/// returns and a position read after SetCurrentPosition is the new one. Both waits take a
+/// few milliseconds for a local recording.
+///
+/// Like the player the program was first written for, the position reads 0 and the state
+/// "stopped" once the recording has played to its end; a recording that is missing or
+/// cannot be read leaves nothing loaded (position 0, duration 0, stopped).
+class CWMPPlayer4 final : public IPlayer
+{
+public:
+    CWMPPlayer4();
+    ~CWMPPlayer4() override;
+    CWMPPlayer4(const CWMPPlayer4&) = delete;
+    CWMPPlayer4& operator=(const CWMPPlayer4&) = delete;
+
+    /// Whether mpv started; without it every operation does nothing and reads 0.
+    bool IsAvailable() const { return m_mpv != nullptr; }
+
+    /// Whether a recording is loaded and readable.
+    bool IsLoaded() const { return m_loaded; }
+
+    void LoadMedia(const std::string& path) override;
+    double Duration() override;
+    int PlayState() override;
+    void Play() override;
+    void Stop() override;
+    void Pause() override;
+    double CurrentPosition() override;
+    void SetCurrentPosition(double seconds) override;
+    void SetVolume(int percent) override;
+    void SetRate(double rate) override;
+
+private:
+    enum class Mode
+    {
+        Stopped,
+        Ready,
+        Paused,
+        Playing,
+    };
+
+    static void OnWakeup(void* self);
+    void DrainEvents();
+    void HandleEvent(const mpv_event& event);
+    /// Handles mpv's events until `done` is true or `seconds` have passed.
+    bool WaitFor(const std::function<bool()>& done, double seconds);
+    bool AtEndOfFile();
+    void SetPaused(bool paused);
+    void Unload();
+
+    mpv_handle* m_mpv = nullptr;
+    /// Receives the drain requests that the wakeup callback posts from mpv's thread.
+    wxEvtHandler m_events;
+    std::atomic<bool> m_drainPosted{false};
+
+    bool m_loaded = false;
+    double m_duration = 0;
+    Mode m_mode = Mode::Stopped;
+    /// The position a seek made while not playing; mpv's reading takes over at Play().
+    std::optional<double> m_heldPosition;
+
+    // What the waits look for, as reported by mpv's events.
+    int64_t m_loadingEntry = -1;
+    bool m_loadFinished = false;
+    bool m_loadFailed = false;
+    int64_t m_currentEntry = -1;
+    unsigned m_restarts = 0;
+};
