@@ -96,21 +96,50 @@ function AddRun(strLrc, translation) {
 // field and, with a translation line, a second button and the translation anchor. Texts
 // go in as text, so a lyric line never becomes markup.
 function SentenceItem(id, name, text, translationLine) {
-    var item = document.createElement("li");
-    item.appendChild(ShowHideButton());
-    item.appendChild(SentenceAnchor(id, name, text));
-    var holder = document.createElement("span");
-    holder.id = "dv" + id;
-    holder.style.display = "none";
-    item.appendChild(holder);
+    var parts = SentenceItemParts();
+    var item = parts.item.cloneNode(true);
+    var anchor = item.childNodes[1];
+    item.firstChild.onclick = ShowHideButtonClick;
+    anchor.id = id;
+    anchor.setAttribute("name", name);
+    anchor.onclick = SentenceAnchorClick;
+    anchor.textContent = text;
+    item.childNodes[2].id = "dv" + id;
     if (translationLine !== "") {
-        item.appendChild(document.createElement("br"));
-        item.appendChild(ShowHideButton());
-        item.appendChild(SentenceAnchor(id + "Translation", name, translationLine));
-    } else {
-        item.appendChild(document.createTextNode(" "));
+        item.lastChild.remove();
+        var translation = parts.translation.cloneNode(true);
+        translation.childNodes[1].onclick = ShowHideButtonClick;
+        anchor = translation.lastChild;
+        anchor.id = id + "Translation";
+        anchor.setAttribute("name", name);
+        anchor.onclick = SentenceAnchorClick;
+        anchor.textContent = translationLine;
+        item.appendChild(translation);
     }
     return item;
+}
+
+// Sentence items are cloned from these models, which is much quicker than building each
+// element anew in a long lesson.
+var sentenceItemParts = null;
+
+function SentenceItemParts() {
+    if (!sentenceItemParts) {
+        var item = document.createElement("li");
+        item.appendChild(ShowHideButton());
+        item.appendChild(SentenceAnchor());
+        var holder = document.createElement("span");
+        holder.style.display = "none";
+        item.appendChild(holder);
+        item.appendChild(document.createTextNode(" "));
+
+        var translation = document.createDocumentFragment();
+        translation.appendChild(document.createElement("br"));
+        translation.appendChild(ShowHideButton());
+        translation.appendChild(SentenceAnchor());
+        sentenceItemParts = { item: item, translation: translation };
+    }
+    return sentenceItemParts;
 }
 
 function ShowHideButton() {
@@ -118,22 +147,21 @@ function ShowHideButton() {
     button.type = "button";
     button.style.display = "none";
     button.textContent = "显示";
-    button.onclick = function () {
-        ShowHideRun(this);
-    };
     return button;
 }
 
-function SentenceAnchor(id, name, text) {
+function SentenceAnchor() {
     var anchor = document.createElement("a");
-    anchor.id = id;
-    anchor.setAttribute("name", name);
     anchor.style.cssText = "text-decoration:none";
-    anchor.onclick = function () {
-        SetPlayPosition(this.getAttribute("name"), "");
-    };
-    anchor.textContent = text;
     return anchor;
+}
+
+function ShowHideButtonClick() {
+    ShowHideRun(this);
+}
+
+function SentenceAnchorClick() {
+    SetPlayPosition(this.getAttribute("name"), "");
 }
 
 // The per-line button shows or hides the sentence or translation that follows it.
