@@ -89,7 +89,8 @@ TEST_F(PageFixture, NestedCallsArePerformedDepthFirst)
          "window.inner = function (a) {"
          "  window.external.SetPreMp3('inner of ' + a); return 'inner'; }; 0");
     std::vector<std::string> innerResults;
-    m_host.onCall = [&](const ExternalCall& call) {
+    m_host.onCall = [&](const ExternalCall& call)
+    {
         if (call.method == "StopPlay")
             innerResults.push_back(Call("inner", call.args[0]));
     };
@@ -133,8 +134,7 @@ TEST_F(PageFixture, TicksAndMessagesDuringACallWaitUntilItHasReturned)
 
     events.push_back("call returned " + Call("slow"));
     ASSERT_TRUE(PumpUntil([&] { return events.size() == 3; }));
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"call returned done", "message clicked", "tick"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"call returned done", "message clicked", "tick"}));
 }
 
 TEST_F(PageFixture, CallsNeverReceiveEachOthersResults)
@@ -143,12 +143,16 @@ TEST_F(PageFixture, CallsNeverReceiveEachOthersResults)
     int mismatches = 0;
     int timerCalls = 0;
     wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        m_bridge->Post([&] {
-            const std::string value = "timer " + std::to_string(timerCalls++);
-            mismatches += Call("echo", value) != value;
-        });
-    });
+    timer.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&)
+               {
+                   m_bridge->Post(
+                       [&]
+                       {
+                           const std::string value = "timer " + std::to_string(timerCalls++);
+                           mismatches += Call("echo", value) != value;
+                       });
+               });
     timer.Start(2);
     for (int i = 0; i < 300; ++i)
     {
