@@ -82,6 +82,8 @@ function AddRun(strLrc, translation) {
         items.appendChild(SentenceItem(ToID(start), start + "?" + end, text, line));
     }
     if (n > 0) {
+        // A field being stepped is about to go with the old lesson.
+        StopNumberRepeat();
         var list = document.getElementById("Run");
         list.textContent = "";
         list.appendChild(items);
@@ -750,6 +752,9 @@ function OpenCreateXMLConfig(strXML, none) {
 
 // Reports the settings and the folders to the host.
 function InitialiseUserDataFromXML(a, b) {
+    if (!xmlConfig) {
+        xmlConfig = NewConfig();
+    }
     var userSet = ConfigUserSet(xmlConfig);
     if (userSet.getAttribute("IsAllMate") === null) {
         userSet.setAttribute("IsAllMate", "true");
