@@ -460,3 +460,15 @@ TEST_F(LessonPage, ArrowButtonsShowArrowsOfTheirOwn)
                    "'data:image/svg+xml') >= 0; }).join(' ')"),
               "true true");
 }
+
+TEST_F(LessonPage, ALineButtonHidesAndShowsTheLineAfterIt)
+{
+    Render("[00:01.00]A", "1.Eins");
+    const std::string state = "var a = document.getElementById('Run1Translation');"
+                              "a.style.visibility + '|' + a.previousSibling.textContent";
+    Click("#Run > li > br + button");
+    EXPECT_EQ(Eval(state), "hidden|显示");
+    Click("#Run > li > br + button");
+    EXPECT_EQ(Eval(state), "visible|隐藏");
+    EXPECT_EQ(Eval("document.getElementById('Run1').style.visibility"), "");
+}
