@@ -1,0 +1,169 @@
+// The configuration document in the page: the default settings, the report to the host at
+// start, and the text the host stores at close.
+#include "PageFixture.h"
+#include "TextForms.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Args = std::vector<std::string>;
+
+const Args DefaultReport = {"3",   "true", "0",  "true", "false", "0",
+                            "100", "20",   "20", "1",    "1",     "true"};
+
+std::string Join(const std::vector<std::string>& values, const std::string& separator)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        joined += (i ? separator : "") + values[i];
+    return joined;
+}
+} // namespace
+
+class ConfigPage : public PageFixture
+{
+protected:
+    std::vector<std::string> Report(const std::string& configText)
+    {
+        m_host.calls.clear();
+        EXPECT_EQ(Call("OpenCreateXMLConfig", configText), "1");
+        std::vector<std::string> made;
+        for (const ExternalCall& call : m_host.calls)
+            made.push_back(call.method + "(" + Join(call.args, ",") + ")");
+        return made;
+    }
+
+    /// The settings string as the lesson view builds it, each value escaped.
+    static std::string Settings(const std::string& lessonKey, const std::string& allMate = "true")
+    {
+        return Join({"5", "false", "2000", "true", "true", "1", EscapeField(lessonKey), "80", "24",
+                     "18", "4", "0", allMate},
+                    "?");
+    }
+};
+
+TEST_F(ConfigPage, WithoutAFileTheDefaultsAreReportedAndStored)
+{
+    EXPECT_EQ(Report(""),
+              (std::vector<std::string>{
+                  "InitialiseUserDataFromXML(" + Join(DefaultReport, ",") + ")",
+                  "AddFileNameToTreeView(/opt/Tools/示例,示例,Sally's First Train Ride)",
+                  "SetPreMp3()", "ShowHelp()"}));
+
+    EXPECT_EQ(Call("SetUserDataToXML",
+                   "3?true?0?true?false?0?示例/Sally's First Train Ride?100?20?20?1?1?true",
+                   "/opt/Tools/示例?"),
+              "<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Config>\r\n"
+              "<UserSet RepeatCound=\"3\" AutoNext=\"true\" Span=\"0\" BgColor=\"0\" "
+              "Volume=\"100\" ContentFont=\"20\" AnnotationFont=\"20\" AutoPlay=\"true\" "
+              "IsAllMate=\"true\" Comparison=\"false\" HelpCode=\"1\" IsAutoShowHelp=\"1\">"
+              "示例/Sally's First Train Ride</UserSet>\r\n"
+              "<FolderPaths>\r\n<FolderPath>/opt/Tools/示例</FolderPath>\r\n</FolderPaths>\r\n"
+              "</Config>");
+}
+
+TEST_F(ConfigPage, SavedSettingsAndFoldersComeBackAtTheNextStart)
+{
+    Report("");
+    const std::string stored = Call("SetUserDataToXML", Settings("Reading/Lesson 2"),
+                                    "/home/me/Reading?/home/me/Listening?");
+    EXPECT_EQ(Report(stored),
+              (std::vector<std::string>{
+                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true)",
+                  "AddFileNameToTreeView(/home/me/Listening,Reading,Lesson 2)",
+                  "AddFileNameToTreeView(/home/me/Reading,Reading,Lesson 2)", "SetPreMp3()",
+                  "ShowHelp()"}));
+}
+
+TEST_F(ConfigPage, QuestionMarksAndCaretsInNamesSurviveTheRoundTrip)
+{
+    Report("");
+    const std::string folder = "/data/What? 100% ^sure";
+    const std::string stored = Call("SetUserDataToXML", Settings("What? 100% ^sure/Why? %3F^"),
+                                    EscapeField(folder) + "?" + EscapeField("/data/plain") + "?");
+    EXPECT_NE(stored.find("<FolderPath>/data/What? 100% ^sure</FolderPath>"), std::string::npos);
+    EXPECT_EQ(Report(stored),
+              (std::vector<std::string>{
+                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true)",
+                  "AddFileNameToTreeView(/data/What? 100% ^sure,What? 100% ^sure,Why? %3F^)",
+                  "AddFileNameToTreeView(/data/plain,What? 100% ^sure,Why? %3F^)", "SetPreMp3()",
+                  "ShowHelp()"}));
+}
+
+TEST_F(ConfigPage, TheFieldEscapesMatchTheHosts)
+{
+    for (const std::string value :
+         {"plain", "a?b^c%d", "%3F", "%3f", "%", "%2", "100%", "%253F", "%5E%25", "?^%"})
+    {
+        EXPECT_EQ(Call("UnescapeField", value), UnescapeField(value)) << value;
+        EXPECT_EQ(Call("EscapeField", value), EscapeField(value)) << value;
+    }
+}
+
+TEST_F(ConfigPage, ALoadedDocumentKeepsItsOrderAndWhatItDoesNotKnow)
+{
+    const std::string file = "<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Config>\r\n"
+                             "<UserSet Volume=\"60\" Theme=\"dark\" RepeatCound=\"2\">Old/One"
+                             "</UserSet>\r\n<FolderPaths>\r\n<FolderPath>/b</FolderPath>\r\n"
+                             "<FolderPath>/a</FolderPath>\r\n</FolderPaths>\r\n<Extra/>\r\n"
+                             "</Config>";
+    // Missing settings take their defaults; IsAllMate is added to the document.
+    EXPECT_EQ(Report(file)[0],
+              "InitialiseUserDataFromXML(2,true,0,true,false,0,60,20,20,1,1,true)");
+    EXPECT_EQ(Eval("FirstElement(xmlConfig, 'UserSet').getAttribute('IsAllMate')"), "true");
+
+    EXPECT_EQ(Call("SetUserDataToXML", Settings("New/Two", "false"), "/c?"),
+              "<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Config>\r\n"
+              "<UserSet Volume=\"80\" Theme=\"dark\" RepeatCound=\"5\" IsAllMate=\"false\" "
+              "AutoNext=\"false\" Span=\"2000\" AutoPlay=\"true\" Comparison=\"true\" "
+              "BgColor=\"1\" ContentFont=\"24\" AnnotationFont=\"18\" HelpCode=\"4\" "
+              "IsAutoShowHelp=\"0\">New/Two</UserSet>\r\n"
+              "<FolderPaths>\r\n<FolderPath>/c</FolderPath>\r\n</FolderPaths>\r\n<Extra/>\r\n"
+              "</Config>");
+}
+
+TEST_F(ConfigPage, FoldersAreOfferedInCodeUnitOrder)
+{
+    // U+FF21 sorts after the surrogate pair of U+1F600 by UTF-16 code units.
+    const std::string stored = Call("SetUserDataToXML", Settings("x/y"), "/b?/Ａ?/😀?/a?/中?/B?");
+    const auto made = Report(stored);
+    std::vector<std::string> folders;
+    for (const std::string& call : made)
+    {
+        if (call.rfind("AddFileNameToTreeView(", 0) == 0)
+            folders.push_back(call.substr(22, call.find(',') - 22));
+    }
+    EXPECT_EQ(folders, (std::vector<std::string>{"/B", "/a", "/b", "/中", "/😀", "/Ａ"}));
+}
+
+TEST_F(ConfigPage, TheLessonKeySplitsAtTheFirstTwoSlashes)
+{
+    Report("");
+    EXPECT_EQ(Report(Call("SetUserDataToXML", Settings("NoSlash"), "/f?"))[1],
+              "AddFileNameToTreeView(/f,,)");
+    EXPECT_EQ(Report(Call("SetUserDataToXML", Settings("A/B/C"), "/f?"))[1],
+              "AddFileNameToTreeView(/f,A,B)");
+}
+
+TEST_F(ConfigPage, NoFoldersAsksForAnImport)
+{
+    Report("");
+    EXPECT_EQ(Report(Call("SetUserDataToXML", Settings(""), "")),
+              (std::vector<std::string>{
+                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true)",
+                  "InputMp3()"}));
+}
+
+TEST_F(ConfigPage, AnUnreadableFileGivesTheDefaults)
+{
+    for (const char* bad : {"not xml", "<Config><UserSet></Config>", "<Data/>"})
+    {
+        SCOPED_TRACE(bad);
+        const auto made = Report(bad);
+        ASSERT_FALSE(made.empty());
+        EXPECT_EQ(made[0], "InitialiseUserDataFromXML(" + Join(DefaultReport, ",") + ")");
+        EXPECT_EQ(made[1], "AddFileNameToTreeView(/opt/Tools/示例,示例,Sally's First Train Ride)");
+    }
+}

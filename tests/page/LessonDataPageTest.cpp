@@ -1,0 +1,204 @@
+// The lesson data document in the page: loading a .run text, handing its parts to the
+// host, and rebuilding it for a store, as the host drives it through the bridge.
+#include "PageFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Args = std::vector<std::string>;
+
+const char* const FreshDocument = "<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n"
+                                  "<Data>\r\n"
+                                  "<Translation/>\r\n"
+                                  "<Runs/>\r\n"
+                                  "<NewWords/>\r\n"
+                                  "</Data>";
+
+const char* const TwoSentences = "[00:05.00]Good morning.\r\n[01:16.23]Thank you.\r\n";
+} // namespace
+
+class LessonDataPage : public PageFixture
+{
+protected:
+    struct Entry
+    {
+        std::string time, count, endAdjust, annotation;
+    };
+
+    /// Stores as the main frame does: runs, new words, translation; returns the text.
+    std::string Store(const std::vector<Entry>& entries, const std::string& newWords,
+                      const std::string& translation)
+    {
+        EXPECT_EQ(Call("RemoveRuns"), "1");
+        for (const Entry& e : entries)
+            EXPECT_EQ(Call("AddAnnotationToXML", e.time + "^" + e.count + "^" + e.endAdjust,
+                           e.annotation),
+                      "1");
+        EXPECT_EQ(Call("AddNewWordsToXML", newWords), "1");
+        return Call("AddTranslationToXML", translation);
+    }
+
+    /// Opens a lesson with this stored text and renders `lrc`; returns the numbered
+    /// translation.
+    std::string Open(const std::string& stored, const std::string& lrc = TwoSentences)
+    {
+        m_host.calls.clear();
+        const std::string translation = Call("OpenCreateXMLMp3Data", stored);
+        Call("AddRun", lrc);
+        return translation;
+    }
+
+    std::vector<Args> Sent(const std::string& method)
+    {
+        std::vector<Args> args;
+        for (const ExternalCall& call : m_host.CallsTo(method))
+            args.push_back(call.args);
+        return args;
+    }
+};
+
+TEST_F(LessonDataPage, ANewLessonStartsWithTheThreeEmptyParts)
+{
+    EXPECT_EQ(Open(""), "");
+    EXPECT_TRUE(Sent("InitialiseTranslationFromXML").empty());
+    EXPECT_TRUE(Sent("InitialiseNewWordsFromXML").empty());
+    EXPECT_TRUE(Sent("InitialiseRunFromXML").empty());
+    EXPECT_EQ(Call("AddTranslationToXML"), FreshDocument);
+}
+
+TEST_F(LessonDataPage, StoreAndReloadKeepsEverything)
+{
+    Open("");
+    const std::string annotation = "first line\r\nsecond <&> \"quoted\" 'line'\r\n";
+    const std::string stored =
+        Store({{"5", "3", "-300", annotation}, {"76.23", "7", "0", ""}},
+              "apple\r\nmake up <one's> mind", "1.Good morning.\r\n2.Thank you.");
+    EXPECT_EQ(stored.rfind("<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Data>\r\n", 0), 0u);
+    EXPECT_EQ(stored.find("><"), std::string::npos);
+
+    EXPECT_EQ(Open(stored), "1.Good morning.\r\n2.Thank you.\r\n");
+    EXPECT_EQ(Sent("InitialiseTranslationFromXML"),
+              (std::vector<Args>{{"1.Good morning.\r\n2.Thank you.\r\n"}}));
+    // The XML loader turns CR LF into LF, as any XML reader does.
+    EXPECT_EQ(Sent("InitialiseNewWordsFromXML"),
+              (std::vector<Args>{{"apple\nmake up <one's> mind"}}));
+    EXPECT_EQ(Sent("InitialiseRunFromXML"),
+              (std::vector<Args>{{"5", "first line\nsecond <&> \"quoted\" 'line'\n", "3", "-300"},
+                                 {"76.23", "", "7", "0"}}));
+}
+
+TEST_F(LessonDataPage, StoringAgainGivesTheSameText)
+{
+    Open("");
+    const std::vector<Entry> entries = {{"5", "3", "100", "note"}, {"76.23", "3", "0", ""}};
+    const std::string first = Store(entries, "word", "1.One\r\n2.Two");
+    EXPECT_EQ(Store(entries, "word", "1.One\r\n2.Two"), first);
+
+    // Also after the stored text has been loaded again.
+    Open(first);
+    EXPECT_EQ(Store(entries, "word", "1.One\r\n2.Two"), first);
+}
+
+TEST_F(LessonDataPage, TranslationLineNumbers)
+{
+    Open("");
+    struct Case
+    {
+        const char* editorText;
+        const char* reloaded;
+    };
+    const std::vector<Case> cases = {
+        // Blank lines keep their place, so the numbers leave a gap.
+        {"First\n\nThird", "1.First\r\n3.Third\r\n"},
+        {"First\r\n\r\nThird\r\n", "1.First\r\n3.Third\r\n"},
+        // Only numbers at the start of a line are line numbers.
+        {"1.It costs 3.50 now\r\n12.Fine", "1.It costs 3.50 now\r\n2.Fine\r\n"},
+        {"7.", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.editorText);
+        const std::string stored = Store({}, "", c.editorText);
+        EXPECT_EQ(Open(stored), c.reloaded);
+    }
+
+    EXPECT_EQ(Call("RemoveNumber", "1.a\r\n22.b\n3.50 c\rx4.5 d 9."), "a\r\nb\n50 c\rx4.5 d 9.");
+    EXPECT_EQ(Call("ApendNumber", "a\n\nc\r\n"), "1.a\r\n3.c\r\r\n");
+}
+
+TEST_F(LessonDataPage, EntriesForSentencesTheLessonNoLongerHasAreNotSent)
+{
+    Open("");
+    const std::string stored = Store({{"5", "3", "0", "kept"}, {"99", "3", "0", "gone"}}, "", "");
+    Open(stored);
+    EXPECT_EQ(Sent("InitialiseRunFromXML"), (std::vector<Args>{{"5", "kept", "3", "0"}}));
+}
+
+TEST_F(LessonDataPage, HandWrittenEntriesWithoutEndAdjustReadAsZero)
+{
+    Open("<Data><Runs><Run Time=\"76.23\" Count=\"4\">note</Run></Runs></Data>");
+    EXPECT_EQ(Sent("InitialiseRunFromXML"), (std::vector<Args>{{"76.23", "note", "4", "0"}}));
+}
+
+TEST_F(LessonDataPage, UnknownPartsSurviveAStore)
+{
+    const std::string stored =
+        Store({}, "", ""); // a store before any lesson was opened still gives a document
+    EXPECT_EQ(stored, FreshDocument);
+
+    Open("<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Data Made=\"by hand\">\r\n"
+         "<!-- notes -->\r\n<Translation>Hello</Translation>\r\n<Runs/>\r\n"
+         "<Bookmarks><Mark At=\"5\">start</Mark></Bookmarks>\r\n<NewWords/>\r\n</Data>");
+    const std::string again = Store({{"5", "3", "0", ""}}, "", "1.Hello");
+    EXPECT_EQ(again, "<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n"
+                     "<Data Made=\"by hand\">\r\n"
+                     "<!-- notes -->\r\n"
+                     "<Translation>Hello</Translation>\r\n"
+                     "<Runs>\r\n<Run Time=\"5\" Count=\"3\" EndAdjust=\"0\"/>\r\n</Runs>\r\n"
+                     "<Bookmarks>\r\n<Mark At=\"5\">start</Mark>\r\n</Bookmarks>\r\n"
+                     "<NewWords/>\r\n"
+                     "</Data>");
+}
+
+TEST_F(LessonDataPage, MissingPartsAreAddedAtTheStore)
+{
+    Open("<Data/>");
+    const std::string stored = Store({{"5", "3", "0", "a"}}, "w", "t");
+    EXPECT_EQ(stored, "<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Data>\r\n"
+                      "<Runs>\r\n<Run Time=\"5\" Count=\"3\" EndAdjust=\"0\">a</Run>\r\n</Runs>\r\n"
+                      "<NewWords>w</NewWords>\r\n<Translation>t</Translation>\r\n</Data>");
+}
+
+TEST_F(LessonDataPage, TextThatIsNoLessonDataStartsAFreshDocument)
+{
+    for (const char* bad : {"garbage", "<Data><Runs>", "<Config><UserSet/></Config>",
+                            "<Data><Translation>x</Data>", "\xEF\xBB\xBF"})
+    {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(Open(bad), "");
+        EXPECT_TRUE(Sent("InitialiseRunFromXML").empty());
+        EXPECT_EQ(Call("AddTranslationToXML"), FreshDocument);
+    }
+}
+
+TEST_F(LessonDataPage, TheDeclarationReadsBack)
+{
+    EXPECT_EQ(Eval("new XMLSerializer().serializeToString(CreateXML())"),
+              "<?xml version=\"1.0\" encoding=\"Unicode\"?>");
+    EXPECT_EQ(Eval("new DOMParser().parseFromString('<?xml version=\"1.0\" "
+                   "encoding=\"Unicode\"?>\\r\\n<Data/>', 'application/xml')"
+                   ".documentElement.nodeName"),
+              "Data");
+    // With or without the encoding, and without any declaration.
+    for (const char* text :
+         {"<?xml version=\"1.0\" encoding=\"Unicode\"?><Data><NewWords>w</NewWords></Data>",
+          "<?xml version=\"1.0\"?><Data><NewWords>w</NewWords></Data>",
+          "\xEF\xBB\xBF<Data><NewWords>w</NewWords></Data>", "<Data><NewWords>w</NewWords></Data>"})
+    {
+        SCOPED_TRACE(text);
+        Open(text);
+        EXPECT_EQ(Sent("InitialiseNewWordsFromXML"), (std::vector<Args>{{"w"}}));
+    }
+}
