@@ -10,7 +10,6 @@
 
 #include <map>
 
-
 CVocarellView::CVocarellView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
 {
     CPageScheme::Register();
@@ -89,6 +88,16 @@ std::string CVocarellView::CallScript(const std::string& argument1, const std::s
                                       const std::string& functionName)
 {
     return m_bridge->CallScript(argument1, argument2, functionName);
+}
+
+void CVocarellView::ApplyVolume(int)
+{
+    // Reaches the player's volume once the view owns a player.
+}
+
+void CVocarellView::ApplySpeed(double)
+{
+    // Reaches the player's rate once the view owns a player.
 }
 
 void CVocarellView::OpenCreateXMLConfig(const Args&)
