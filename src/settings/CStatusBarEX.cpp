@@ -22,15 +22,15 @@ CStatusBarEX::CStatusBarEX(wxWindow* parent) : wxStatusBar(parent, wxID_ANY)
 
     const long sliderStyle = wxSL_HORIZONTAL;
     m_volume =
-        new wxSlider(this, ID_SLIDER, 0, 0, 100, wxDefaultPosition, wxDefaultSize, sliderStyle);
+        new wxSlider(this, wxID_ANY, 0, 0, 100, wxDefaultPosition, wxDefaultSize, sliderStyle);
     m_volume->SetPageSize(20);
-    m_speed = new wxSlider(this, ID_SLIDER, kStandardSpeedPosition, 0, 200, wxDefaultPosition,
+    m_speed = new wxSlider(this, wxID_ANY, kStandardSpeedPosition, 0, 200, wxDefaultPosition,
                            wxDefaultSize, sliderStyle);
     m_speed->SetPageSize(20);
 
     // Generic labels are real windows, so the speed label can be clicked.
-    m_volumeLabel = new wxGenericStaticText(this, ID_LABEL, "音量");
-    m_speedLabel = new wxGenericStaticText(this, ID_LABEL, kStandardSpeed);
+    m_volumeLabel = new wxGenericStaticText(this, wxID_ANY, "音量");
+    m_speedLabel = new wxGenericStaticText(this, wxID_ANY, kStandardSpeed);
     for (wxGenericStaticText* label : {m_volumeLabel, m_speedLabel})
         label->SetForegroundColour(kLabelColour);
     m_speedLabel->SetCursor(wxCursor(wxCURSOR_HAND));

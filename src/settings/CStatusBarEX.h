@@ -14,13 +14,6 @@ class wxCommandEvent;
 class CStatusBarEX : public wxStatusBar
 {
 public:
-    /// Identifiers of the sliders and the labels.
-    enum
-    {
-        ID_SLIDER = 32792,
-        ID_LABEL = 65535,
-    };
-
     explicit CStatusBarEX(wxWindow* parent);
 
     /// Called with the volume slider's position whenever it moves.

@@ -25,10 +25,12 @@ TEST(MainFrame, ShowsTheUntitledCaptionAndLoadsThePage)
     EXPECT_EQ(frame->View()->CallScript("", "", "noSuchFunction"), "");
 
     frame->Close();
-    ASSERT_TRUE(PumpUntil([&] {
-        wxTheApp->ProcessIdle();
-        return !frame;
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            wxTheApp->ProcessIdle();
+            return !frame;
+        }));
     EXPECT_EQ(wxConfigBase::Get()->ReadLong("ApplicationLook", 0), 210);
     unsetenv("VOCARELL_APP_DIR");
 }
@@ -60,8 +62,9 @@ TEST(Program, StartsWithTheUntitledCaptionAndClosesCleanly)
         _exit(127);
     }
     // xdotool waits until a window with this caption exists.
-    const int found = RunCommand("LC_ALL=C.UTF-8 timeout 20 xdotool search --sync --onlyvisible --name "
-                          "'^无标题 - Vocarell$' >/dev/null");
+    const int found =
+        RunCommand("LC_ALL=C.UTF-8 timeout 20 xdotool search --sync --onlyvisible --name "
+                   "'^无标题 - Vocarell$' >/dev/null");
     EXPECT_EQ(found, 0) << "no window titled 无标题 - Vocarell appeared";
 
     // Let the page load before asking the program to close.
