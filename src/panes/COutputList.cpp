@@ -2,6 +2,15 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int kScrollCheckMs = 40;
+constexpr int kScrollTries = 25;
+} // namespace
+
 COutputList::COutputList(wxWindow* parent, wxWindowID id)
     : wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                  wxTE_MULTILINE | wxTE_RICH2 | wxTE_WORDWRAP | wxVSCROLL | wxBORDER_SUNKEN)
@@ -13,6 +22,8 @@ COutputList::COutputList(wxWindow* parent, wxWindowID id)
              SetFocus();
              event.Skip();
          });
+    m_scrollCheck.SetOwner(this);
+    Bind(wxEVT_TIMER, &COutputList::OnScrollCheck, this);
 }
 
 GtkTextView* COutputList::TextView() const
@@ -61,8 +72,15 @@ int COutputList::FirstVisibleDisplayLine() const
         return 0;
     GdkRectangle visible;
     gtk_text_view_get_visible_rect(view, &visible);
+    // The view may stand a fraction of a pixel above a line while it scrolls smoothly.
+    int y = visible.y;
+    if (GtkAdjustment* adjustment = VerticalAdjustment())
+    {
+        const double value = gtk_adjustment_get_value(adjustment);
+        y = visible.y + static_cast<int>(std::lround(value - std::floor(value)));
+    }
     GtkTextIter top;
-    gtk_text_view_get_iter_at_location(view, &top, 0, visible.y);
+    gtk_text_view_get_iter_at_location(view, &top, 0, y);
     const int topOffset = gtk_text_iter_get_offset(&top);
 
     GtkTextIter iter;
@@ -76,6 +94,48 @@ int COutputList::FirstVisibleDisplayLine() const
 
 void COutputList::ScrollToDisplayLine(int line)
 {
+    m_pendingTopLine = std::max(0, line);
+    m_scrollTries = 0;
+    QueueScrollToLine(m_pendingTopLine);
+    m_scrollCheck.StartOnce(kScrollCheckMs);
+}
+
+GtkAdjustment* COutputList::VerticalAdjustment() const
+{
+    GtkWidget* scrolled = GetHandle();
+    if (!scrolled || !GTK_IS_SCROLLED_WINDOW(scrolled))
+        return nullptr;
+    return gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled));
+}
+
+bool COutputList::ScrolledAsFarAsPossible() const
+{
+    GtkAdjustment* adjustment = VerticalAdjustment();
+    if (!adjustment)
+        return true;
+    const double value = gtk_adjustment_get_value(adjustment);
+    return value + gtk_adjustment_get_page_size(adjustment) >=
+           gtk_adjustment_get_upper(adjustment) - 0.5;
+}
+
+void COutputList::OnScrollCheck(wxTimerEvent&)
+{
+    if (m_pendingTopLine < 0)
+        return;
+    const int top = FirstVisibleDisplayLine();
+    const bool done =
+        top == m_pendingTopLine || (top < m_pendingTopLine && ScrolledAsFarAsPossible());
+    if (done || ++m_scrollTries >= kScrollTries)
+    {
+        m_pendingTopLine = -1;
+        return;
+    }
+    QueueScrollToLine(m_pendingTopLine);
+    m_scrollCheck.StartOnce(kScrollCheckMs);
+}
+
+void COutputList::QueueScrollToLine(int line)
+{
     GtkTextView* view = TextView();
     if (!view)
         return;
@@ -85,14 +145,18 @@ void COutputList::ScrollToDisplayLine(int line)
     for (int i = 0; i < line; ++i)
         if (!gtk_text_view_forward_display_line(view, &iter))
             break;
-    // A mark scrolls once the view has measured its lines; an iterator would use
-    // whatever heights are known now.
-    GtkTextMark* mark = gtk_text_buffer_get_mark(buffer, "vocarell-top");
-    if (mark)
-        gtk_text_buffer_move_mark(buffer, mark, &iter);
-    else
-        mark = gtk_text_buffer_create_mark(buffer, "vocarell-top", &iter, TRUE);
-    gtk_text_view_scroll_to_mark(view, mark, 0.0, TRUE, 0.0, 0.0);
+    // The scroll is immediate, like a line scroll of the keyboard, rather than the text
+    // view's animated one. Line heights the view has not measured yet are estimates; the
+    // check that follows corrects the position once they are known.
+    GtkAdjustment* adjustment = VerticalAdjustment();
+    if (!adjustment)
+        return;
+    GdkRectangle location;
+    gtk_text_view_get_iter_location(view, &iter, &location);
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
+    const double shift = gtk_adjustment_get_value(adjustment) - visible.y;
+    gtk_adjustment_set_value(adjustment, location.y + shift);
 }
 
 void COutputList::ScrollDisplayLines(int count)

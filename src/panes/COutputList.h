@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 /// One editor of the notes pane: editable rich text whose lines wrap. Besides the text
 /// control's own operations it works in display lines, the lines as the editor shows them,
@@ -34,4 +35,15 @@ public:
 
 private:
     struct _GtkTextView* TextView() const;
+    struct _GtkAdjustment* VerticalAdjustment() const;
+    void QueueScrollToLine(int line);
+    bool ScrolledAsFarAsPossible() const;
+    void OnScrollCheck(wxTimerEvent& event);
+
+    /// The line a scroll should bring to the top, -1 when none is pending. The text view
+    /// can drop a scroll asked for while it is still measuring new text, so the scroll is
+    /// checked and asked again for a short while.
+    int m_pendingTopLine = -1;
+    int m_scrollTries = 0;
+    wxTimer m_scrollCheck;
 };

@@ -35,7 +35,8 @@ COutputWnd::COutputWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     }
     m_tabs->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP,
                  [this](wxAuiNotebookEvent&) { ShowContextMenu(); });
-    Bind(wxEVT_MENU, &COutputWnd::OnMenuCommand, this, ID_AUTO_TRANSLATE, ID_PASTE);
+    Bind(wxEVT_MENU, &COutputWnd::OnMenuCommand, this, MenuItemId(ID_AUTO_TRANSLATE),
+         MenuItemId(ID_PASTE));
 }
 
 COutputWnd::~COutputWnd() = default;
@@ -147,11 +148,11 @@ COutputList* COutputWnd::FocusedEditor() const
 std::unique_ptr<wxMenu> COutputWnd::CreateContextMenu() const
 {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(ID_COPY, "复制(&C)");
-    menu->Append(ID_CUT, "剪切(&X)");
-    menu->Append(ID_PASTE, "粘贴(&V)");
+    menu->Append(MenuItemId(ID_COPY), "复制(&C)");
+    menu->Append(MenuItemId(ID_CUT), "剪切(&X)");
+    menu->Append(MenuItemId(ID_PASTE), "粘贴(&V)");
     menu->AppendSeparator();
-    menu->Append(ID_AUTO_TRANSLATE, "自动翻译");
+    menu->Append(MenuItemId(ID_AUTO_TRANSLATE), "自动翻译");
 
     COutputList* editor = FocusedEditor();
     long from = 0;
@@ -159,9 +160,9 @@ std::unique_ptr<wxMenu> COutputWnd::CreateContextMenu() const
     if (editor)
         editor->GetSelection(&from, &to);
     const bool selected = editor && from != to;
-    menu->Enable(ID_COPY, selected);
-    menu->Enable(ID_CUT, selected);
-    menu->Enable(ID_AUTO_TRANSLATE,
+    menu->Enable(MenuItemId(ID_COPY), selected);
+    menu->Enable(MenuItemId(ID_CUT), selected);
+    menu->Enable(MenuItemId(ID_AUTO_TRANSLATE),
                  m_translation->GetValue().length() <= static_cast<size_t>(kAutoTranslateLimit));
     return menu;
 }
@@ -174,7 +175,7 @@ void COutputWnd::ShowContextMenu()
 
 void COutputWnd::OnMenuCommand(wxCommandEvent& event)
 {
-    RunCommand(event.GetId());
+    RunCommand(event.GetId() + kMenuIdShift);
 }
 
 void COutputWnd::RunCommand(int id)

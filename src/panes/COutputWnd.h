@@ -30,6 +30,7 @@ public:
     static constexpr int kAutoTranslateLimit = 30;
     /// The notes font's height in pixels until the settings give one.
     static constexpr int kDefaultFontHeight = 20;
+    static constexpr int kMenuIdShift = 0x4000;
 
     explicit COutputWnd(wxWindow* parent);
     ~COutputWnd() override;
@@ -67,6 +68,10 @@ public:
 
     /// The face name that stands for "宋体" on this system.
     static wxString NotesFaceName();
+
+    /// The menu item of a command: wx keeps item identifiers below 32767, so the items
+    /// carry the command numbers shifted down.
+    static int MenuItemId(int command) { return command - kMenuIdShift; }
 
     /// The context menu with its items enabled for the present state.
     std::unique_ptr<wxMenu> CreateContextMenu() const;
