@@ -13,6 +13,7 @@
 #include <wx/aui/dockart.h>
 #include <wx/config.h>
 #include <wx/display.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 const char* const CMainFrame::kToolBarPane = "toolbar";
@@ -48,6 +49,25 @@ const ToolButton kToolButtons[] = {
     {CMainFrame::ID_HELP, "帮助", "查看帮助", wxART_HELP},
     {CMainFrame::ID_ABOUT, "关于", "联系我们", wxART_INFORMATION},
 };
+struct LookCaption
+{
+    int id;
+    const char* caption;
+};
+
+const LookCaption kLookCaptions[] = {
+    {205, "Windows 2000(&2)"},
+    {206, "Office XP(&X)"},
+    {207, "Windows XP(&W)"},
+    {208, "Office 2003(&3)"},
+    {209, "Visual Studio 200&5"},
+    {210, "Visual Studio 200&8"},
+    {215, "Office 2007 (蓝色样式)(&B)"},
+    {216, "Office 2007 (黑色样式)(&L)"},
+    {217, "Office 2007 (银色样式)(&S)"},
+    {218, "Office 2007 (水绿色样式)(&A)"},
+    {219, "Windows 7(&D)"},
+};
 } // namespace
 
 CMainFrame::CMainFrame()
@@ -76,6 +96,7 @@ CMainFrame::CMainFrame()
     RestoreLayout();
 
     Bind(wxEVT_MENU, &CMainFrame::OnLook, this, ID_LOOK_FIRST, ID_LOOK_LAST);
+    Bind(wxEVT_MENU, &CMainFrame::OnShowPane, this, ID_SHOW_LIBRARY, ID_SHOW_NOTES);
     Bind(wxEVT_MENU, &CMainFrame::OnImport, this, ID_IMPORT);
     Bind(wxEVT_MENU, &CMainFrame::OnBilingual, this, ID_BILINGUAL);
     Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, ID_HELP);
@@ -108,6 +129,12 @@ void CMainFrame::BuildToolBar()
     m_toolBar->Realize();
     m_toolBar->Bind(wxEVT_MOTION, &CMainFrame::OnToolBarMotion, this);
     m_toolBar->Bind(wxEVT_LEAVE_WINDOW, &CMainFrame::OnToolBarLeave, this);
+    m_toolBar->Bind(wxEVT_RIGHT_UP,
+                    [this](wxMouseEvent&)
+                    {
+                        std::unique_ptr<wxMenu> menu = CreateWindowMenu();
+                        PopupMenu(menu.get());
+                    });
 
     m_dockManager.AddPane(m_toolBar, wxAuiPaneInfo()
                                          .Name(kToolBarPane)
@@ -249,6 +276,33 @@ void CMainFrame::OnToolBarLeave(wxMouseEvent& event)
 {
     ShowPrompt(kReady);
     event.Skip();
+}
+
+std::unique_ptr<wxMenu> CMainFrame::CreateWindowMenu()
+{
+    auto menu = std::make_unique<wxMenu>();
+    menu->AppendCheckItem(ID_SHOW_LIBRARY, "目录");
+    menu->AppendCheckItem(ID_SHOW_NOTES, "全课译文 / 单句注释 / 生词");
+    menu->Check(ID_SHOW_LIBRARY, m_dockManager.GetPane(kLibraryPane).IsShown());
+    menu->Check(ID_SHOW_NOTES, m_dockManager.GetPane(kNotesPane).IsShown());
+    menu->AppendSeparator();
+    auto* looks = new wxMenu;
+    for (const LookCaption& look : kLookCaptions)
+    {
+        looks->AppendRadioItem(look.id, wxString::FromUTF8(look.caption));
+        if (look.id == m_lookId)
+            looks->Check(look.id, true);
+    }
+    menu->AppendSubMenu(looks, "应用程序外观(&A)");
+    return menu;
+}
+
+void CMainFrame::OnShowPane(wxCommandEvent& event)
+{
+    wxAuiPaneInfo& pane =
+        m_dockManager.GetPane(event.GetId() == ID_SHOW_LIBRARY ? kLibraryPane : kNotesPane);
+    pane.Show(!pane.IsShown());
+    m_dockManager.Update();
 }
 
 void CMainFrame::OnLook(wxCommandEvent& event)

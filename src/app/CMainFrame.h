@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class CFileView;
@@ -15,6 +16,7 @@ class COutputWnd;
 class CStatusBarEX;
 class CVocarellView;
 class wxAuiToolBar;
+class wxMenu;
 
 /// The program's one top-level window: the toolbar, the lesson view in the middle, the
 /// library pane on the left, the notes pane at the bottom and the status bar with the
@@ -39,6 +41,12 @@ public:
     {
         ID_LOOK_FIRST = 205,
         ID_LOOK_LAST = 219,
+    };
+    /// Commands of the toolbar's context menu that show or hide a pane.
+    enum
+    {
+        ID_SHOW_LIBRARY = 1301,
+        ID_SHOW_NOTES = 1302,
     };
     /// Pane names in the stored layout.
     static const char* const kToolBarPane;
@@ -81,6 +89,10 @@ public:
     /// 1: show a usage tip once the library has been loaded at start.
     std::int32_t IsAutoShowHelp = 1;
 
+    /// The toolbar's context menu: the two panes, shown or hidden, and the looks, the
+    /// current one marked. With no menu bar, this is where a closed pane comes back.
+    std::unique_ptr<wxMenu> CreateWindowMenu();
+
     /// Stores the open lesson into its data file.
     void SaveLessonData();
 
@@ -94,6 +106,7 @@ private:
     void OnToolBarMotion(wxMouseEvent& event);
     void OnToolBarLeave(wxMouseEvent& event);
     void OnLook(wxCommandEvent& event);
+    void OnShowPane(wxCommandEvent& event);
     void OnViewCommand(wxCommandEvent& event);
     void OnImport(wxCommandEvent& event);
     void OnBilingual(wxCommandEvent& event);

@@ -16,7 +16,10 @@ constexpr int kControlHeight = 17;
 constexpr int kControlTop = 3;
 } // namespace
 
-CStatusBarEX::CStatusBarEX(wxWindow* parent) : wxStatusBar(parent, wxID_ANY)
+// No size grip: the speed slider reaches into the corner where it would be drawn.
+CStatusBarEX::CStatusBarEX(wxWindow* parent)
+    : wxStatusBar(parent, wxID_ANY,
+                  wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)
 {
     SetFieldsCount(1);
 
@@ -52,9 +55,12 @@ void CStatusBarEX::OnSize(wxSizeEvent& event)
     // draw a slider, centred in the bar.
     const int height = std::max(kControlHeight, m_speed->GetBestSize().GetHeight());
     const int y = std::max(kControlTop, (GetSize().GetHeight() - height) / 2);
-    m_volumeLabel->SetSize(width - 300, y, 30, height);
+    // The labels' text lines up with the middle of the sliders.
+    const int labelHeight = std::min(height, m_speedLabel->GetBestSize().GetHeight());
+    const int labelY = y + (height - labelHeight) / 2;
+    m_volumeLabel->SetSize(width - 300, labelY, 30, labelHeight);
     m_volume->SetSize(width - 270, y, 110, height);
-    m_speedLabel->SetSize(width - 150, y, 30, height);
+    m_speedLabel->SetSize(width - 150, labelY, 30, labelHeight);
     m_speed->SetSize(width - 120, y, 110, height);
     event.Skip();
 }

@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/config.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 
 #include <set>
@@ -200,4 +201,27 @@ TEST_F(MainFrameTest, ALookGivesTheNotesEditorsTheRegularFont)
         EXPECT_EQ(editor->GetFont().GetFaceName(), regular.GetFaceName());
         EXPECT_EQ(editor->GetFont().GetPointSize(), regular.GetPointSize());
     }
+}
+
+TEST_F(MainFrameTest, TheToolbarMenuBringsAClosedPaneBackAndPicksALook)
+{
+    CMainFrame* frame = OpenFrame();
+    wxAuiManager& manager = frame->DockManager();
+    manager.GetPane(CMainFrame::kNotesPane).Hide();
+    manager.Update();
+
+    std::unique_ptr<wxMenu> menu = frame->CreateWindowMenu();
+    EXPECT_TRUE(menu->IsChecked(CMainFrame::ID_SHOW_LIBRARY));
+    EXPECT_FALSE(menu->IsChecked(CMainFrame::ID_SHOW_NOTES));
+    EXPECT_TRUE(menu->IsChecked(210));
+
+    wxCommandEvent show(wxEVT_MENU, CMainFrame::ID_SHOW_NOTES);
+    frame->ProcessWindowEvent(show);
+    EXPECT_TRUE(manager.GetPane(CMainFrame::kNotesPane).IsShown());
+
+    wxCommandEvent look(wxEVT_MENU, 216);
+    frame->ProcessWindowEvent(look);
+    EXPECT_EQ(frame->LookId(), 216);
+    EXPECT_EQ(wxConfigBase::Get()->ReadLong("ApplicationLook", 0), 216);
+    EXPECT_TRUE(frame->CreateWindowMenu()->IsChecked(216));
 }
