@@ -98,6 +98,16 @@ std::string CVocarellView::CallScript(const std::string& argument1, const std::s
     return m_bridge->CallScript(argument1, argument2, functionName);
 }
 
+void CVocarellView::ApplyVolume(int)
+{
+    // Reaches the player's volume once the view owns a player.
+}
+
+void CVocarellView::ApplySpeed(double)
+{
+    // Reaches the player's rate once the view owns a player.
+}
+
 void CVocarellView::OpenCreateXMLConfig(const Args&)
 {
     m_bridge->SetPageLoaded();

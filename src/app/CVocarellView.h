@@ -44,6 +44,12 @@ public:
 
     void InvokeExternal(const std::string& method, const std::vector<std::string>& args) override;
 
+    /// Sets the player's volume, 0 to 100 (the status bar's volume slider).
+    void ApplyVolume(int volume);
+    /// Sets the player's playback rate, 1.0 for the standard speed (the status bar's speed
+    /// slider).
+    void ApplySpeed(double rate);
+
 private:
     using Args = std::vector<std::string>;
 

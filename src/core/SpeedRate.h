@@ -1,0 +1,14 @@
+#pragma once
+
+/// The speed slider runs from 0 to 200 with 100 as the standard speed. Below the standard
+/// speed the slider covers half the range of rates it covers above it, so the slowest rate
+/// is one half.
+constexpr int kStandardSpeedPosition = 100;
+
+/// The position the speed slider settles on: positions close to the standard speed
+/// (96 to 104) snap to it, so the learner can find it again by hand.
+int SnapSpeedPosition(int position);
+
+/// The playback rate for a speed slider position: position / 100, and below 1 the rate
+/// halfway between that and 1 (0 gives 0.5, 50 gives 0.75, 200 gives 2.0).
+double RateForSpeedPosition(double position);

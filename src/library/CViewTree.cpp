@@ -1,0 +1,16 @@
+#include "CViewTree.h"
+
+#include <wx/artprov.h>
+#include <wx/imaglist.h>
+
+CViewTree::CViewTree(wxWindow* parent)
+    : wxTreeCtrl(parent, kControlId, wxDefaultPosition, wxDefaultSize,
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_NONE)
+{
+    const wxSize size(16, 16);
+    auto* images = new wxImageList(size.x, size.y, true, 3);
+    images->Add(wxArtProvider::GetBitmap(wxART_FOLDER_OPEN, wxART_OTHER, size));
+    images->Add(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, size));
+    images->Add(wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, size));
+    AssignImageList(images);
+}

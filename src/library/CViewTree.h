@@ -1,0 +1,20 @@
+#pragma once
+
+#include <wx/treectrl.h>
+
+/// The lesson tree of the library pane: folders with their lessons under them.
+class CViewTree : public wxTreeCtrl
+{
+public:
+    /// The tree's control identifier; its selection changes open lessons.
+    static constexpr int kControlId = 4;
+    /// Images of the tree's image list.
+    enum Image
+    {
+        IMAGE_FOLDER = 0,
+        IMAGE_UNUSED = 1,
+        IMAGE_LESSON = 2,
+    };
+
+    explicit CViewTree(wxWindow* parent);
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+/// One editor of the notes pane: editable rich text whose lines wrap. Besides the text
+/// control's own operations it works in display lines, the lines as the editor shows them,
+/// where a wrapped line of text counts as several.
+class COutputList : public wxTextCtrl
+{
+public:
+    COutputList(wxWindow* parent, wxWindowID id);
+
+    /// Number of display lines (at least 1, an empty editor has one empty line).
+    int DisplayLineCount() const;
+    /// Character position of the first character of display line `line` (0-based), or -1
+    /// when the editor has no such line.
+    long DisplayLineStart(int line) const;
+    /// The display line shown at the top of the editor.
+    int FirstVisibleDisplayLine() const;
+    /// Scrolls so that display line `line` is the top one, as far as the text allows. The
+    /// scroll happens once the editor has measured its lines, which may be after this
+    /// call returns.
+    void ScrollToDisplayLine(int line);
+    /// Scrolls by `count` display lines (negative: up).
+    void ScrollDisplayLines(int count);
+
+    /// Sets bold or normal weight on the characters [from, to).
+    void SetBold(long from, long to, bool bold);
+    /// Whether the character at `position` is shown bold.
+    bool IsBoldAt(long position) const;
+
+    /// Gives the editor `font`, keeping the weight of bold ranges.
+    void UseFont(const wxFont& font);
+
+private:
+    struct _GtkTextView* TextView() const;
+    struct _GtkAdjustment* VerticalAdjustment() const;
+    void QueueScrollToLine(int line);
+    bool ScrolledAsFarAsPossible() const;
+    void OnScrollCheck(wxTimerEvent& event);
+
+    /// The line a scroll should bring to the top, -1 when none is pending. The text view
+    /// can drop a scroll asked for while it is still measuring new text, so the scroll is
+    /// checked and asked again for a short while.
+    int m_pendingTopLine = -1;
+    int m_scrollTries = 0;
+    wxTimer m_scrollCheck;
+};

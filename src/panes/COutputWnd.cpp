@@ -1,0 +1,206 @@
+#include "COutputWnd.h"
+
+#include "COutputList.h"
+
+#include <wx/aui/auibook.h>
+#include <wx/fontenum.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+COutputWnd::COutputWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+{
+    m_tabs = new wxAuiNotebook(this, 1, wxDefaultPosition, wxDefaultSize,
+                               wxAUI_NB_BOTTOM | wxAUI_NB_TAB_MOVE | wxAUI_NB_TAB_SPLIT |
+                                   wxAUI_NB_SCROLL_BUTTONS);
+    m_translation = new COutputList(m_tabs, 2);
+    m_annotation = new COutputList(m_tabs, 3);
+    m_newWords = new COutputList(m_tabs, 4);
+    m_tabs->AddPage(m_translation, "全课译文");
+    m_tabs->AddPage(m_annotation, "单句注释");
+    m_tabs->AddPage(m_newWords, "生词");
+    UseRegularFont();
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_tabs, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    // The right button opens the pane's menu anywhere in it, and never reaches an editor,
+    // so the focus and the selection stay as they were.
+    for (COutputList* editor : {m_translation, m_annotation, m_newWords})
+    {
+        editor->Bind(wxEVT_RIGHT_DOWN, [](wxMouseEvent&) {});
+        editor->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) { ShowContextMenu(); });
+        editor->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) { ShowContextMenu(); });
+    }
+    m_tabs->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP,
+                 [this](wxAuiNotebookEvent&) { ShowContextMenu(); });
+    Bind(wxEVT_MENU, &COutputWnd::OnMenuCommand, this, MenuItemId(ID_AUTO_TRANSLATE),
+         MenuItemId(ID_PASTE));
+}
+
+COutputWnd::~COutputWnd() = default;
+
+void COutputWnd::InitialiseTranslationFromXML(const std::string& text)
+{
+    m_translation->SetValue(wxString::FromUTF8(text));
+    // The old bold range belongs to the old text.
+    m_boldStart = m_boldEnd = 0;
+}
+
+void COutputWnd::InitialiseNewWordsFromXML(const std::string& text)
+{
+    m_newWords->SetValue(wxString::FromUTF8(text));
+}
+
+void COutputWnd::EmptyLessonTexts()
+{
+    InitialiseTranslationFromXML("");
+    InitialiseNewWordsFromXML("");
+}
+
+std::string COutputWnd::TranslationText() const
+{
+    return m_translation->GetValue().utf8_string();
+}
+
+std::string COutputWnd::NewWordsText() const
+{
+    return m_newWords->GetValue().utf8_string();
+}
+
+std::string COutputWnd::AnnotationText() const
+{
+    return m_annotation->GetValue().utf8_string();
+}
+
+void COutputWnd::SetAnnotationText(const std::string& text)
+{
+    m_annotation->SetValue(wxString::FromUTF8(text));
+}
+
+void COutputWnd::ShowSentenceNotes(int number, const std::string& annotation)
+{
+    const long length = m_translation->GetLastPosition();
+    m_translation->SetBold(std::min(m_boldStart, length), std::min(m_boldEnd, length), false);
+
+    // A translation with fewer lines than the lesson has sentences shows no bold line for
+    // the later sentences and stays where it is.
+    const int line = number - 1;
+    const long start = line >= 0 ? m_translation->DisplayLineStart(line) : -1;
+    if (start < 0)
+    {
+        m_boldStart = m_boldEnd = 0;
+    }
+    else
+    {
+        const long next = m_translation->DisplayLineStart(line + 1);
+        m_boldStart = start;
+        m_boldEnd = next < 0 ? length : next;
+        m_translation->SetBold(m_boldStart, m_boldEnd, true);
+        m_translation->SetSelection(m_boldStart, m_boldEnd);
+        m_translation->ScrollToDisplayLine(line);
+    }
+    SetAnnotationText(annotation);
+}
+
+wxString COutputWnd::NotesFaceName()
+{
+    for (const char* face : {"宋体", "SimSun", "Noto Serif CJK SC", "Noto Serif CJK"})
+    {
+        if (wxFontEnumerator::IsValidFacename(wxString::FromUTF8(face)))
+            return wxString::FromUTF8(face);
+    }
+    return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName();
+}
+
+void COutputWnd::SetNotesFont(int height)
+{
+    m_fontHeight = height;
+    wxFont font(
+        wxFontInfo(wxSize(0, height)).Family(wxFONTFAMILY_MODERN).FaceName(NotesFaceName()));
+    ApplyFont(font);
+}
+
+void COutputWnd::UseRegularFont()
+{
+    ApplyFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+}
+
+void COutputWnd::ApplyFont(const wxFont& font)
+{
+    for (COutputList* editor : {m_translation, m_annotation, m_newWords})
+        editor->UseFont(font);
+    // A new font redraws the whole text in it; the current sentence's line stays bold.
+    const long length = m_translation->GetLastPosition();
+    m_translation->SetBold(std::min(m_boldStart, length), std::min(m_boldEnd, length), true);
+}
+
+COutputList* COutputWnd::FocusedEditor() const
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    for (COutputList* editor : {m_translation, m_annotation, m_newWords})
+        if (focus == editor)
+            return editor;
+    return nullptr;
+}
+
+std::unique_ptr<wxMenu> COutputWnd::CreateContextMenu() const
+{
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(MenuItemId(ID_COPY), "复制(&C)");
+    menu->Append(MenuItemId(ID_CUT), "剪切(&X)");
+    menu->Append(MenuItemId(ID_PASTE), "粘贴(&V)");
+    menu->AppendSeparator();
+    menu->Append(MenuItemId(ID_AUTO_TRANSLATE), "自动翻译");
+
+    COutputList* editor = FocusedEditor();
+    long from = 0;
+    long to = 0;
+    if (editor)
+        editor->GetSelection(&from, &to);
+    const bool selected = editor && from != to;
+    menu->Enable(MenuItemId(ID_COPY), selected);
+    menu->Enable(MenuItemId(ID_CUT), selected);
+    menu->Enable(MenuItemId(ID_AUTO_TRANSLATE),
+                 m_translation->GetValue().length() <= static_cast<size_t>(kAutoTranslateLimit));
+    return menu;
+}
+
+void COutputWnd::ShowContextMenu()
+{
+    std::unique_ptr<wxMenu> menu = CreateContextMenu();
+    PopupMenu(menu.get());
+}
+
+void COutputWnd::OnMenuCommand(wxCommandEvent& event)
+{
+    RunCommand(event.GetId() + kMenuIdShift);
+}
+
+void COutputWnd::RunCommand(int id)
+{
+    if (id == ID_AUTO_TRANSLATE)
+    {
+        if (onAutoTranslate)
+            onAutoTranslate();
+        return;
+    }
+    COutputList* editor = FocusedEditor();
+    if (!editor)
+        return;
+    switch (id)
+    {
+    case ID_COPY:
+        editor->Copy();
+        break;
+    case ID_CUT:
+        editor->Cut();
+        break;
+    case ID_PASTE:
+        editor->Paste();
+        break;
+    default:
+        break;
+    }
+}

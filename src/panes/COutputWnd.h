@@ -1,0 +1,96 @@
+#pragma once
+
+#include <wx/panel.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class COutputList;
+class wxAuiNotebook;
+class wxAuiNotebookEvent;
+class wxMenu;
+
+/// The notes pane: three editors in tabs at the bottom, the whole-lesson translation, the
+/// annotation of the current sentence and the new words. While a sentence is current its
+/// line of the translation is bold at the top of the translation editor.
+class COutputWnd : public wxPanel
+{
+public:
+    /// Commands of the pane's context menu.
+    enum
+    {
+        ID_AUTO_TRANSLATE = 32827,
+        ID_CUT = 32829,
+        ID_COPY = 32830,
+        ID_PASTE = 32831,
+    };
+    /// The translation editor may be translated automatically while it holds at most this
+    /// many characters, so a real translation is not overwritten by accident.
+    static constexpr int kAutoTranslateLimit = 30;
+    /// The notes font's height in pixels until the settings give one.
+    static constexpr int kDefaultFontHeight = 20;
+    static constexpr int kMenuIdShift = 0x4000;
+
+    explicit COutputWnd(wxWindow* parent);
+    ~COutputWnd() override;
+
+    COutputList* TranslationEditor() const { return m_translation; }
+    COutputList* AnnotationEditor() const { return m_annotation; }
+    COutputList* NewWordsEditor() const { return m_newWords; }
+    wxAuiNotebook* Tabs() const { return m_tabs; }
+
+    void InitialiseTranslationFromXML(const std::string& text);
+    void InitialiseNewWordsFromXML(const std::string& text);
+    /// Empties the translation and new-words editors, as a lesson starts to open.
+    void EmptyLessonTexts();
+    std::string TranslationText() const;
+    std::string NewWordsText() const;
+    std::string AnnotationText() const;
+    void SetAnnotationText(const std::string& text);
+
+    /// Shows the notes of sentence `number` (1-based), which has just become current:
+    /// the previous bold line returns to normal weight, display line number - 1 of the
+    /// translation turns bold and scrolls to the top, and the annotation editor shows
+    /// `annotation`. The caller stores the previous sentence's annotation first.
+    void ShowSentenceNotes(int number, const std::string& annotation);
+    /// The bold range of the translation editor, [start, end) in characters.
+    long BoldStart() const { return m_boldStart; }
+    long BoldEnd() const { return m_boldEnd; }
+
+    /// Gives all three editors the notes font ("宋体", shown in an installed CJK serif
+    /// face) with `height` pixels, and records the height.
+    void SetNotesFont(int height);
+    int NotesFontHeight() const { return m_fontHeight; }
+    /// Gives all three editors the regular interface font (a new look, changed system
+    /// settings); the notes font comes back at the next SetNotesFont.
+    void UseRegularFont();
+
+    /// The face name that stands for "宋体" on this system.
+    static wxString NotesFaceName();
+
+    /// The menu item of a command: wx keeps item identifiers below 32767, so the items
+    /// carry the command numbers shifted down.
+    static int MenuItemId(int command) { return command - kMenuIdShift; }
+
+    /// The context menu with its items enabled for the present state.
+    std::unique_ptr<wxMenu> CreateContextMenu() const;
+    /// Runs a command of the context menu.
+    void RunCommand(int id);
+    /// Called when "自动翻译" is chosen.
+    std::function<void()> onAutoTranslate;
+
+private:
+    COutputList* FocusedEditor() const;
+    void ShowContextMenu();
+    void OnMenuCommand(wxCommandEvent& event);
+    void ApplyFont(const wxFont& font);
+
+    wxAuiNotebook* m_tabs = nullptr;
+    COutputList* m_translation = nullptr;
+    COutputList* m_annotation = nullptr;
+    COutputList* m_newWords = nullptr;
+    long m_boldStart = 0;
+    long m_boldEnd = 0;
+    int m_fontHeight = kDefaultFontHeight;
+};

@@ -1,0 +1,98 @@
+#include "CStatusBarEX.h"
+
+#include "SpeedRate.h"
+
+#include <wx/generic/stattextg.h>
+#include <wx/slider.h>
+
+#include <algorithm>
+
+namespace
+{
+const wxColour kLabelColour(100, 100, 100);
+const char* const kStandardSpeed = "速度";
+const char* const kResetSpeed = "复位";
+constexpr int kControlHeight = 17;
+constexpr int kControlTop = 3;
+} // namespace
+
+// No size grip: the speed slider reaches into the corner where it would be drawn.
+CStatusBarEX::CStatusBarEX(wxWindow* parent)
+    : wxStatusBar(parent, wxID_ANY,
+                  wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)
+{
+    SetFieldsCount(1);
+
+    const long sliderStyle = wxSL_HORIZONTAL;
+    m_volume =
+        new wxSlider(this, wxID_ANY, 0, 0, 100, wxDefaultPosition, wxDefaultSize, sliderStyle);
+    m_volume->SetPageSize(20);
+    m_speed = new wxSlider(this, wxID_ANY, kStandardSpeedPosition, 0, 200, wxDefaultPosition,
+                           wxDefaultSize, sliderStyle);
+    m_speed->SetPageSize(20);
+
+    // Generic labels are real windows, so the speed label can be clicked.
+    m_volumeLabel = new wxGenericStaticText(this, wxID_ANY, "音量");
+    m_speedLabel = new wxGenericStaticText(this, wxID_ANY, kStandardSpeed);
+    for (wxGenericStaticText* label : {m_volumeLabel, m_speedLabel})
+        label->SetForegroundColour(kLabelColour);
+    m_speedLabel->SetCursor(wxCursor(wxCURSOR_HAND));
+    m_speedLabel->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { ResetSpeed(); });
+
+    // Dragging, keys and page clicks all report a change of value.
+    m_volume->Bind(wxEVT_SLIDER, &CStatusBarEX::OnSlider, this);
+    m_speed->Bind(wxEVT_SLIDER, &CStatusBarEX::OnSlider, this);
+    Bind(wxEVT_SIZE, &CStatusBarEX::OnSize, this);
+
+    // The bar is tall enough for the sliders as the desktop theme draws them.
+    SetMinHeight(std::max(kControlHeight, m_speed->GetBestSize().GetHeight()) + 2 * kControlTop);
+}
+
+void CStatusBarEX::OnSize(wxSizeEvent& event)
+{
+    const int width = GetSize().GetWidth();
+    // Controls are 17 pixels high at the top of the bar, or as high as the theme needs to
+    // draw a slider, centred in the bar.
+    const int height = std::max(kControlHeight, m_speed->GetBestSize().GetHeight());
+    const int y = std::max(kControlTop, (GetSize().GetHeight() - height) / 2);
+    // The labels' text lines up with the middle of the sliders.
+    const int labelHeight = std::min(height, m_speedLabel->GetBestSize().GetHeight());
+    const int labelY = y + (height - labelHeight) / 2;
+    m_volumeLabel->SetSize(width - 300, labelY, 30, labelHeight);
+    m_volume->SetSize(width - 270, y, 110, height);
+    m_speedLabel->SetSize(width - 150, labelY, 30, labelHeight);
+    m_speed->SetSize(width - 120, y, 110, height);
+    event.Skip();
+}
+
+void CStatusBarEX::OnSlider(wxCommandEvent& event)
+{
+    if (event.GetEventObject() == m_speed)
+    {
+        int position = m_speed->GetValue();
+        const int snapped = SnapSpeedPosition(position);
+        if (snapped != position)
+        {
+            position = snapped;
+            m_speed->SetValue(position);
+        }
+        if (speedCallback)
+            speedCallback(position);
+        m_speedLabel->SetLabel(position == kStandardSpeedPosition ? kStandardSpeed : kResetSpeed);
+        m_speed->SetToolTip("100%为标准速度");
+    }
+    else if (event.GetEventObject() == m_volume)
+    {
+        if (volumeCallback)
+            volumeCallback(m_volume->GetValue());
+    }
+    event.Skip();
+}
+
+void CStatusBarEX::ResetSpeed()
+{
+    m_speedLabel->SetLabel(kStandardSpeed);
+    m_speed->SetValue(kStandardSpeedPosition);
+    if (speedCallback)
+        speedCallback(static_cast<double>(kStandardSpeedPosition));
+}
