@@ -1,6 +1,8 @@
 #include "CMainFrame.h"
 
 #include "CFileView.h"
+#include "CKeyboardRouter.h"
+#include "CLessonKeys.h"
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
 #include "CToolBarArt.h"
@@ -92,6 +94,10 @@ CMainFrame::CMainFrame()
     m_view = new CVocarellView(this);
     m_dockManager.AddPane(m_view, wxAuiPaneInfo().Name("view").CenterPane());
     BuildPanes();
+    m_view->SetNotes(m_notesPane);
+    m_keyActions = std::make_unique<CLessonKeys>(*this);
+    m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
+    m_keys->WatchWebView(*m_view->WebView());
     ApplyLook(m_lookId);
     RestoreLayout();
 
@@ -343,8 +349,7 @@ void CMainFrame::OnSystemColours(wxSysColourChangedEvent& event)
 
 void CMainFrame::StopEngineTimers()
 {
-    // Stops the view's position timer (0) and pause timer (1), so no sentence plays on
-    // while the window closes. The view has no engine timers yet.
+    m_view->Engine().StopTimers();
 }
 
 void CMainFrame::SaveConfig()
@@ -355,8 +360,7 @@ void CMainFrame::SaveConfig()
 
 void CMainFrame::StoreAnnotation()
 {
-    // Writes the annotation editor's text into the current sentence's record; with no
-    // sentence current, as now, there is nothing to store.
+    m_view->Engine().StoreAnnotation();
 }
 
 void CMainFrame::SaveLessonData()

@@ -12,6 +12,8 @@
 #include <string>
 
 class CFileView;
+class CKeyboardRouter;
+class CLessonKeys;
 class COutputWnd;
 class CStatusBarEX;
 class CVocarellView;
@@ -129,4 +131,6 @@ private:
     int m_office2007Style = CVisualLook::kOffice2007Blue;
     CVisualLook m_look;
     wxString m_shownPrompt;
+    std::unique_ptr<CLessonKeys> m_keyActions;
+    std::unique_ptr<CKeyboardRouter> m_keys;
 };

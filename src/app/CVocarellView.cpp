@@ -5,6 +5,7 @@
 #include "CPageScheme.h"
 #include "CWMPPlayer4.h"
 
+#include <wx/clipbrd.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
@@ -24,9 +25,20 @@ CVocarellView::CVocarellView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     m_webView->Bind(wxEVT_WEBVIEW_ERROR, &CVocarellView::OnLoadError, this);
     m_bridge->LoadPage();
     m_player = std::make_unique<CWMPPlayer4>();
+
+    m_timers =
+        std::make_unique<CEngineTimers>(*m_bridge, [this](int id) { m_engine->OnTimer(id); });
+    m_engine =
+        std::make_unique<CClickToReadEngine>(m_sentences, *m_player, *this, m_notesLink, *m_timers);
+    m_engine->SetFocusViewCallback([this] { m_webView->SetFocus(); });
 }
 
-CVocarellView::~CVocarellView() = default;
+CVocarellView::~CVocarellView()
+{
+    // The engine goes before the timers, the player and the page it drives.
+    m_engine.reset();
+    m_timers.reset();
+}
 
 /// One method of window.external: name, number of arguments, handler. GetAppDir is
 /// answered inside the page. A null handler belongs to a feature that is not built yet:
@@ -42,10 +54,10 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
 {
     static const MethodEntry table[] = {
         {"OpenCreateXMLConfig", 1, &CVocarellView::OpenCreateXMLConfig},
-        {"SetPlayPosition", 2, nullptr},
+        {"SetPlayPosition", 2, &CVocarellView::SetPlayPosition},
         {"CreateRun", 5, &CVocarellView::CreateRun},
         {"InitialiseUserDataFromXML", 12, nullptr},
-        {"StopPlay", 1, nullptr},
+        {"StopPlay", 1, &CVocarellView::StopPlay},
         {"AddFileNameToTreeView", 3, nullptr},
         {"SetPreMp3", 1, nullptr},
         {"InputMp3", 1, nullptr},
@@ -98,14 +110,30 @@ std::string CVocarellView::CallScript(const std::string& argument1, const std::s
     return m_bridge->CallScript(argument1, argument2, functionName);
 }
 
-void CVocarellView::ApplyVolume(int)
+void CVocarellView::ApplyVolume(int volume)
 {
-    // Reaches the player's volume once the view owns a player.
+    m_player->SetVolume(volume);
 }
 
-void CVocarellView::ApplySpeed(double)
+void CVocarellView::ApplySpeed(double rate)
 {
-    // Reaches the player's rate once the view owns a player.
+    m_player->SetRate(rate);
+}
+
+void CVocarellView::SetRemoveUnderline(const std::string& startText, bool current)
+{
+    CallScript(startText, current ? "true" : "false", "SetRemoveUnderline");
+}
+
+void CVocarellView::CopyPageSelection()
+{
+    // The page answers with its selected text once it offers selection copying.
+    const std::string text = CallScript("", "", "GetSelectText");
+    if (!text.empty() && wxTheClipboard->Open())
+    {
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+        wxTheClipboard->Close();
+    }
 }
 
 void CVocarellView::OpenCreateXMLConfig(const Args&)
@@ -127,7 +155,17 @@ void CVocarellView::InitialiseRunFromXML(const Args& args)
 void CVocarellView::SetEndAdjust(const Args& args)
 {
     if (m_sentences.SetEndAdjust(args[0], args[1]))
-        m_endAdjustPreview = true;
+        m_engine->SetEndAdjustPreview();
+}
+
+void CVocarellView::SetPlayPosition(const Args& args)
+{
+    m_engine->SetPlayPosition(args[0]);
+}
+
+void CVocarellView::StopPlay(const Args&)
+{
+    m_engine->StopPlay();
 }
 
 void CVocarellView::OnNavigating(wxWebViewEvent& event)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "CClickToReadEngine.h"
+#include "CEngineTimers.h"
 #include "CSentenceTable.h"
 #include "CWebBridge.h"
+#include "IEnginePage.h"
 #include "IPlayer.h"
 
 #include <wx/panel.h>
+#include <wx/treebase.h>
 
 #include <memory>
 #include <string>
@@ -16,7 +20,7 @@ struct MethodEntry;
 
 /// The lesson view: shows the lesson page and is the object behind its window.external.
 /// It wires the page to the program's parts; the behaviour lives in those parts.
-class CVocarellView : public wxPanel, public IExternalObject
+class CVocarellView : public wxPanel, public IExternalObject, public IEnginePage
 {
 public:
     explicit CVocarellView(wxWindow* parent);
@@ -35,9 +39,19 @@ public:
     /// The sentences of the open lesson.
     CSentenceTable& Sentences() { return m_sentences; }
 
-    /// Set when the learner changed a sentence's end adjust: the play that follows is a
-    /// preview, played once.
-    bool m_endAdjustPreview = false;
+    /// The click-to-read engine of the open lesson.
+    CClickToReadEngine& Engine() { return *m_engine; }
+
+    /// Where the engine shows the notes of the current sentence (the notes pane).
+    void SetNotes(ISentenceNotes* notes) { m_notesLink.target = notes; }
+
+    /// The library tree item of the open lesson (PageUp and PageDown start from it).
+    wxTreeItemId m_openLessonItem;
+
+    /// Copies the selected text of the page to the clipboard.
+    void CopyPageSelection();
+
+    void SetRemoveUnderline(const std::string& startText, bool current) override;
 
     /// The methods of window.external, by name, with their number of arguments.
     static std::vector<ExternalMethodSpec> ExternalMethods();
@@ -59,6 +73,21 @@ private:
     void CreateRun(const Args& args);
     void InitialiseRunFromXML(const Args& args);
     void SetEndAdjust(const Args& args);
+    void SetPlayPosition(const Args& args);
+    void StopPlay(const Args& args);
+
+    /// Passes the engine's notes calls on to the notes pane once there is one.
+    class CNotesLink : public ISentenceNotes
+    {
+    public:
+        void ShowSentenceNotes(int number, const std::string& annotation) override
+        {
+            if (target)
+                target->ShowSentenceNotes(number, annotation);
+        }
+        std::string AnnotationText() override { return target ? target->AnnotationText() : ""; }
+        ISentenceNotes* target = nullptr;
+    };
 
     void OnNavigating(wxWebViewEvent& event);
     void OnLoadError(wxWebViewEvent& event);
@@ -67,4 +96,7 @@ private:
     std::unique_ptr<CWebBridge> m_bridge;
     std::unique_ptr<IPlayer> m_player;
     CSentenceTable m_sentences;
+    CNotesLink m_notesLink;
+    std::unique_ptr<CEngineTimers> m_timers;
+    std::unique_ptr<CClickToReadEngine> m_engine;
 };

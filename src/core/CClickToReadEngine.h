@@ -60,6 +60,7 @@ public:
     bool IsActive() const { return m_active; }
     /// The next end of a play is a preview of a changed end: no pause, no repeat, no move.
     void SetEndAdjustPreview() { m_endAdjustPreview = true; }
+    bool EndAdjustPreview() const { return m_endAdjustPreview; }
     /// While the find tool is open, selecting a sentence does not start playback by itself.
     void SetFindMode(bool findMode) { m_findMode = findMode; }
 

@@ -69,7 +69,7 @@ std::string COutputWnd::NewWordsText() const
     return m_newWords->GetValue().utf8_string();
 }
 
-std::string COutputWnd::AnnotationText() const
+std::string COutputWnd::AnnotationText()
 {
     return m_annotation->GetValue().utf8_string();
 }

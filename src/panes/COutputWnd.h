@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ISentenceNotes.h"
+
 #include <wx/panel.h>
 
 #include <functional>
@@ -14,7 +16,7 @@ class wxMenu;
 /// The notes pane: three editors in tabs at the bottom, the whole-lesson translation, the
 /// annotation of the current sentence and the new words. While a sentence is current its
 /// line of the translation is bold at the top of the translation editor.
-class COutputWnd : public wxPanel
+class COutputWnd : public wxPanel, public ISentenceNotes
 {
 public:
     /// Commands of the pane's context menu.
@@ -46,14 +48,14 @@ public:
     void EmptyLessonTexts();
     std::string TranslationText() const;
     std::string NewWordsText() const;
-    std::string AnnotationText() const;
+    std::string AnnotationText() override;
     void SetAnnotationText(const std::string& text);
 
     /// Shows the notes of sentence `number` (1-based), which has just become current:
     /// the previous bold line returns to normal weight, display line number - 1 of the
     /// translation turns bold and scrolls to the top, and the annotation editor shows
     /// `annotation`. The caller stores the previous sentence's annotation first.
-    void ShowSentenceNotes(int number, const std::string& annotation);
+    void ShowSentenceNotes(int number, const std::string& annotation) override;
     /// The bold range of the translation editor, [start, end) in characters.
     long BoldStart() const { return m_boldStart; }
     long BoldEnd() const { return m_boldEnd; }

@@ -32,9 +32,9 @@ TEST(LessonView, SentenceCallsFillTheTableAndMarkAnEndAdjustPreview)
     EXPECT_EQ(table.FindSentence("2")->m_endAdjust, 250);
 
     view.InvokeExternal("SetEndAdjust", {"7", "100"});
-    EXPECT_FALSE(view.m_endAdjustPreview);
+    EXPECT_FALSE(view.Engine().EndAdjustPreview());
     view.InvokeExternal("SetEndAdjust", {"3", "-300"});
-    EXPECT_TRUE(view.m_endAdjustPreview);
+    EXPECT_TRUE(view.Engine().EndAdjustPreview());
     EXPECT_EQ(table.FindSentence("3")->m_endAdjust, -300);
 
     // The view's player starts with nothing loaded.
