@@ -1,0 +1,90 @@
+#include "CCodePage.h"
+#include "COutputWnd.h"
+#include "CVocarellView.h"
+#include "FrameFixture.h"
+#include "LyricText.h"
+#include "WxTest.h"
+
+#include <wx/stdpaths.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+/// The sample lesson beside the program in the build folder.
+std::string SampleLessonPath(const std::string& extension)
+{
+    const std::string executable = std::getenv("VOCARELL_EXECUTABLE");
+    const std::string dir = executable.substr(0, executable.find_last_of('/') + 1);
+    return dir + "示例/Sally's First Train Ride" + extension;
+}
+
+class PlaybackTest : public FrameFixture
+{
+protected:
+    /// Renders the sample lesson and loads its recording as opening a lesson does.
+    CVocarellView& OpenSampleLesson()
+    {
+        CMainFrame* frame = OpenFrame();
+        CVocarellView& view = *frame->View();
+        EXPECT_TRUE(PumpUntil([&] { return view.Bridge().IsPageLoaded(); }));
+        const TextReadResult lrc = ReadLyricText(SampleLessonPath(".lrc"), "GB18030");
+        EXPECT_TRUE(lrc.ok) << lrc.error;
+        frame->NotesPane()->InitialiseTranslationFromXML("1.第一句\n2.第二句\n3.第三句");
+        EXPECT_EQ(view.CallScript(lrc.text, "", "AddRun"), "Sally's First Train Ride");
+        view.Engine().LoadRecording(SampleLessonPath(".mp3"), "示例", "Sally's First Train Ride");
+        return view;
+    }
+
+    std::string Underline(CVocarellView& view, const std::string& id)
+    {
+        return view.CallScript("document.getElementById('" + id + "').style.textDecoration", "",
+                               "eval");
+    }
+};
+} // namespace
+
+TEST_F(PlaybackTest, OpeningPlaysTheFirstSentenceAndAClickPlaysAnother)
+{
+    CVocarellView& view = OpenSampleLesson();
+    CRun* first = view.Engine().CurrentSentence();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_number, 1);
+    EXPECT_EQ(view.Engine().LessonKey(), "示例/Sally's First Train Ride");
+    EXPECT_NE(Underline(view, "Run" + first->m_startText), "none");
+    ASSERT_TRUE(PumpUntil([&] { return view.Player().CurrentPosition() > first->m_start + 0.2; }));
+
+    // A click on the third sentence, as the learner makes it in the page.
+    CRun* third = view.Sentences().Next(*view.Sentences().Next(*first));
+    ASSERT_NE(third, nullptr);
+    std::string id = "Run" + third->m_startText;
+    id.replace(id.find('.') == std::string::npos ? id.size() : id.find('.'), 1, "n");
+    view.CallScript("document.getElementById('" + id + "').click()", "", "eval");
+    ASSERT_TRUE(PumpUntil([&] { return view.Engine().CurrentSentence() == third; }));
+    EXPECT_EQ(Underline(view, id), "underline");
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            const double at = view.Player().CurrentPosition();
+            return at > third->m_start && at < third->m_end;
+        }));
+    EXPECT_EQ(m_frame->NotesPane()->BoldStart() < m_frame->NotesPane()->BoldEnd(), true);
+}
+
+TEST_F(PlaybackTest, ArrowKeysStepThroughTheSentences)
+{
+    CVocarellView& view = OpenSampleLesson();
+    CRun* first = view.Engine().CurrentSentence();
+    ASSERT_NE(first, nullptr);
+    view.WebView()->SetFocus();
+    PumpFor(100);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_DOWN);
+    ASSERT_TRUE(PumpUntil([&] { return view.Engine().CurrentSentence() != first; }));
+    EXPECT_EQ(view.Engine().CurrentSentence()->m_number, 2);
+    keys.Char(WXK_UP);
+    keys.Char(WXK_UP);
+    ASSERT_TRUE(PumpUntil([&] { return view.Engine().CurrentSentence()->m_number == 12; }));
+}
