@@ -7,7 +7,9 @@
 #include "CStatusBarEX.h"
 #include "CToolBarArt.h"
 #include "CVocarellView.h"
+#include "ReportFileError.h"
 #include "SpeedRate.h"
+#include "TextRecordFile.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -94,7 +96,7 @@ CMainFrame::CMainFrame()
     m_view = new CVocarellView(this);
     m_dockManager.AddPane(m_view, wxAuiPaneInfo().Name("view").CenterPane());
     BuildPanes();
-    m_view->SetNotes(m_notesPane);
+    m_view->SetNotesPane(m_notesPane);
     m_keyActions = std::make_unique<CLessonKeys>(*this);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());
@@ -365,8 +367,26 @@ void CMainFrame::StoreAnnotation()
 
 void CMainFrame::SaveLessonData()
 {
-    // Writes the open lesson's translation, new words and sentence records into
-    // m_currentLessonDataPath; with no lesson open there is nothing to write.
+    if (m_currentLessonDataPath.empty() || !m_view)
+        return;
+    // The page rebuilds the lesson data document from what the program holds now.
+    m_view->CallScript("", "", "RemoveRuns");
+    m_view->Sentences().ForEach(
+        [this](CRun& run)
+        {
+            m_view->CallScript(run.m_startText + "^" + std::to_string(run.m_count) + "^" +
+                                   std::to_string(run.m_endAdjust),
+                               run.m_annotation, "AddAnnotationToXML");
+        });
+    m_view->CallScript(m_notesPane->NewWordsText(), "", "AddNewWordsToXML");
+    const std::string document =
+        m_view->CallScript(m_notesPane->TranslationText(), "", "AddTranslationToXML");
+    // No document (the page could not answer): the file keeps what it held.
+    if (document.empty())
+        return;
+    const FileWriteResult written = WriteTextRecordFile(m_currentLessonDataPath, document);
+    if (!written.ok)
+        ReportFileError(m_currentLessonDataPath, written.error, FileOperation::Write, this);
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event)

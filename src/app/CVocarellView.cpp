@@ -2,6 +2,7 @@
 
 #include "AppDir.h"
 #include "CMessageBox.h"
+#include "COutputWnd.h"
 #include "CPageScheme.h"
 #include "CWMPPlayer4.h"
 
@@ -61,8 +62,8 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"AddFileNameToTreeView", 3, nullptr},
         {"SetPreMp3", 1, nullptr},
         {"InputMp3", 1, nullptr},
-        {"InitialiseTranslationFromXML", 1, nullptr},
-        {"InitialiseNewWordsFromXML", 1, nullptr},
+        {"InitialiseTranslationFromXML", 1, &CVocarellView::InitialiseTranslationFromXML},
+        {"InitialiseNewWordsFromXML", 1, &CVocarellView::InitialiseNewWordsFromXML},
         {"SetEndAdjust", 2, &CVocarellView::SetEndAdjust},
         {"InitialiseRunFromXML", 4, &CVocarellView::InitialiseRunFromXML},
         {"ShowHelp", 0, nullptr},
@@ -166,6 +167,24 @@ void CVocarellView::SetPlayPosition(const Args& args)
 void CVocarellView::StopPlay(const Args&)
 {
     m_engine->StopPlay();
+}
+
+void CVocarellView::SetNotesPane(COutputWnd* notes)
+{
+    m_notesPane = notes;
+    m_notesLink.target = notes;
+}
+
+void CVocarellView::InitialiseTranslationFromXML(const Args& args)
+{
+    if (m_notesPane)
+        m_notesPane->InitialiseTranslationFromXML(args[0]);
+}
+
+void CVocarellView::InitialiseNewWordsFromXML(const Args& args)
+{
+    if (m_notesPane)
+        m_notesPane->InitialiseNewWordsFromXML(args[0]);
 }
 
 void CVocarellView::OnNavigating(wxWebViewEvent& event)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class COutputWnd;
 class wxWebView;
 class wxWebViewEvent;
 struct MethodEntry;
@@ -42,8 +43,9 @@ public:
     /// The click-to-read engine of the open lesson.
     CClickToReadEngine& Engine() { return *m_engine; }
 
-    /// Where the engine shows the notes of the current sentence (the notes pane).
-    void SetNotes(ISentenceNotes* notes) { m_notesLink.target = notes; }
+    /// The notes pane: the engine shows the current sentence's notes there, and the page
+    /// fills its translation and new-words editors when a lesson opens.
+    void SetNotesPane(COutputWnd* notes);
 
     /// The library tree item of the open lesson (PageUp and PageDown start from it).
     wxTreeItemId m_openLessonItem;
@@ -75,6 +77,8 @@ private:
     void SetEndAdjust(const Args& args);
     void SetPlayPosition(const Args& args);
     void StopPlay(const Args& args);
+    void InitialiseTranslationFromXML(const Args& args);
+    void InitialiseNewWordsFromXML(const Args& args);
 
     /// Passes the engine's notes calls on to the notes pane once there is one.
     class CNotesLink : public ISentenceNotes
@@ -97,6 +101,7 @@ private:
     std::unique_ptr<IPlayer> m_player;
     CSentenceTable m_sentences;
     CNotesLink m_notesLink;
+    COutputWnd* m_notesPane = nullptr;
     std::unique_ptr<CEngineTimers> m_timers;
     std::unique_ptr<CClickToReadEngine> m_engine;
 };

@@ -3,6 +3,7 @@
 #include "CVocarellView.h"
 #include "FrameFixture.h"
 #include "LyricText.h"
+#include "TextRecordFile.h"
 #include "WxTest.h"
 
 #include <wx/stdpaths.h>
@@ -87,4 +88,47 @@ TEST_F(PlaybackTest, ArrowKeysStepThroughTheSentences)
     keys.Char(WXK_UP);
     keys.Char(WXK_UP);
     ASSERT_TRUE(PumpUntil([&] { return view.Engine().CurrentSentence()->m_number == 12; }));
+}
+
+TEST_F(PlaybackTest, StoringTheLessonWritesItsNotesAndReadsThemBack)
+{
+    CVocarellView& view = OpenSampleLesson();
+    COutputWnd* notes = m_frame->NotesPane();
+    const std::string dataPath = MakeTempDir("vocarell-lesson") + "/Lesson.run";
+    m_frame->m_currentLessonDataPath = dataPath;
+
+    CRun* first = view.Engine().CurrentSentence();
+    ASSERT_NE(first, nullptr);
+    notes->SetAnnotationText("ride: 乘坐 <&>");
+    view.Engine().StoreAnnotation();
+    view.Sentences().SetEndAdjust(first->m_startText, "-200");
+    notes->InitialiseNewWordsFromXML("platform\nticket");
+    m_frame->SaveLessonData();
+
+    const TextReadResult stored = ReadTextRecordFile(dataPath);
+    ASSERT_TRUE(stored.ok) << stored.error;
+    std::size_t runs = 0;
+    for (std::size_t at = stored.text.find("<Run "); at != std::string::npos;
+         at = stored.text.find("<Run ", at + 1))
+        ++runs;
+    EXPECT_EQ(runs, view.Sentences().Count());
+    // A second store of the same state writes the same bytes.
+    m_frame->SaveLessonData();
+    EXPECT_EQ(ReadTextRecordFile(dataPath).text, stored.text);
+
+    // Reading the document back fills the editors and, after rendering, the sentences.
+    notes->EmptyLessonTexts();
+    EXPECT_EQ(view.CallScript(stored.text, "", "OpenCreateXMLMp3Data"),
+              "1.第一句\r\n2.第二句\r\n3.第三句\r\n");
+    EXPECT_EQ(notes->NewWordsText(), "platform\nticket");
+    EXPECT_NE(notes->TranslationText().find("2.第二句"), std::string::npos);
+    const std::string firstStart = first->m_startText;
+    view.Sentences().ClearSentences();
+    view.Engine().ForgetCurrentSentence();
+    view.CallScript(ReadLyricText(SampleLessonPath(".lrc")).text, "", "AddRun");
+    CRun* reloaded = view.Sentences().FindSentence(firstStart);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->m_annotation, "ride: 乘坐 <&>");
+    EXPECT_EQ(reloaded->m_endAdjust, -200);
+
 }
