@@ -3,19 +3,27 @@
 #include "CFileView.h"
 #include "CKeyboardRouter.h"
 #include "CLessonKeys.h"
+#include "CMessageBox.h"
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
 #include "CToolBarArt.h"
+#include "CViewTree.h"
 #include "CVocarellView.h"
+#include "LegacyCodePage.h"
+#include "LessonFolder.h"
+#include "LyricText.h"
 #include "ReportFileError.h"
 #include "SpeedRate.h"
+#include "TextReadResult.h"
 #include "TextRecordFile.h"
 
+#include <filesystem>
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/dockart.h>
 #include <wx/config.h>
+#include <wx/dirdlg.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
@@ -112,6 +120,17 @@ CMainFrame::CMainFrame()
         Bind(wxEVT_MENU, &CMainFrame::OnViewCommand, this, id);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSystemColours, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    m_libraryPane->Tree()->Bind(wxEVT_TREE_SEL_CHANGED,
+                                [this](wxTreeEvent&) { OpenSelectedLesson(false); });
+
+    chooseFolder = [this]
+    {
+        wxDirDialog dialog(this, "选择包括mp3的文件夹,mp3必须包含lrc文件");
+        return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
+    };
+    m_view->SetLibraryHandlers([this](const std::vector<std::string>& a)
+                               { AddLessonFolder(a[0], a[1], a[2]); },
+                               [this] { SetPreMp3(); }, [this] { ImportFolder(); });
 }
 
 CMainFrame::~CMainFrame()
@@ -327,8 +346,137 @@ void CMainFrame::OnViewCommand(wxCommandEvent& event)
 
 void CMainFrame::OnImport(wxCommandEvent&)
 {
-    // Asks for a folder of recordings and adds it to the library once folder import is
-    // built; until then the button does nothing.
+    ImportFolder();
+}
+
+void CMainFrame::ImportFolder()
+{
+    const std::string path = chooseFolder();
+    if (!path.empty())
+        AddLessonFolder(path, "", "");
+}
+
+void CMainFrame::AddLessonFolder(const std::string& path, const std::string& rememberedFolder,
+                                 const std::string& rememberedLesson)
+{
+    const std::string name = FolderDisplayName(path);
+    const LessonFolderListing listing = ListLessonFolder(path);
+    if (!listing.exists)
+    {
+        CMessageBox::Notice(
+            wxString::FromUTF8("上次导入的\"" + name + "\"文件夹已被用户删除、移动位置或重命名!"),
+            this);
+        return;
+    }
+    for (const auto& entry : m_folderMap)
+    {
+        if (FolderDisplayName(entry.second) == name)
+        {
+            CMessageBox::Notice("不能导入相同名称的文件夹，请将文件夹重命名后再导入!", this);
+            return;
+        }
+    }
+    if (!listing.hasLyricEntries)
+    {
+        CMessageBox::Notice("此文件夹不包含lrc文件!", this);
+        return;
+    }
+
+    CViewTree* tree = m_libraryPane->Tree();
+    const wxTreeItemId folder = tree->AppendItem(tree->GetRootItem(), wxString::FromUTF8(name),
+                                                 CViewTree::IMAGE_FOLDER, CViewTree::IMAGE_FOLDER);
+    tree->SetItemBold(folder);
+    m_folderMap[folder.GetID()] = path;
+    const bool remembered = name == rememberedFolder;
+    if (remembered)
+        m_preselectFolderItem = folder;
+    for (const std::string& title : listing.titles)
+    {
+        const wxTreeItemId lesson = tree->AppendItem(
+            folder, wxString::FromUTF8(title), CViewTree::IMAGE_LESSON, CViewTree::IMAGE_LESSON);
+        if (remembered && title == rememberedLesson)
+            m_preselectLessonItem = lesson;
+    }
+}
+
+void CMainFrame::SetPreMp3()
+{
+    if (!m_preselectFolderItem.IsOk() || !m_preselectLessonItem.IsOk())
+        return;
+    CViewTree* tree = m_libraryPane->Tree();
+    tree->Expand(m_preselectFolderItem);
+    tree->SelectItem(m_preselectLessonItem);
+}
+
+void CMainFrame::OpenSelectedLesson(bool reportMissingTranslation)
+{
+    CClickToReadEngine& engine = m_view->Engine();
+    if (engine.CurrentSentence())
+    {
+        engine.StoreAnnotation();
+        SaveLessonData();
+    }
+    engine.StopTimers();
+    engine.SetActive(false);
+
+    CViewTree* tree = m_libraryPane->Tree();
+    const wxTreeItemId item = tree->GetFocusedItem();
+    const auto folder =
+        m_folderMap.find(tree->IsLessonItem(item) ? tree->GetItemParent(item).GetID() : nullptr);
+    if (folder != m_folderMap.end())
+        OpenLesson(item, folder->second, reportMissingTranslation);
+    m_notesPane->SetNotesFont(m_notesPane->NotesFontHeight());
+}
+
+void CMainFrame::OpenLesson(const wxTreeItemId& item, const std::string& folderPath,
+                            bool reportMissingTranslation)
+{
+    CViewTree* tree = m_libraryPane->Tree();
+    CClickToReadEngine& engine = m_view->Engine();
+    m_view->m_openLessonItem = item;
+    const std::string title = tree->GetItemText(item).utf8_string();
+    const std::string stem = folderPath + "/" + title;
+    const std::string codePage = LegacyCodePage();
+
+    const TextReadResult lyric = ReadLyricText(stem + ".lrc", codePage);
+    if (!lyric.ok)
+    {
+        // The lesson that was open stays as it was.
+        ReportFileError(stem + ".lrc", lyric.error, FileOperation::Read, this);
+        return;
+    }
+    m_currentLessonDataPath = stem + ".run";
+    m_notesPane->EmptyLessonTexts();
+    m_view->Sentences().ClearSentences();
+    engine.ForgetCurrentSentence();
+
+    std::string data;
+    std::error_code ignored;
+    if (std::filesystem::exists(m_currentLessonDataPath, ignored))
+    {
+        const TextReadResult stored = ReadTextRecordFile(m_currentLessonDataPath, codePage);
+        if (stored.ok)
+            data = stored.text;
+        else
+            ReportFileError(m_currentLessonDataPath, stored.error, FileOperation::Read, this);
+    }
+    const std::string translation = m_view->CallScript(data, "", "OpenCreateXMLMp3Data");
+
+    std::string caption;
+    if (m_comparison)
+    {
+        if (translation.empty() && reportMissingTranslation)
+            CMessageBox::Notice("要在“全课译文”文本框加入内容后才能启用双语对照!", this);
+        caption = m_view->CallScript(lyric.text, translation, "AddRun");
+    }
+    else
+    {
+        caption = m_view->CallScript(lyric.text, "", "AddRun");
+    }
+
+    engine.LoadRecording(stem + ".mp3", FolderDisplayName(folderPath), title);
+    m_view->CallScript(m_notesPane->NewWordsText(), "", "SetNewWordsColor");
+    SetTitle(wxString::FromUTF8(caption));
 }
 
 void CMainFrame::OnBilingual(wxCommandEvent&)

@@ -7,6 +7,7 @@
 #include <wx/treebase.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,6 +99,29 @@ public:
     /// Stores the open lesson into its data file.
     void SaveLessonData();
 
+    /// Opens the lesson selected in the library tree: stores the open one while a sentence
+    /// of it is current, reads the new one's lyric and data files, renders it and loads
+    /// its recording. Selecting a folder item only stores and stops.
+    void OpenSelectedLesson(bool reportMissingTranslation);
+
+    /// Adds a folder of lessons to the library after checking that it exists, that no
+    /// folder of the same name is there yet and that it holds LRC files. The remembered
+    /// folder and lesson choose the items to reselect at start.
+    void AddLessonFolder(const std::string& path, const std::string& rememberedFolder,
+                         const std::string& rememberedLesson);
+
+    /// Asks for a folder and adds it.
+    void ImportFolder();
+
+    /// Reopens the lesson remembered at start by selecting it in the tree.
+    void SetPreMp3();
+
+    /// How a folder is chosen for import (a folder browser; tests answer themselves).
+    std::function<std::string()> chooseFolder;
+
+    /// Bilingual display: each sentence shown with its translation line.
+    bool m_comparison = false;
+
 private:
     void BuildToolBar();
     void BuildPanes();
@@ -115,6 +139,9 @@ private:
     void OnHelp(wxCommandEvent& event);
     void OnSystemColours(wxSysColourChangedEvent& event);
     void OnClose(wxCloseEvent& event);
+
+    void OpenLesson(const wxTreeItemId& item, const std::string& folderPath,
+                    bool reportMissingTranslation);
 
     // What closing saves, in this order.
     void StopEngineTimers();

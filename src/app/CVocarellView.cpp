@@ -59,9 +59,9 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"CreateRun", 5, &CVocarellView::CreateRun},
         {"InitialiseUserDataFromXML", 12, nullptr},
         {"StopPlay", 1, &CVocarellView::StopPlay},
-        {"AddFileNameToTreeView", 3, nullptr},
-        {"SetPreMp3", 1, nullptr},
-        {"InputMp3", 1, nullptr},
+        {"AddFileNameToTreeView", 3, &CVocarellView::AddFileNameToTreeView},
+        {"SetPreMp3", 1, &CVocarellView::SetPreMp3},
+        {"InputMp3", 1, &CVocarellView::InputMp3},
         {"InitialiseTranslationFromXML", 1, &CVocarellView::InitialiseTranslationFromXML},
         {"InitialiseNewWordsFromXML", 1, &CVocarellView::InitialiseNewWordsFromXML},
         {"SetEndAdjust", 2, &CVocarellView::SetEndAdjust},
@@ -179,6 +179,32 @@ void CVocarellView::InitialiseTranslationFromXML(const Args& args)
 {
     if (m_notesPane)
         m_notesPane->InitialiseTranslationFromXML(args[0]);
+}
+
+void CVocarellView::SetLibraryHandlers(std::function<void(const Args&)> addFolder,
+                                       std::function<void()> reselect, std::function<void()> import)
+{
+    m_addFolder = std::move(addFolder);
+    m_reselect = std::move(reselect);
+    m_import = std::move(import);
+}
+
+void CVocarellView::AddFileNameToTreeView(const Args& args)
+{
+    if (m_addFolder)
+        m_addFolder(args);
+}
+
+void CVocarellView::SetPreMp3(const Args&)
+{
+    if (m_reselect)
+        m_reselect();
+}
+
+void CVocarellView::InputMp3(const Args&)
+{
+    if (m_import)
+        m_import();
 }
 
 void CVocarellView::InitialiseNewWordsFromXML(const Args& args)

@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/treebase.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ public:
     /// fills its translation and new-words editors when a lesson opens.
     void SetNotesPane(COutputWnd* notes);
 
+    /// What the page's library calls do: add a folder (path, remembered folder, remembered
+    /// lesson), reselect the remembered lesson, ask for a folder to import.
+    void SetLibraryHandlers(std::function<void(const std::vector<std::string>&)> addFolder,
+                            std::function<void()> reselect, std::function<void()> import);
+
     /// The library tree item of the open lesson (PageUp and PageDown start from it).
     wxTreeItemId m_openLessonItem;
 
@@ -79,6 +85,9 @@ private:
     void StopPlay(const Args& args);
     void InitialiseTranslationFromXML(const Args& args);
     void InitialiseNewWordsFromXML(const Args& args);
+    void AddFileNameToTreeView(const Args& args);
+    void SetPreMp3(const Args& args);
+    void InputMp3(const Args& args);
 
     /// Passes the engine's notes calls on to the notes pane once there is one.
     class CNotesLink : public ISentenceNotes
@@ -102,6 +111,9 @@ private:
     CSentenceTable m_sentences;
     CNotesLink m_notesLink;
     COutputWnd* m_notesPane = nullptr;
+    std::function<void(const std::vector<std::string>&)> m_addFolder;
+    std::function<void()> m_reselect;
+    std::function<void()> m_import;
     std::unique_ptr<CEngineTimers> m_timers;
     std::unique_ptr<CClickToReadEngine> m_engine;
 };

@@ -5,7 +5,8 @@
 
 CViewTree::CViewTree(wxWindow* parent)
     : wxTreeCtrl(parent, kControlId, wxDefaultPosition, wxDefaultSize,
-                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_NONE)
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE |
+                     wxBORDER_NONE)
 {
     const wxSize size(16, 16);
     auto* images = new wxImageList(size.x, size.y, true, 3);
@@ -13,4 +14,16 @@ CViewTree::CViewTree(wxWindow* parent)
     images->Add(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_OTHER, size));
     images->Add(wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_OTHER, size));
     AssignImageList(images);
+    // Folders sit under one hidden root, so the tree can list any number of them.
+    AddRoot(wxEmptyString);
+}
+
+bool CViewTree::IsFolderItem(const wxTreeItemId& item) const
+{
+    return item.IsOk() && GetItemParent(item) == GetRootItem();
+}
+
+bool CViewTree::IsLessonItem(const wxTreeItemId& item) const
+{
+    return item.IsOk() && item != GetRootItem() && !IsFolderItem(item);
 }

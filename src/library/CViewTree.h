@@ -17,4 +17,9 @@ public:
     };
 
     explicit CViewTree(wxWindow* parent);
+
+    /// A folder of the library (a child of the hidden root).
+    bool IsFolderItem(const wxTreeItemId& item) const;
+    /// A lesson under a folder.
+    bool IsLessonItem(const wxTreeItemId& item) const;
 };
