@@ -49,6 +49,9 @@ public:
         m_since = m_now;
         Log("seek");
     }
+    /// The pause point is kept apart from the log: it is what a play will end at.
+    void SetPauseAt(double seconds) override { pauseAt = seconds; }
+    void ClearPauseAt() override { pauseAt = -1; }
     void SetVolume(int) override {}
     void SetRate(double) override {}
 
@@ -61,6 +64,8 @@ public:
 
     double duration = 20;
     std::vector<std::string> log;
+    /// Where the player would halt by itself; -1 for none.
+    double pauseAt = -1;
 
 private:
     void Log(const char* what)
