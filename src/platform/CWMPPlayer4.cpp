@@ -235,12 +235,24 @@ bool CWMPPlayer4::AtEndOfFile()
     return mpv_get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &eof) >= 0 && eof;
 }
 
+bool CWMPPlayer4::DrainingToPauseAt()
+{
+    return m_mode == Mode::Playing && m_pauseAt && *m_pauseAt < m_duration && AtEndOfFile();
+}
+
+bool CWMPPlayer4::IsPausedByMpv()
+{
+    int paused = 0;
+    return mpv_get_property(m_mpv, "pause", MPV_FORMAT_FLAG, &paused) >= 0 && paused;
+}
+
 void CWMPPlayer4::CheckPauseAt()
 {
     // mpv stops at "end" as at the end of the file; before the real end that is our pause.
-    if (m_mode != Mode::Playing || !m_pauseAt || *m_pauseAt >= m_duration || !AtEndOfFile())
+    // It says so while the output still sounds the last of the audio before the point, and
+    // pauses itself once that has sounded: only then has playback halted.
+    if (!DrainingToPauseAt() || !IsPausedByMpv())
         return;
-    SetPaused(true);
     m_mode = Mode::Paused;
     m_heldPosition = *m_pauseAt;
     m_haltedAtPauseAt = true;
@@ -254,7 +266,7 @@ int CWMPPlayer4::PlayState()
     if (!m_loaded)
         return kStopped;
     CheckPauseAt();
-    if (m_mode == Mode::Playing && AtEndOfFile())
+    if (m_mode == Mode::Playing && AtEndOfFile() && !DrainingToPauseAt())
         m_mode = Mode::Stopped;
     switch (m_mode)
     {
@@ -304,7 +316,15 @@ void CWMPPlayer4::Pause()
 {
     if (!m_mpv || !m_loaded)
         return;
+    // Paused while the last audio before the pause point sounds, it stands at the point.
+    const bool atPauseAt = DrainingToPauseAt();
+    CheckPauseAt();
     SetPaused(true);
+    if (atPauseAt && !m_haltedAtPauseAt)
+    {
+        m_heldPosition = *m_pauseAt;
+        m_haltedAtPauseAt = true;
+    }
     if (m_mode == Mode::Playing)
         m_mode = Mode::Paused;
 }
@@ -317,6 +337,9 @@ double CWMPPlayer4::CurrentPosition()
     CheckPauseAt();
     if (m_haltedAtPauseAt)
         return *m_heldPosition;
+    // The last of the audio before the pause point is still sounding.
+    if (DrainingToPauseAt())
+        return std::max(*m_pauseAt - 0.001, 0.0);
     if (!m_loaded || AtEndOfFile())
         return 0.0;
     if (m_heldPosition)

@@ -68,7 +68,10 @@ private:
     /// Handles mpv's events until `done` is true or `seconds` have passed.
     bool WaitFor(const std::function<bool()>& done, double seconds);
     bool AtEndOfFile();
-    /// Notices that playback has reached the pause point and holds the position there.
+    /// Whether mpv has reached the pause point and is sounding the last audio before it.
+    bool DrainingToPauseAt();
+    bool IsPausedByMpv();
+    /// Notices that playback has halted at the pause point and holds the position there.
     void CheckPauseAt();
     void SetPaused(bool paused);
     void Unload();
