@@ -175,6 +175,8 @@ protected:
 
     void Open(const std::vector<double>& starts)
     {
+        // As lesson opening does: the old table's sentences are gone with it.
+        m_engine.ForgetCurrentSentence();
         Lesson(starts);
         m_engine.LoadRecording("lesson.mp3", "Folder", "Lesson");
     }
