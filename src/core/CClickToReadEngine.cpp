@@ -29,6 +29,32 @@ bool CClickToReadEngine::TakesSeamlessHandOver() const
     return m_span == 0 && m_playedCount + 1 == m_repeatCount && m_autoNext && !m_endAdjustPreview;
 }
 
+void CClickToReadEngine::ArmPauseAtLimit(double position)
+{
+    // The poll still ends the play; the played count it will see is the one now, as the
+    // count grows only at the end of a play.
+    const double limit = m_current ? LimitOf(*m_current) : 0;
+    if (m_current && !TakesSeamlessHandOver() && position < limit)
+    {
+        m_player.SetPauseAt(limit);
+        m_pauseAtSet = true;
+    }
+    else if (m_pauseAtSet)
+    {
+        m_player.ClearPauseAt();
+        m_pauseAtSet = false;
+    }
+}
+
+void CClickToReadEngine::KeepHandOverSeamless()
+{
+    if (m_pauseAtSet && TakesSeamlessHandOver())
+    {
+        m_player.ClearPauseAt();
+        m_pauseAtSet = false;
+    }
+}
+
 void CClickToReadEngine::SetPlayPosition(const std::string& startText)
 {
     m_active = true;
@@ -61,19 +87,19 @@ void CClickToReadEngine::PlayCurrentSentence()
     if (!m_current)
         return;
     m_page.SetRemoveUnderline(m_current->m_startText, true);
-    if (m_seekOnPlay)
+    // The sentence before may have moved its end, and with it this sentence's start.
+    double offset = 0;
+    if (m_current->m_startText != m_sentences.FirstStartText())
     {
-        // The sentence before may have moved its end, and with it this sentence's start.
-        double offset = 0;
-        if (m_current->m_startText != m_sentences.FirstStartText())
-        {
-            if (const CRun* before = m_sentences.Previous(*m_current))
-                offset = before->m_endAdjust / 1000.0;
-        }
-        m_player.SetCurrentPosition(m_current->m_start - kLeadIn + offset);
+        if (const CRun* before = m_sentences.Previous(*m_current))
+            offset = before->m_endAdjust / 1000.0;
     }
+    const double start = m_current->m_start - kLeadIn + offset;
+    if (m_seekOnPlay)
+        m_player.SetCurrentPosition(start);
     if (PlayConditionHolds())
     {
+        ArmPauseAtLimit(start);
         if (m_seekOnPlay)
             m_player.Play();
         m_seekOnPlay = true;
@@ -173,6 +199,8 @@ void CClickToReadEngine::TogglePause()
     {
         if (PlayConditionHolds())
         {
+            // Playback resumes where the player stands, which may be past the limit.
+            ArmPauseAtLimit(m_player.CurrentPosition());
             if (m_seekOnPlay)
                 m_player.Play();
             m_seekOnPlay = true;
@@ -195,6 +223,8 @@ void CClickToReadEngine::LoadRecording(const std::string& mp3Path, const std::st
 {
     m_lessonKey = folderText + "/" + title;
     StopTimers();
+    m_player.ClearPauseAt();
+    m_pauseAtSet = false;
     m_player.LoadMedia(mp3Path);
     m_player.Stop();
     GoToFirstSentence();

@@ -65,11 +65,23 @@ public:
     void SetFindMode(bool findMode) { m_findMode = findMode; }
 
     // ---- settings -----------------------------------------------------------------------
-    void SetRepeatCount(int count) { m_repeatCount = count; }
+    void SetRepeatCount(int count)
+    {
+        m_repeatCount = count;
+        KeepHandOverSeamless();
+    }
     int RepeatCount() const { return m_repeatCount; }
-    void SetSpan(int milliseconds) { m_span = milliseconds; }
+    void SetSpan(int milliseconds)
+    {
+        m_span = milliseconds;
+        KeepHandOverSeamless();
+    }
     int Span() const { return m_span; }
-    void SetAutoNext(bool autoNext) { m_autoNext = autoNext; }
+    void SetAutoNext(bool autoNext)
+    {
+        m_autoNext = autoNext;
+        KeepHandOverSeamless();
+    }
     bool AutoNext() const { return m_autoNext; }
     void SetAutoPlay(bool autoPlay) { m_autoPlay = autoPlay; }
     bool AutoPlay() const { return m_autoPlay; }
@@ -84,6 +96,12 @@ private:
     bool PlayConditionHolds() const;
     double LimitOf(const CRun& run) const;
     bool TakesSeamlessHandOver() const;
+    /// Lets the player halt by itself at the current sentence's limit when the play that
+    /// starts from `position` will end in a pause there, so no audio sounds past the limit
+    /// while the poll catches up; a play that flows on into the next sentence gets none.
+    void ArmPauseAtLimit(double position);
+    /// A setting changed during a play: a play that now flows on must not halt.
+    void KeepHandOverSeamless();
 
     CSentenceTable& m_sentences;
     IPlayer& m_player;
@@ -98,6 +116,8 @@ private:
     bool m_active = false;
     bool m_endAdjustPreview = false;
     bool m_findMode = false;
+    /// Whether the player holds a pause point (SetPauseAt) for the play under way.
+    bool m_pauseAtSet = false;
 
     int m_repeatCount = 3;
     int m_span = 0;

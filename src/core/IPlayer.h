@@ -46,6 +46,14 @@ public:
     /// Moves the position; a following Play() starts there.
     virtual void SetCurrentPosition(double seconds) = 0;
 
+    /// Makes playback halt by itself when the position reaches `seconds`, exactly there, as
+    /// Pause() would (position kept, state paused); the position then reads `seconds`. Set
+    /// while playing or before Play(); one point at a time, a new one replaces the old.
+    virtual void SetPauseAt(double seconds) = 0;
+
+    /// Playback goes on past any point set by SetPauseAt().
+    virtual void ClearPauseAt() = 0;
+
     /// The output volume in percent (0 to 100; louder values up to 200 are honoured).
     virtual void SetVolume(int percent) = 0;
 

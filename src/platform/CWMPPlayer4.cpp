@@ -46,9 +46,25 @@ CWMPPlayer4::CWMPPlayer4()
     SetOption(m_mpv, "idle", "yes");
     SetOption(m_mpv, "audio-fallback-to-null", "yes");
     SetOption(m_mpv, "volume-max", "200");
+    // VOCARELL_AUDIO picks the output: "null" plays silently in real time; "pcm:<file>"
+    // writes the raw samples that would sound (44.1 kHz, 16-bit, stereo, no header) to
+    // <file>, as fast as they are decoded rather than in real time. That is how the
+    // benchmarks hear exactly which samples a play let out.
     wxString audio;
-    if (wxGetEnv("VOCARELL_AUDIO", &audio) && audio == "null")
-        SetOption(m_mpv, "ao", "null");
+    if (wxGetEnv("VOCARELL_AUDIO", &audio))
+    {
+        if (audio == "null")
+            SetOption(m_mpv, "ao", "null");
+        else if (audio.StartsWith("pcm:") && audio.length() > 4)
+        {
+            SetOption(m_mpv, "ao", "pcm");
+            SetOption(m_mpv, "ao-pcm-file", audio.Mid(4).utf8_string().c_str());
+            SetOption(m_mpv, "ao-pcm-waveheader", "no");
+            SetOption(m_mpv, "audio-samplerate", "44100");
+            SetOption(m_mpv, "audio-format", "s16");
+            SetOption(m_mpv, "audio-channels", "stereo");
+        }
+    }
 
     m_events.Bind(wxEVT_THREAD, [this](wxThreadEvent&) { DrainEvents(); });
     mpv_set_wakeup_callback(m_mpv, &CWMPPlayer4::OnWakeup, this);
@@ -154,6 +170,7 @@ void CWMPPlayer4::Unload()
 {
     const char* stop[] = {"stop", nullptr};
     mpv_command(m_mpv, stop);
+    m_haltedAtPauseAt = false;
     m_loaded = false;
     m_duration = 0;
     m_mode = Mode::Stopped;
@@ -174,8 +191,10 @@ void CWMPPlayer4::LoadMedia(const std::string& path)
         return;
     }
 
-    // A new recording starts paused, ready to be positioned.
+    // A new recording starts paused, ready to be positioned, and plays to its end.
     SetPaused(true);
+    ClearPauseAt();
+    m_haltedAtPauseAt = false;
     m_loaded = false;
     m_duration = 0;
     m_loadingEntry = 0;
@@ -216,6 +235,29 @@ bool CWMPPlayer4::AtEndOfFile()
     return mpv_get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &eof) >= 0 && eof;
 }
 
+bool CWMPPlayer4::DrainingToPauseAt()
+{
+    return m_mode == Mode::Playing && m_pauseAt && *m_pauseAt < m_duration && AtEndOfFile();
+}
+
+bool CWMPPlayer4::IsPausedByMpv()
+{
+    int paused = 0;
+    return mpv_get_property(m_mpv, "pause", MPV_FORMAT_FLAG, &paused) >= 0 && paused;
+}
+
+void CWMPPlayer4::CheckPauseAt()
+{
+    // mpv stops at "end" as at the end of the file; before the real end that is our pause.
+    // It says so while the output still sounds the last of the audio before the point, and
+    // pauses itself once that has sounded: only then has playback halted.
+    if (!DrainingToPauseAt() || !IsPausedByMpv())
+        return;
+    m_mode = Mode::Paused;
+    m_heldPosition = *m_pauseAt;
+    m_haltedAtPauseAt = true;
+}
+
 int CWMPPlayer4::PlayState()
 {
     if (!m_mpv || !m_loaded)
@@ -223,7 +265,8 @@ int CWMPPlayer4::PlayState()
     DrainEvents();
     if (!m_loaded)
         return kStopped;
-    if (m_mode == Mode::Playing && AtEndOfFile())
+    CheckPauseAt();
+    if (m_mode == Mode::Playing && AtEndOfFile() && !DrainingToPauseAt())
         m_mode = Mode::Stopped;
     switch (m_mode)
     {
@@ -249,8 +292,11 @@ void CWMPPlayer4::Play()
 {
     if (!m_mpv || !m_loaded)
         return;
-    // After the end of the recording, playing starts it again from the beginning.
-    if (AtEndOfFile())
+    // Halted at a pause point, mpv stands at an end of its own: go on from the point.
+    // After the real end of the recording, playing starts it again from the beginning.
+    if (m_haltedAtPauseAt)
+        SetCurrentPosition(*m_heldPosition);
+    else if (AtEndOfFile())
         SetCurrentPosition(0);
     SetPaused(false);
     m_mode = Mode::Playing;
@@ -270,7 +316,15 @@ void CWMPPlayer4::Pause()
 {
     if (!m_mpv || !m_loaded)
         return;
+    // Paused while the last audio before the pause point sounds, it stands at the point.
+    const bool atPauseAt = DrainingToPauseAt();
+    CheckPauseAt();
     SetPaused(true);
+    if (atPauseAt && !m_haltedAtPauseAt)
+    {
+        m_heldPosition = *m_pauseAt;
+        m_haltedAtPauseAt = true;
+    }
     if (m_mode == Mode::Playing)
         m_mode = Mode::Paused;
 }
@@ -280,6 +334,12 @@ double CWMPPlayer4::CurrentPosition()
     if (!m_mpv || !m_loaded)
         return 0.0;
     DrainEvents();
+    CheckPauseAt();
+    if (m_haltedAtPauseAt)
+        return *m_heldPosition;
+    // The last of the audio before the pause point is still sounding.
+    if (DrainingToPauseAt())
+        return std::max(*m_pauseAt - 0.001, 0.0);
     if (!m_loaded || AtEndOfFile())
         return 0.0;
     if (m_heldPosition)
@@ -302,11 +362,15 @@ void CWMPPlayer4::SetCurrentPosition(double seconds)
     // lesson is positioned a little before 0, which means its start.
     seconds = std::max(seconds, 0.0);
     DrainEvents();
+    // mpv would stop again at once at a pause point that the seek passes.
+    if (m_pauseAt && seconds >= *m_pauseAt)
+        ClearPauseAt();
     const unsigned restartsBefore = m_restarts;
     const std::string target = wxString::FromCDouble(seconds, 6).utf8_string();
     const char* seek[] = {"seek", target.c_str(), "absolute+exact", nullptr};
     if (mpv_command(m_mpv, seek) < 0)
         return;
+    m_haltedAtPauseAt = false;
     // Until playback starts, the position is where the seek put it: mpv's own reading
     // while paused after a seek can lag behind by what its audio buffer holds.
     if (m_mode != Mode::Playing)
@@ -315,6 +379,25 @@ void CWMPPlayer4::SetCurrentPosition(double seconds)
     WaitFor([&]
             { return m_restarts != restartsBefore || (seconds >= m_duration && AtEndOfFile()); },
             kSeekSeconds);
+}
+
+void CWMPPlayer4::SetPauseAt(double seconds)
+{
+    if (!m_mpv || !std::isfinite(seconds))
+        return;
+    // mpv's "end" cuts the audio at this very sample, where polling the position would
+    // let up to one poll period sound past it.
+    m_pauseAt = std::max(seconds, 0.0);
+    const std::string end = wxString::FromCDouble(*m_pauseAt, 6).utf8_string();
+    mpv_set_property_string(m_mpv, "end", end.c_str());
+}
+
+void CWMPPlayer4::ClearPauseAt()
+{
+    if (!m_mpv)
+        return;
+    m_pauseAt.reset();
+    mpv_set_property_string(m_mpv, "end", "none");
 }
 
 void CWMPPlayer4::SetVolume(int percent)

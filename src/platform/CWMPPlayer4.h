@@ -48,6 +48,8 @@ public:
     void Pause() override;
     double CurrentPosition() override;
     void SetCurrentPosition(double seconds) override;
+    void SetPauseAt(double seconds) override;
+    void ClearPauseAt() override;
     void SetVolume(int percent) override;
     void SetRate(double rate) override;
 
@@ -66,6 +68,11 @@ private:
     /// Handles mpv's events until `done` is true or `seconds` have passed.
     bool WaitFor(const std::function<bool()>& done, double seconds);
     bool AtEndOfFile();
+    /// Whether mpv has reached the pause point and is sounding the last audio before it.
+    bool DrainingToPauseAt();
+    bool IsPausedByMpv();
+    /// Notices that playback has halted at the pause point and holds the position there.
+    void CheckPauseAt();
     void SetPaused(bool paused);
     void Unload();
 
@@ -79,6 +86,9 @@ private:
     Mode m_mode = Mode::Stopped;
     /// The position a seek made while not playing; mpv's reading takes over at Play().
     std::optional<double> m_heldPosition;
+    /// Where playback halts by itself (mpv's "end"); mpv then stands at an end of file.
+    std::optional<double> m_pauseAt;
+    bool m_haltedAtPauseAt = false;
 
     // What the waits look for, as reported by mpv's events.
     int64_t m_loadingEntry = -1;

@@ -49,6 +49,9 @@ public:
         m_since = m_now;
         Log("seek");
     }
+    /// The pause point is kept apart from the log: it is what a play will end at.
+    void SetPauseAt(double seconds) override { pauseAt = seconds; }
+    void ClearPauseAt() override { pauseAt = -1; }
     void SetVolume(int) override {}
     void SetRate(double) override {}
 
@@ -61,6 +64,8 @@ public:
 
     double duration = 20;
     std::vector<std::string> log;
+    /// Where the player would halt by itself; -1 for none.
+    double pauseAt = -1;
 
 private:
     void Log(const char* what)
@@ -170,6 +175,8 @@ protected:
 
     void Open(const std::vector<double>& starts)
     {
+        // As lesson opening does: the old table's sentences are gone with it.
+        m_engine.ForgetCurrentSentence();
         Lesson(starts);
         m_engine.LoadRecording("lesson.mp3", "Folder", "Lesson");
     }
@@ -416,4 +423,93 @@ TEST_F(EngineTest, AStartTextTheTableDoesNotHoldLeavesNoCurrentSentence)
     EXPECT_EQ(m_sentences.FindSentence("1")->m_annotation, "typed for sentence one");
     m_engine.NextSentence();
     EXPECT_EQ(Current(), "1");
+}
+
+// The player halts by itself at the limit only when the play will end in a pause there; a
+// play that flows on into the next sentence must keep playing.
+TEST_F(EngineTest, APausePointIsSetOnlyForPlaysThatEndInAPause)
+{
+    const struct
+    {
+        const char* name;
+        int repeat;
+        int span;
+        bool autoNext;
+        bool preview;
+        double pauseAt;
+    } cases[] = {
+        {"one play flowing on", 1, 0, true, false, -1},
+        {"a preview halts", 1, 0, true, true, 2.95},
+        {"a pause before the next", 1, 500, true, false, 2.95},
+        {"repeat 0 never flows on", 0, 0, true, false, 2.95},
+        {"auto-next off halts", 1, 0, false, false, 2.95},
+        {"more plays due", 2, 0, true, false, 2.95},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Settings(c.repeat, c.span, c.autoNext, false);
+        Open({1, 3, 5});
+        m_player.pauseAt = 123;
+        if (c.preview)
+            m_engine.SetEndAdjustPreview();
+        m_engine.SetPlayPosition("1");
+        EXPECT_EQ(m_player.pauseAt, c.pauseAt == -1 ? 123 : c.pauseAt)
+            << "a hand-over sets nothing and clears only what it set";
+        m_engine.StopPlay();
+    }
+}
+
+TEST_F(EngineTest, ThePausePointFollowsThePlaysOfASentenceAndTheHandOver)
+{
+    Settings(3, 0, true);
+    Open({1, 3, 5});
+    m_engine.SetPlayPosition("1");
+    EXPECT_EQ(m_player.pauseAt, 2.95);
+    Advance(2050); // the first play ended; the second runs
+    EXPECT_EQ(m_player.pauseAt, 2.95);
+    Advance(2000); // the third and last play flows on into the next sentence
+    EXPECT_EQ(m_player.pauseAt, -1);
+    Advance(2000); // handed over: the next sentence's first play ends in a pause
+    EXPECT_EQ(Current(), "3");
+    EXPECT_EQ(m_player.pauseAt, 4.95);
+    // A click elsewhere moves it with the sentence; an adjusted end moves it too.
+    m_sentences.SetEndAdjust("5", "300");
+    m_engine.SetPlayPosition("5");
+    EXPECT_EQ(m_player.pauseAt, 6000 - 0.05 + 0.3);
+}
+
+TEST_F(EngineTest, ThePausePointIsClearedWhenPlaybackMovesPastIt)
+{
+    // A preview halts; the next click plays a sentence that flows on.
+    Settings(1, 0, true);
+    Open({1, 3, 5});
+    m_engine.SetEndAdjustPreview();
+    m_engine.SetPlayPosition("1");
+    EXPECT_EQ(m_player.pauseAt, 2.95);
+    Advance(2100);
+    m_engine.SetPlayPosition("3");
+    EXPECT_EQ(m_player.pauseAt, -1);
+
+    // Resuming past the limit after the last play: the poll ends the play again at once.
+    Settings(1, 0, false);
+    m_engine.SetPlayPosition("1");
+    Advance(2100);
+    EXPECT_EQ(m_player.pauseAt, 2.95);
+    m_engine.TogglePause();
+    EXPECT_EQ(m_player.pauseAt, -1);
+    Advance(100);
+    EXPECT_EQ(m_engine.PlayedCount(), 2);
+
+    // Stopped in the middle, resuming goes on to the limit and halts there.
+    m_engine.SetPlayPosition("3");
+    Advance(1000);
+    m_engine.StopPlay();
+    m_player.ClearPauseAt();
+    m_engine.TogglePause();
+    EXPECT_EQ(m_player.pauseAt, 4.95);
+
+    // A setting that makes the play flow on takes the pause point away.
+    m_engine.SetAutoNext(true);
+    EXPECT_EQ(m_player.pauseAt, -1);
 }
