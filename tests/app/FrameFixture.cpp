@@ -26,6 +26,8 @@ void FrameFixture::TearDown()
 CMainFrame* FrameFixture::OpenFrame()
 {
     m_frame = new CMainFrame();
+    // No folder browser in an unattended run: an import is answered with "cancel".
+    m_frame->chooseFolder = [] { return std::string(); };
     m_frame->Show();
     EXPECT_TRUE(PumpUntil(
         [&]
