@@ -14,8 +14,8 @@
 // let out but not when; the poll needs real time, so those figures come from the null
 // output, whose position is the audible one.
 #include "CClickToReadEngine.h"
+#include "CEngineTimers.h"
 #include "CWMPPlayer4.h"
-#include "CWxEngineTimers.h"
 #include "SampleLesson.h"
 #include "WxTest.h"
 
@@ -125,9 +125,11 @@ Figures Measure(IPlayer& player, const SampleLesson& lesson, const std::string& 
     CSentenceTable sentences;
     CNoPage page;
     CNoNotes notes;
-    CWxEngineTimers timers;
+    CClickToReadEngine* ticked = nullptr;
+    CEngineTimers timers([](std::function<void()> work) { work(); },
+                         [&ticked](int id) { ticked->OnTimer(id); });
     CClickToReadEngine engine(sentences, player, page, notes, timers);
-    timers.SetEngine(&engine);
+    ticked = &engine;
     engine.SetRepeatCount(1);
     engine.SetSpan(0);
     engine.SetAutoNext(false);

@@ -1,11 +1,9 @@
 #include "CEngineTimers.h"
 
-#include "CWebBridge.h"
-
 #include <algorithm>
 
-CEngineTimers::CEngineTimers(CWebBridge& bridge, std::function<void(int)> onTick)
-    : m_bridge(bridge), m_onTick(std::move(onTick))
+CEngineTimers::CEngineTimers(Enter enter, std::function<void(int)> onTick)
+    : m_enter(std::move(enter)), m_onTick(std::move(onTick))
 {
     for (int id : {kPoll, kPause})
     {
@@ -17,7 +15,7 @@ CEngineTimers::CEngineTimers(CWebBridge& bridge, std::function<void(int)> onTick
                                   return;
                               m_pending[id] = true;
                               const unsigned generation = m_generation[id];
-                              m_bridge.Post(
+                              m_enter(
                                   [this, id, generation]
                                   {
                                       m_pending[id] = false;

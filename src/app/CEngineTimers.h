@@ -6,15 +6,16 @@
 
 #include <functional>
 
-class CWebBridge;
-
-/// The engine's two timers as wx timers. Their ticks enter through the bridge, so a tick
-/// that comes while the page is answering a call waits until that call is done.
+/// The engine's two timers as wx timers. In the program their ticks enter through the
+/// bridge (CWebBridge::Post), so a tick that comes while the page is answering a call
+/// waits until that call is done.
 class CEngineTimers : public IEngineTimers
 {
 public:
-    /// `onTick(id)` runs for every tick of timer `id`.
-    CEngineTimers(CWebBridge& bridge, std::function<void(int)> onTick);
+    using Enter = std::function<void(std::function<void()>)>;
+
+    /// `onTick(id)` runs for every tick of timer `id`, entered through `enter`.
+    CEngineTimers(Enter enter, std::function<void(int)> onTick);
     ~CEngineTimers() override;
 
     void StartTimer(int id, int intervalMs) override;
@@ -22,7 +23,7 @@ public:
     bool IsRunning(int id) const;
 
 private:
-    CWebBridge& m_bridge;
+    Enter m_enter;
     std::function<void(int)> m_onTick;
     wxTimer m_timers[2];
     /// Bumped by every start and stop, so a tick queued before a stop is dropped.

@@ -27,8 +27,9 @@ CVocarellView::CVocarellView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     m_bridge->LoadPage();
     m_player = std::make_unique<CWMPPlayer4>();
 
-    m_timers =
-        std::make_unique<CEngineTimers>(*m_bridge, [this](int id) { m_engine->OnTimer(id); });
+    m_timers = std::make_unique<CEngineTimers>([this](std::function<void()> work)
+                                               { m_bridge->Post(std::move(work)); },
+                                               [this](int id) { m_engine->OnTimer(id); });
     m_engine =
         std::make_unique<CClickToReadEngine>(m_sentences, *m_player, *this, m_notesLink, *m_timers);
     m_engine->SetFocusViewCallback([this] { m_webView->SetFocus(); });

@@ -1,8 +1,8 @@
 // The engine on the real player and real timers: a play halts at its sentence's limit,
 // not where the 100 ms poll happens to notice it.
 #include "CClickToReadEngine.h"
+#include "CEngineTimers.h"
 #include "CWMPPlayer4.h"
-#include "CWxEngineTimers.h"
 #include "SampleLesson.h"
 #include "WxTest.h"
 
@@ -65,9 +65,11 @@ TEST(ExactStop, TwoSentencesOfTheSampleLessonEachHaltAtTheirLimit)
     CSentenceTable sentences;
     CNoPage page;
     CNoNotes notes;
-    CWxEngineTimers timers;
+    CClickToReadEngine* ticked = nullptr;
+    CEngineTimers timers([](std::function<void()> work) { work(); },
+                         [&ticked](int id) { ticked->OnTimer(id); });
     CClickToReadEngine engine(sentences, player, page, notes, timers);
-    timers.SetEngine(&engine);
+    ticked = &engine;
     // One play per sentence with a short pause after each: every play ends in a pause.
     engine.SetRepeatCount(1);
     engine.SetSpan(100);
