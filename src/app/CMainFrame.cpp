@@ -128,6 +128,13 @@ CMainFrame::CMainFrame()
         wxDirDialog dialog(this, "选择包括mp3的文件夹,mp3必须包含lrc文件");
         return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
     };
+    m_libraryPane->importFolder = [this] { ImportFolder(); };
+    m_libraryPane->folderPath = [this](const wxTreeItemId& folder)
+    {
+        const auto entry = m_folderMap.find(folder.GetID());
+        return entry == m_folderMap.end() ? std::string() : entry->second;
+    };
+    m_libraryPane->forgetFolder = [this](const wxTreeItemId& folder) { ForgetFolder(folder); };
     m_view->SetLibraryHandlers([this](const std::vector<std::string>& a)
                                { AddLessonFolder(a[0], a[1], a[2]); },
                                [this] { SetPreMp3(); }, [this] { ImportFolder(); });
@@ -399,6 +406,22 @@ void CMainFrame::AddLessonFolder(const std::string& path, const std::string& rem
     }
 }
 
+void CMainFrame::ForgetFolder(const wxTreeItemId& folder)
+{
+    m_folderMap.erase(folder.GetID());
+    CViewTree* tree = m_libraryPane->Tree();
+    auto inFolder = [&](const wxTreeItemId& item)
+    { return item.IsOk() && (item == folder || tree->GetItemParent(item) == folder); };
+    // The open lesson stays open, but there is no neighbour to move to from it any more.
+    if (inFolder(m_view->m_openLessonItem))
+        m_view->m_openLessonItem.Unset();
+    if (inFolder(m_preselectFolderItem) || inFolder(m_preselectLessonItem))
+    {
+        m_preselectFolderItem.Unset();
+        m_preselectLessonItem.Unset();
+    }
+}
+
 void CMainFrame::SetPreMp3()
 {
     if (!m_preselectFolderItem.IsOk() || !m_preselectLessonItem.IsOk())
@@ -435,17 +458,17 @@ void CMainFrame::OpenLesson(const wxTreeItemId& item, const std::string& folderP
     CClickToReadEngine& engine = m_view->Engine();
     m_view->m_openLessonItem = item;
     const std::string title = tree->GetItemText(item).utf8_string();
-    const std::string stem = folderPath + "/" + title;
+    const std::string lyricPath = LessonFilePath(folderPath, title, ".lrc");
     const std::string codePage = LegacyCodePage();
 
-    const TextReadResult lyric = ReadLyricText(stem + ".lrc", codePage);
+    const TextReadResult lyric = ReadLyricText(lyricPath, codePage);
     if (!lyric.ok)
     {
         // The lesson that was open stays as it was.
-        ReportFileError(stem + ".lrc", lyric.error, FileOperation::Read, this);
+        ReportFileError(lyricPath, lyric.error, FileOperation::Read, this);
         return;
     }
-    m_currentLessonDataPath = stem + ".run";
+    m_currentLessonDataPath = LessonFilePath(folderPath, title, ".run");
     m_notesPane->EmptyLessonTexts();
     m_view->Sentences().ClearSentences();
     engine.ForgetCurrentSentence();
@@ -474,7 +497,14 @@ void CMainFrame::OpenLesson(const wxTreeItemId& item, const std::string& folderP
         caption = m_view->CallScript(lyric.text, "", "AddRun");
     }
 
-    engine.LoadRecording(stem + ".mp3", FolderDisplayName(folderPath), title);
+    const std::string recording = LessonFilePath(folderPath, title, ".mp3");
+    engine.LoadRecording(recording, FolderDisplayName(folderPath), title);
+    // A lesson without a playable recording can still be read; the status bar says why
+    // the sentences stay silent.
+    SetStatusText(
+        m_view->Player().Duration() > 0
+            ? wxString(kReady)
+            : wxString::FromUTF8("找不到或无法播放录音文件“" + recording + "”，本课只能阅读。"));
     m_view->CallScript(m_notesPane->NewWordsText(), "", "SetNewWordsColor");
     SetTitle(wxString::FromUTF8(caption));
 }

@@ -113,6 +113,10 @@ public:
     /// Asks for a folder and adds it.
     void ImportFolder();
 
+    /// Drops a folder item that the library pane is removing from the folder map and from
+    /// every place that refers to its items.
+    void ForgetFolder(const wxTreeItemId& folder);
+
     /// Reopens the lesson remembered at start by selecting it in the tree.
     void SetPreMp3();
 

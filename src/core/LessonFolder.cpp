@@ -21,14 +21,16 @@ std::string LessonTitleOf(const std::string& fileName)
 
 namespace
 {
+std::string Lowercase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 bool EndsWithLrc(const std::string& name)
 {
-    if (name.size() < 4)
-        return false;
-    std::string ending = name.substr(name.size() - 4);
-    std::transform(ending.begin(), ending.end(), ending.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ending == ".lrc";
+    return name.size() >= 4 && Lowercase(name.substr(name.size() - 4)) == ".lrc";
 }
 
 bool LessCaseInsensitive(const std::string& a, const std::string& b)
@@ -64,4 +66,23 @@ LessonFolderListing ListLessonFolder(const std::string& path)
     for (const std::string& name : names)
         listing.titles.push_back(LessonTitleOf(name));
     return listing;
+}
+
+std::string LessonFilePath(const std::string& folder, const std::string& title,
+                           const std::string& extension)
+{
+    const std::string exact = folder + "/" + title + extension;
+    std::error_code error;
+    if (fs::exists(exact, error))
+        return exact;
+    const std::string wanted = Lowercase(extension);
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        if (name.size() == title.size() + extension.size() &&
+            name.compare(0, title.size(), title) == 0 &&
+            Lowercase(name.substr(title.size())) == wanted)
+            return folder + "/" + name;
+    }
+    return exact;
 }

@@ -24,3 +24,9 @@ struct LessonFolderListing
 /// case) and that is not a directory, sorted by name without regard to letter case, as a
 /// file manager shows them. Subfolders are not searched.
 LessonFolderListing ListLessonFolder(const std::string& path);
+
+/// The path of a lesson's file: folder + "/" + title + extension (".lrc", ".mp3" or
+/// ".run"). When no file of exactly that name exists but one whose extension differs only
+/// in letter case does (a "Lesson.MP3" copied from another system), that one is taken.
+std::string LessonFilePath(const std::string& folder, const std::string& title,
+                           const std::string& extension);

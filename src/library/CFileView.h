@@ -1,23 +1,67 @@
 #pragma once
 
 #include <wx/panel.h>
+#include <wx/treebase.h>
+
+#include <functional>
+#include <memory>
+#include <string>
 
 class CViewTree;
 class wxAuiToolBar;
+class wxMenu;
 
-/// The library pane: a small toolbar above the lesson tree.
+/// The library pane: a small toolbar above the lesson tree, and the tree's context menu
+/// to import a folder, remove one from the library and show where one lies on disk.
 class CFileView : public wxPanel
 {
 public:
-    /// The pane toolbar's one button.
-    static constexpr int ID_PROPERTIES = 135;
+    /// The pane's commands.
+    enum
+    {
+        ID_PROPERTIES = 135, ///< "属性(&P)...", also the toolbar's one button
+        ID_OPEN = 136,       ///< the same as import
+        ID_OPEN_WITH = 137,  ///< taken and ignored, like the three below
+        ID_DUMMY_COMPILE = 138,
+        ID_IMPORT = 32790, ///< "导入(&O)"
+        ID_REMOVE = 57632, ///< "移除(&R)"
+        ID_EDIT_CUT = 57634,
+        ID_EDIT_COPY = 57635,
+    };
 
     explicit CFileView(wxWindow* parent);
+    ~CFileView() override;
 
     CViewTree* Tree() const { return m_tree; }
     wxAuiToolBar* ToolBar() const { return m_toolBar; }
 
+    /// What the pane needs from the library's owner: starting a folder import, the path of
+    /// a folder item, and forgetting a folder item that is about to be removed.
+    std::function<void()> importFolder;
+    std::function<std::string(const wxTreeItemId& folder)> folderPath;
+    std::function<void(const wxTreeItemId& folder)> forgetFolder;
+    /// Shows the context menu (a popup menu; tests look at it instead).
+    std::function<void(wxMenu& menu, const wxPoint& position)> popupMenu;
+
+    /// The context menu with its items enabled for the tree's selection.
+    std::unique_ptr<wxMenu> CreateContextMenu() const;
+    /// Runs one of the pane's commands.
+    void RunCommand(int command);
+
+    /// Menu items carry the commands folded below 32768, the highest item id wx allows.
+    static int MenuItemId(int command) { return command & 0x7FFF; }
+
 private:
+    wxTreeItemId SelectedItem() const;
+    void RemoveFolder();
+    void ShowFolderPath();
+    void ShowContextMenu(const wxPoint& position);
+
+    void OnTreeRightDown(wxMouseEvent& event);
+    void OnTreeRightUp(wxMouseEvent& event);
+    void OnTreeContextMenu(wxContextMenuEvent& event);
+    void OnMenuCommand(wxCommandEvent& event);
+
     wxAuiToolBar* m_toolBar = nullptr;
     CViewTree* m_tree = nullptr;
 };

@@ -33,6 +33,9 @@ COutputWnd::COutputWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY)
         editor->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) { ShowContextMenu(); });
         editor->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) { ShowContextMenu(); });
     }
+    m_translation->Bind(wxEVT_SIZE, &COutputWnd::OnTranslationSize, this);
+    m_remarkTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &COutputWnd::OnRemarkTimer, this, m_remarkTimer.GetId());
     m_tabs->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP,
                  [this](wxAuiNotebookEvent&) { ShowContextMenu(); });
     Bind(wxEVT_MENU, &COutputWnd::OnMenuCommand, this, MenuItemId(ID_AUTO_TRANSLATE),
@@ -46,6 +49,7 @@ void COutputWnd::InitialiseTranslationFromXML(const std::string& text)
     m_translation->SetValue(wxString::FromUTF8(text));
     // The old bold range belongs to the old text.
     m_boldStart = m_boldEnd = 0;
+    m_markedNumber = 0;
 }
 
 void COutputWnd::InitialiseNewWordsFromXML(const std::string& text)
@@ -81,6 +85,14 @@ void COutputWnd::SetAnnotationText(const std::string& text)
 
 void COutputWnd::ShowSentenceNotes(int number, const std::string& annotation)
 {
+    MarkSentenceLine(number);
+    SetAnnotationText(annotation);
+}
+
+void COutputWnd::MarkSentenceLine(int number)
+{
+    m_markedNumber = number;
+    m_markedWidth = m_translation->GetClientSize().GetWidth();
     const long length = m_translation->GetLastPosition();
     m_translation->SetBold(std::min(m_boldStart, length), std::min(m_boldEnd, length), false);
 
@@ -101,7 +113,22 @@ void COutputWnd::ShowSentenceNotes(int number, const std::string& annotation)
         m_translation->SetSelection(m_boldStart, m_boldEnd);
         m_translation->ScrollToDisplayLine(line);
     }
-    SetAnnotationText(annotation);
+}
+
+void COutputWnd::OnTranslationSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // The translation's display lines follow the editor's width: a line marked while the
+    // editor had another width (the pane was still being laid out, or has been resized) is
+    // marked again once the text view has wrapped its text anew.
+    if (m_markedNumber > 0)
+        m_remarkTimer.StartOnce(kRemarkDelayMs);
+}
+
+void COutputWnd::OnRemarkTimer(wxTimerEvent&)
+{
+    if (m_markedNumber > 0 && m_translation->GetClientSize().GetWidth() != m_markedWidth)
+        MarkSentenceLine(m_markedNumber);
 }
 
 wxString COutputWnd::NotesFaceName()

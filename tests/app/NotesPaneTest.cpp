@@ -128,6 +128,30 @@ TEST_F(NotesPaneTest, PlayingSentencesBoldsTheirLineAndScrollsItToTheTop)
     EXPECT_TRUE(TopLineBecomes(4));
 }
 
+TEST_F(NotesPaneTest, TheMarkedLineFollowsTheWrappingWhenThePaneIsResized)
+{
+    // Long lines wrap differently at each width; the current sentence's line is found
+    // again once the editor has its new width.
+    std::string text;
+    for (int i = 1; i <= 12; ++i)
+        text +=
+            std::to_string(i) +
+            ". a translation line long enough to wrap in a narrow pane, but not in a wide one " +
+            std::to_string(i) + "\n";
+    m_notes->InitialiseTranslationFromXML(text);
+    m_notes->ShowSentenceNotes(4, "");
+    const long wideStart = m_notes->BoldStart();
+
+    const wxSize size = m_frame->GetSize();
+    m_frame->SetSize(wxSize(size.x / 2, size.y));
+    const bool moved = PumpUntil([&] { return m_notes->BoldStart() != wideStart; }, 2000);
+    ASSERT_TRUE(moved) << m_translation->GetClientSize().x << " " << m_frame->GetSize().x << " "
+                       << wideStart << " " << m_translation->DisplayLineStart(3);
+    EXPECT_EQ(m_notes->BoldStart(), m_translation->DisplayLineStart(3));
+    EXPECT_TRUE(BoldLineIs(3));
+    EXPECT_TRUE(TopLineBecomes(3));
+}
+
 TEST_F(NotesPaneTest, ATranslationShorterThanTheLessonIsLeftAlone)
 {
     const std::string text = NumberedLines(3);

@@ -73,6 +73,22 @@ TEST(LessonFolder, FoldersWithoutLessons)
     EXPECT_FALSE(vanished.exists);
 }
 
+TEST(LessonFolder, LessonFilesAreFoundWhateverTheLetterCaseOfTheirExtension)
+{
+    CTempFolder folder;
+    folder.File("Unit 1.LRC");
+    folder.File("Unit 1.Mp3");
+    folder.File("unit 1.run");
+    folder.File("Unit 2.lrc");
+    const std::string& dir = folder.Path();
+    EXPECT_EQ(LessonFilePath(dir, "Unit 1", ".lrc"), dir + "/Unit 1.LRC");
+    EXPECT_EQ(LessonFilePath(dir, "Unit 1", ".mp3"), dir + "/Unit 1.Mp3");
+    EXPECT_EQ(LessonFilePath(dir, "Unit 2", ".lrc"), dir + "/Unit 2.lrc");
+    // The title itself must match exactly; a missing file keeps the plain name.
+    EXPECT_EQ(LessonFilePath(dir, "Unit 1", ".run"), dir + "/Unit 1.run");
+    EXPECT_EQ(LessonFilePath(dir + "/gone", "Unit 1", ".lrc"), dir + "/gone/Unit 1.lrc");
+}
+
 TEST(UserSettings, ReportedValuesUseTheSettingTextForms)
 {
     const CUserSettings s = CUserSettings::FromReport(

@@ -1,0 +1,345 @@
+#include "CFileView.h"
+#include "COutputList.h"
+#include "COutputWnd.h"
+#include "CViewTree.h"
+#include "CVocarellView.h"
+#include "FrameFixture.h"
+#include "SampleLesson.h"
+#include "TextRecordFile.h"
+#include "WxTest.h"
+
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/webview.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+/// A lesson's LRC text: a title tag and four sentences two seconds apart.
+std::string LessonLyric(const std::string& title)
+{
+    return "[ti:" + title + "]\r\n[00:00.50]First line of " + title +
+           ".\r\n[00:02.50]Second line.\r\n[00:04.50]Third line.\r\n[00:06.50]Last line.\r\n";
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class LibraryTest : public FrameFixture
+{
+protected:
+    /// A folder of lessons (each an LRC and, when `withRecordings`, the sample's MP3).
+    std::string MakeLessonFolder(const std::string& parent, const std::string& name,
+                                 const std::vector<std::string>& titles, bool withRecordings)
+    {
+        const std::string folder = parent + "/" + name;
+        fs::create_directories(folder);
+        for (const std::string& title : titles)
+        {
+            WriteFile(folder + "/" + title + ".lrc", LessonLyric(title));
+            if (withRecordings)
+                fs::copy_file(ReadSampleLesson().mp3Path, folder + "/" + title + ".mp3");
+        }
+        return folder;
+    }
+
+    CMainFrame* OpenLibrary()
+    {
+        CMainFrame* frame = OpenFrame();
+        EXPECT_TRUE(PumpUntil([&] { return frame->View()->Bridge().IsPageLoaded(); }));
+        PumpFor(200);
+        ClearMessages();
+        return frame;
+    }
+
+    /// Imports `path` as the folder browser would hand it over.
+    void Import(const std::string& path)
+    {
+        m_frame->chooseFolder = [path] { return path; };
+        m_frame->ImportFolder();
+    }
+
+    CViewTree* Tree() { return m_frame->LibraryPane()->Tree(); }
+
+    std::vector<std::string> Children(const wxTreeItemId& parent)
+    {
+        std::vector<std::string> texts;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = Tree()->GetFirstChild(parent, cookie); item.IsOk();
+             item = Tree()->GetNextChild(parent, cookie))
+            texts.push_back(Tree()->GetItemText(item).utf8_string());
+        return texts;
+    }
+
+    wxTreeItemId Find(const wxTreeItemId& parent, const std::string& text)
+    {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = Tree()->GetFirstChild(parent, cookie); item.IsOk();
+             item = Tree()->GetNextChild(parent, cookie))
+            if (Tree()->GetItemText(item).utf8_string() == text)
+                return item;
+        return {};
+    }
+
+    std::vector<std::string> MessageTexts()
+    {
+        std::vector<std::string> texts;
+        for (const ShownMessage& message : ShownMessages())
+            texts.push_back(message.text);
+        return texts;
+    }
+};
+} // namespace
+
+TEST_F(LibraryTest, ImportedFoldersAreCheckedInOrderAndListTheirLessons)
+{
+    OpenLibrary();
+    const std::string root = MakeTempDir("vocarell-import");
+    const std::string course = MakeLessonFolder(root + "/one", "Course #1 50%",
+                                                {"b", "Unit 1. Part 2", "A ?^ \"quoted\""}, false);
+    const std::string sameName = MakeLessonFolder(root + "/two", "Course #1 50%", {"x"}, false);
+    const std::string onlyDirectory = root + "/Only directory";
+    fs::create_directories(onlyDirectory + "/fake.lrc");
+    const std::string noLyrics = root + "/No lyrics";
+    fs::create_directories(noLyrics);
+    WriteFile(noLyrics + "/a.mp3", "x");
+
+    struct Case
+    {
+        std::string path;
+        std::string message; // empty: added without a message
+    };
+    const Case cases[] = {
+        {course, ""},
+        {course, "不能导入相同名称的文件夹，请将文件夹重命名后再导入!"},
+        {sameName, "不能导入相同名称的文件夹，请将文件夹重命名后再导入!"},
+        {onlyDirectory, ""},
+        {noLyrics, "此文件夹不包含lrc文件!"},
+        {root + "/Gone", "上次导入的\"Gone\"文件夹已被用户删除、移动位置或重命名!"},
+        {"", ""}, // the browser was cancelled
+    };
+    for (const Case& c : cases)
+    {
+        ClearMessages();
+        Import(c.path);
+        if (c.message.empty())
+        {
+            EXPECT_TRUE(ShownMessages().empty()) << c.path;
+            continue;
+        }
+        ASSERT_EQ(ShownMessages().size(), 1u) << c.path;
+        EXPECT_EQ(ShownMessages()[0].text, c.message);
+        EXPECT_EQ(ShownMessages()[0].caption, "提示");
+        EXPECT_TRUE(ShownMessages()[0].style & wxICON_INFORMATION);
+    }
+
+    const wxTreeItemId root_ = Tree()->GetRootItem();
+    EXPECT_EQ(Children(root_), (std::vector<std::string>{"Course #1 50%", "Only directory"}));
+    const wxTreeItemId folder = Find(root_, "Course #1 50%");
+    EXPECT_TRUE(Tree()->IsBold(folder));
+    EXPECT_EQ(Tree()->GetItemImage(folder), CViewTree::IMAGE_FOLDER);
+    EXPECT_EQ(Children(folder),
+              (std::vector<std::string>{"A ?^ \"quoted\"", "b", "Unit 1. Part 2"}));
+    EXPECT_EQ(Tree()->GetItemImage(Find(folder, "b")), CViewTree::IMAGE_LESSON);
+    EXPECT_FALSE(Tree()->IsBold(Find(folder, "b")));
+    EXPECT_TRUE(Children(Find(root_, "Only directory")).empty());
+    // Imported folders are collapsed and nothing is opened.
+    EXPECT_FALSE(Tree()->IsExpanded(folder));
+    EXPECT_TRUE(m_frame->m_currentLessonDataPath.empty());
+    EXPECT_EQ(m_frame->m_folderMap.size(), 2u);
+    EXPECT_EQ(m_frame->m_folderMap[folder.GetID()], course);
+}
+
+TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
+{
+    OpenLibrary();
+    const std::string root = MakeTempDir("vocarell-remove");
+    const std::string course = MakeLessonFolder(root, "Course", {"One", "Two"}, false);
+    Import(course);
+    CFileView* pane = m_frame->LibraryPane();
+    const wxTreeItemId folder = Find(Tree()->GetRootItem(), "Course");
+    const wxTreeItemId lesson = Find(folder, "Two");
+
+    auto enabled = [&](int command)
+    { return pane->CreateContextMenu()->IsEnabled(CFileView::MenuItemId(command)); };
+    struct Selection
+    {
+        wxTreeItemId item;
+        bool remove;
+        bool properties;
+    };
+    for (const Selection& s : {Selection{wxTreeItemId(), false, false},
+                               Selection{lesson, false, true}, Selection{folder, true, true}})
+    {
+        if (s.item.IsOk())
+            Tree()->SelectItem(s.item);
+        EXPECT_TRUE(enabled(CFileView::ID_IMPORT));
+        EXPECT_EQ(enabled(CFileView::ID_REMOVE), s.remove);
+        EXPECT_EQ(enabled(CFileView::ID_PROPERTIES), s.properties);
+    }
+    wxMenu* menu = pane->CreateContextMenu().release();
+    ASSERT_EQ(menu->GetMenuItemCount(), 4u);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabel().utf8_string(), "导入(&O)");
+    EXPECT_EQ(menu->FindItemByPosition(1)->GetItemLabel().utf8_string(), "移除(&R)");
+    EXPECT_TRUE(menu->FindItemByPosition(2)->IsSeparator());
+    EXPECT_EQ(menu->FindItemByPosition(3)->GetItemLabel().utf8_string(), "属性(&P)...");
+    delete menu;
+
+    // Properties on a lesson names its folder.
+    Tree()->SelectItem(lesson);
+    PumpFor(100);
+    ClearMessages();
+    pane->RunCommand(CFileView::ID_PROPERTIES);
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_EQ(ShownMessages()[0].text, course);
+    EXPECT_EQ(ShownMessages()[0].caption, "文件路径");
+    EXPECT_TRUE(ShownMessages()[0].style & wxICON_INFORMATION);
+
+    // Remove on a lesson does nothing; on the folder it asks first.
+    ClearMessages();
+    pane->RunCommand(CFileView::ID_REMOVE);
+    EXPECT_TRUE(ShownMessages().empty());
+    Tree()->SelectItem(folder);
+    SetMessageAnswer(wxNO);
+    pane->RunCommand(CFileView::ID_REMOVE);
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_EQ(ShownMessages()[0].text, "目录将被移除，是否继续?");
+    EXPECT_TRUE(ShownMessages()[0].style & wxICON_QUESTION);
+    EXPECT_EQ(Children(Tree()->GetRootItem()).size(), 1u);
+    EXPECT_EQ(m_frame->m_folderMap.size(), 1u);
+
+    SetMessageAnswer(wxYES);
+    pane->RunCommand(CFileView::ID_REMOVE);
+    SetMessageAnswer(wxOK);
+    EXPECT_TRUE(Children(Tree()->GetRootItem()).empty());
+    EXPECT_TRUE(m_frame->m_folderMap.empty());
+    EXPECT_TRUE(fs::exists(course + "/One.lrc"));
+
+    // The folder can come back under its name.
+    Import(course);
+    EXPECT_EQ(Children(Tree()->GetRootItem()), std::vector<std::string>{"Course"});
+}
+
+TEST_F(LibraryTest, ARightClickOnALessonOpensItAndOnEmptySpaceKeepsTheSelection)
+{
+    OpenLibrary();
+    const std::string root = MakeTempDir("vocarell-click");
+    Import(MakeLessonFolder(root, "Course", {"One", "Two"}, true));
+    const wxTreeItemId folder = Find(Tree()->GetRootItem(), "Course");
+    Tree()->Expand(folder);
+    PumpFor(200);
+
+    int menus = 0;
+    m_frame->LibraryPane()->popupMenu = [&](wxMenu&, const wxPoint&) { ++menus; };
+    wxRect rect;
+    ASSERT_TRUE(Tree()->GetBoundingRect(Find(folder, "Two"), rect, true));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(Tree()->ClientToScreen(rect.GetPosition() + wxPoint(5, rect.height / 2)));
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->GetTitle() == "Two"; }));
+    EXPECT_EQ(Tree()->GetFocusedItem(), Find(folder, "Two"));
+    EXPECT_TRUE(PumpUntil([&] { return menus == 1; }));
+
+    const wxSize size = Tree()->GetClientSize();
+    mouse.MouseMove(Tree()->ClientToScreen(wxPoint(size.x / 2, size.y - 5)));
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return menus == 2; }));
+    PumpFor(100);
+    EXPECT_EQ(Tree()->GetFocusedItem(), Find(folder, "Two"));
+}
+
+TEST_F(LibraryTest, OpeningALessonRendersPlaysAndStoresItsNotesOnLeaving)
+{
+    CMainFrame* frame = OpenLibrary();
+    CVocarellView& view = *frame->View();
+    const std::string root = MakeTempDir("vocarell-open");
+    const std::string title = "What? #1 50%^";
+    const std::string course = MakeLessonFolder(root, "Course ?", {title, "Zed"}, true);
+    WriteTextRecordFile(course + "/Zed.run",
+                        "<Data><Translation>第一句\r\n第二句</Translation><Runs/>"
+                        "<NewWords>line\r\nticket</NewWords></Data>");
+    Import(course);
+    const wxTreeItemId folder = Find(Tree()->GetRootItem(), "Course ?");
+    const wxTreeItemId first = Find(folder, title);
+    const wxTreeItemId zed = Find(folder, "Zed");
+
+    Tree()->SelectItem(zed);
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Zed");
+    EXPECT_EQ(view.Sentences().Count(), 4u);
+    EXPECT_EQ(view.CallScript("String(document.getElementsByTagName('li').length)", "", "eval"),
+              "4");
+    EXPECT_EQ(frame->NotesPane()->TranslationText(), "1.第一句\r\n2.第二句\r\n");
+    EXPECT_EQ(frame->NotesPane()->NewWordsText(), "line\nticket");
+    EXPECT_EQ(frame->m_currentLessonDataPath, course + "/Zed.run");
+    // Auto-play is on: the first sentence is current and sounding.
+    CRun* current = view.Engine().CurrentSentence();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->m_number, 1);
+    EXPECT_TRUE(
+        PumpUntil([&] { return view.Player().CurrentPosition() > current->m_start + 0.2; }));
+    EXPECT_EQ(view.Engine().LessonKey(), "Course ?/Zed");
+
+    // A note on the lesson whose title holds "?": stored when the learner leaves it and
+    // back when it is opened again.
+    Tree()->SelectItem(first);
+    EXPECT_EQ(frame->GetTitle().utf8_string(), title);
+    ASSERT_NE(view.Engine().CurrentSentence(), nullptr);
+    frame->NotesPane()->SetAnnotationText("note on ? and ^ and %");
+    Tree()->SelectItem(zed);
+    EXPECT_TRUE(fs::exists(course + "/" + title + ".run"));
+    Tree()->SelectItem(first);
+    CRun* reopened = view.Sentences().FindSentence(view.Engine().CurrentSentence()->m_startText);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->m_annotation, "note on ? and ^ and %");
+    EXPECT_TRUE(ShownMessages().empty());
+
+    // A lesson whose LRC has gone reports it and leaves the open lesson as it was.
+    fs::remove(course + "/Zed.lrc");
+    Tree()->SelectItem(zed);
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_NE(ShownMessages()[0].text.find("Zed.lrc"), std::string::npos);
+    EXPECT_EQ(frame->GetTitle().utf8_string(), title);
+    EXPECT_EQ(frame->m_currentLessonDataPath, course + "/" + title + ".run");
+    EXPECT_EQ(view.Sentences().Count(), 4u);
+}
+
+TEST_F(LibraryTest, PageDownStopsAtTheLastLessonAndALessonWithoutRecordingSaysSo)
+{
+    CMainFrame* frame = OpenLibrary();
+    const std::string root = MakeTempDir("vocarell-keys");
+    Import(MakeLessonFolder(root, "Course", {"One", "Two"}, false));
+    const wxTreeItemId folder = Find(Tree()->GetRootItem(), "Course");
+    Tree()->SelectItem(Find(folder, "One"));
+    EXPECT_NE(frame->GetStatusBar()->GetStatusText().utf8_string().find("One.mp3"),
+              std::string::npos);
+
+    frame->View()->WebView()->SetFocus();
+    PumpFor(100);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_PAGEDOWN);
+    ASSERT_TRUE(PumpUntil([&] { return frame->GetTitle() == "Two"; }));
+    keys.Char(WXK_PAGEDOWN);
+    PumpFor(300);
+    EXPECT_EQ(frame->GetTitle(), "Two");
+    EXPECT_EQ(Tree()->GetFocusedItem(), Find(folder, "Two"));
+
+    // Removing the folder of the open lesson leaves the lesson open, with nowhere to go.
+    Tree()->SelectItem(folder);
+    SetMessageAnswer(wxYES);
+    frame->LibraryPane()->RunCommand(CFileView::ID_REMOVE);
+    SetMessageAnswer(wxOK);
+    EXPECT_EQ(frame->GetTitle(), "Two");
+    EXPECT_EQ(frame->View()->Sentences().Count(), 4u);
+    frame->View()->WebView()->SetFocus();
+    keys.Char(WXK_PAGEUP);
+    PumpFor(300);
+    EXPECT_EQ(frame->GetTitle(), "Two");
+}
