@@ -134,6 +134,33 @@ std::string LessonDataFile()
     return xml;
 }
 
+/// `text` as a script string literal.
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 bool WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -220,6 +247,12 @@ void PrintSteps(CMainFrame& frame, const std::string& folder, const std::string&
     TextReadResult lyric;
     TextReadResult stored;
     std::string translation;
+    timed("StopTimers",
+          [&]
+          {
+              view.Engine().StopTimers();
+              view.Engine().SetActive(false);
+          });
     timed("ReadLyricText", [&] { lyric = ReadLyricText(stem + ".lrc"); });
     timed("ClearSentences",
           [&]
@@ -236,6 +269,23 @@ void PrintSteps(CMainFrame& frame, const std::string& folder, const std::string&
     timed("SetNewWordsColor",
           [&] { view.CallScript(notes.NewWordsText(), "", "SetNewWordsColor"); });
     timed("layout", [&] { view.CallScript("String(document.body.offsetHeight)", "", "eval"); });
+    // The page registers the sentences anew: the old ones go first, as in an open.
+    view.Sentences().ClearSentences();
+    view.Engine().ForgetCurrentSentence();
+    std::string pageTimes;
+    timed("open work in the page",
+          [&]
+          {
+              pageTimes = view.CallScript(
+                  "(function () { var t = performance.now(); OpenCreateXMLMp3Data(" +
+                      JsonString(stored.text) + ", ''); var a = performance.now(); AddRun(" +
+                      JsonString(lyric.text) +
+                      ", ''); var b = performance.now(); document.body.offsetHeight;"
+                      " return (a - t).toFixed(2) + ' + ' + (b - a).toFixed(2) + ' + layout ' +"
+                      " (performance.now() - b).toFixed(2); })()",
+                  "", "eval");
+          });
+    std::fprintf(stderr, "page time of the open: %s ms\n", pageTimes.c_str());
     PumpFor(300);
 
     std::string document;
@@ -255,6 +305,31 @@ void PrintSteps(CMainFrame& frame, const std::string& folder, const std::string&
           [&] { view.CallScript(notes.NewWordsText(), "", "AddNewWordsToXML"); });
     timed("AddTranslationToXML",
           [&] { document = view.CallScript(notes.TranslationText(), "", "AddTranslationToXML"); });
+    // What the store's calls cost without the bridge: the same work inside the page.
+    double inPage = 0;
+    timed("empty calls x300",
+          [&]
+          {
+              for (int k = 0; k < kSentences; ++k)
+                  view.CallScript("", "", "String");
+          });
+    timed("store work in the page",
+          [&]
+          {
+              std::string script = "(function () { var t = performance.now(); RemoveRuns();";
+              view.Sentences().ForEach(
+                  [&](CRun& run)
+                  {
+                      script += "AddAnnotationToXML(" +
+                                JsonString(run.m_startText + "^" + std::to_string(run.m_count) +
+                                           "^" + std::to_string(run.m_endAdjust)) +
+                                "," + JsonString(run.m_annotation) + ");";
+                  });
+              script += "AddTranslationToXML(" + JsonString(notes.TranslationText()) +
+                        "); return String(performance.now() - t); })()";
+              inPage = std::stod("0" + view.CallScript(script, "", "eval"));
+          });
+    steps.emplace_back("  of which page time", inPage);
     const std::string scratch = MakeTempDir("vocarell-bench-store") + "/store.run";
     timed("WriteTextRecordFile", [&] { WriteTextRecordFile(scratch, document); });
     std::fprintf(stderr, "steps (%zu-byte document):\n", document.size());
@@ -362,9 +437,19 @@ int main(int argc, char** argv)
     {
         if (Detail())
         {
+            // A fresh program folder has no sample lesson: its start-up notice is expected.
+            for (const ShownMessage& message : ShownMessages())
+                std::fprintf(stderr, "message shown: %s\n", message.text.c_str());
             for (std::size_t k = 0; k < opens.size(); ++k)
-                std::fprintf(stderr, "run %zu: open %.2f ms, store %.2f ms\n", k + 1, opens[k],
-                             stores[k]);
+            {
+                // An open stores the lesson it leaves as the store after the open before
+                // it did (same lesson, same state).
+                const double leaving = k > 0 ? stores[k - 1] : 0;
+                std::fprintf(stderr,
+                             "run %zu: open %.2f ms (without the store of the lesson left "
+                             "%.2f ms), store %.2f ms\n",
+                             k + 1, opens[k], k > 0 ? opens[k] - leaving : 0.0, stores[k]);
+            }
         }
         std::printf("open_300_ms: %.2f ms\n", Median(opens));
         std::printf("store_300_ms: %.2f ms\n", Median(stores));
