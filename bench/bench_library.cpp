@@ -1,7 +1,11 @@
 // Lesson opening and storing figures on the real main frame: a library folder with two
 // generated 300-sentence lessons (each with notes on every sentence, end adjusts, a
 // whole-lesson translation and new words), opened by selecting them in the library tree in
-// turn and stored as leaving a lesson stores it.
+// turn and stored as leaving a lesson stores it:
+//   open_300_ms    selecting a lesson item until the lesson is rendered and its recording
+//                  loaded (the lesson left before was stored beforehand, by selecting the
+//                  folder item, and is not counted);
+//   store_300_ms   storing the open lesson (SaveLessonData) into its data file.
 //
 // VOCARELL_BENCH_DETAIL=1 also prints, on stderr, the steps of an open and of a store timed
 // one by one, done the same way as the frame does them.
@@ -366,6 +370,7 @@ int main(int argc, char** argv)
         frame->AddLessonFolder(folder, "", "");
         CViewTree& tree = *frame->LibraryPane()->Tree();
         wxTreeItemId lessons[2];
+        wxTreeItemId folderItem;
         wxTreeItemIdValue cookie;
         for (wxTreeItemId item = tree.GetFirstChild(tree.GetRootItem(), cookie); item.IsOk();
              item = tree.GetNextChild(tree.GetRootItem(), cookie))
@@ -375,6 +380,7 @@ int main(int argc, char** argv)
             wxTreeItemIdValue inner;
             lessons[0] = tree.GetFirstChild(item, inner);
             lessons[1] = tree.GetNextChild(item, inner);
+            folderItem = item;
             tree.Expand(item);
         }
         if (!lessons[0].IsOk() || !lessons[1].IsOk())
@@ -389,6 +395,9 @@ int main(int argc, char** argv)
         {
             const int which = k % 2;
             const bool leaving = view.Engine().CurrentSentence() != nullptr;
+            // Selecting the folder stores the lesson being left, outside the figure.
+            tree.SelectItem(folderItem);
+            PumpFor(100);
             const auto start = Clock::now();
             tree.SelectItem(lessons[which]);
             const double took = Milliseconds(Clock::now() - start);

@@ -4,6 +4,7 @@
 #include "CKeyboardRouter.h"
 #include "CLessonKeys.h"
 #include "CMessageBox.h"
+#include "COutputList.h"
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
 #include "CToolBarArt.h"
@@ -14,9 +15,11 @@
 #include "LyricText.h"
 #include "ReportFileError.h"
 #include "SpeedRate.h"
+#include "TextForms.h"
 #include "TextReadResult.h"
 #include "TextRecordFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -26,6 +29,7 @@
 #include <wx/dirdlg.h>
 #include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/slider.h>
 #include <wx/utils.h>
 
 const char* const CMainFrame::kToolBarPane = "toolbar";
@@ -135,6 +139,8 @@ CMainFrame::CMainFrame()
         return entry == m_folderMap.end() ? std::string() : entry->second;
     };
     m_libraryPane->forgetFolder = [this](const wxTreeItemId& folder) { ForgetFolder(folder); };
+    m_view->SetSettingsHandler([this](const CUserSettings& settings)
+                               { ApplyUserSettings(settings); });
     m_view->SetLibraryHandlers([this](const std::vector<std::string>& a)
                                { AddLessonFolder(a[0], a[1], a[2]); },
                                [this] { SetPreMp3(); }, [this] { ImportFolder(); });
@@ -532,10 +538,69 @@ void CMainFrame::StopEngineTimers()
     m_view->Engine().StopTimers();
 }
 
+void CMainFrame::ApplyUserSettings(const CUserSettings& settings)
+{
+    CClickToReadEngine& engine = m_view->Engine();
+    engine.SetRepeatCount(settings.repeatCound);
+    engine.SetSpan(settings.span);
+    engine.SetAutoNext(settings.autoNext);
+    engine.SetAutoPlay(settings.autoPlay);
+    m_comparison = settings.comparison;
+    m_view->m_bgColor = settings.bgColor;
+    m_view->m_contentFont = settings.contentFont;
+    ApplyBackgroundColor();
+    // The slider shows what it can of the volume; the player takes it as it is.
+    wxSlider* volume = m_statusBar->VolumeSlider();
+    volume->SetValue(std::clamp(settings.volume, volume->GetMin(), volume->GetMax()));
+    volume->Refresh();
+    IsAutoShowHelp = settings.isAutoShowHelp;
+    HelpCode = settings.helpCode;
+    m_view->Player().SetVolume(settings.volume);
+    m_view->ApplyContentFontSize(settings.contentFont);
+    m_notesPane->SetNotesFont(settings.annotationFont);
+    m_view->m_isAllMate = settings.isAllMate;
+}
+
+void CMainFrame::ApplyBackgroundColor()
+{
+    const wxColour colour =
+        m_view->m_bgColor == 1 ? wxColour(210, 210, 210) : wxColour(255, 255, 255);
+    for (COutputList* editor : {m_notesPane->TranslationEditor(), m_notesPane->AnnotationEditor(),
+                                m_notesPane->NewWordsEditor()})
+    {
+        editor->SetBackgroundColour(colour);
+        editor->Refresh();
+    }
+    m_libraryPane->Tree()->SetBackgroundColour(colour);
+    m_libraryPane->Tree()->Refresh();
+    m_view->CallScript(std::to_string(m_view->m_bgColor), "", "SetBackgroundColor");
+}
+
+CUserSettings CMainFrame::CurrentUserSettings() const
+{
+    const CClickToReadEngine& engine = m_view->Engine();
+    CUserSettings settings;
+    settings.repeatCound = engine.RepeatCount();
+    settings.autoNext = engine.AutoNext();
+    settings.span = engine.Span();
+    settings.autoPlay = engine.AutoPlay();
+    settings.comparison = m_comparison;
+    settings.bgColor = m_view->m_bgColor;
+    settings.volume = m_statusBar->VolumeSlider()->GetValue();
+    settings.contentFont = m_view->m_contentFont;
+    settings.annotationFont = m_notesPane->NotesFontHeight();
+    settings.helpCode = HelpCode;
+    settings.isAutoShowHelp = IsAutoShowHelp;
+    settings.isAllMate = m_view->m_isAllMate;
+    return settings;
+}
+
 void CMainFrame::SaveConfig()
 {
-    // Has the page write the settings and the folder list to Config.dt through the view.
-    // Nothing is saved before the view keeps the settings.
+    std::vector<std::string> folders;
+    for (const auto& entry : m_folderMap)
+        folders.push_back(entry.second);
+    m_view->SaveConfig(CurrentUserSettings(), folders);
 }
 
 void CMainFrame::StoreAnnotation()
@@ -549,13 +614,23 @@ void CMainFrame::SaveLessonData()
         return;
     // The page rebuilds the lesson data document from what the program holds now.
     m_view->CallScript("", "", "RemoveRuns");
+    // Every sentence goes over in one call: a call per sentence costs far more than the
+    // page's work on it.
+    std::string records;
+    std::string annotations;
     m_view->Sentences().ForEach(
-        [this](CRun& run)
+        [&](CRun& run)
         {
-            m_view->CallScript(run.m_startText + "^" + std::to_string(run.m_count) + "^" +
-                                   std::to_string(run.m_endAdjust),
-                               run.m_annotation, "AddAnnotationToXML");
+            if (!records.empty())
+            {
+                records += '?';
+                annotations += '?';
+            }
+            records += run.m_startText + "^" + std::to_string(run.m_count) + "^" +
+                       std::to_string(run.m_endAdjust);
+            annotations += EscapeField(run.m_annotation);
         });
+    m_view->CallScript(records, annotations, "AddAnnotationsToXML");
     m_view->CallScript(m_notesPane->NewWordsText(), "", "AddNewWordsToXML");
     const std::string document =
         m_view->CallScript(m_notesPane->TranslationText(), "", "AddTranslationToXML");

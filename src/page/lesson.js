@@ -647,6 +647,21 @@ function AddAnnotationToXML(data, Annotation) {
     return "1";
 }
 
+// All sentences in one call, as a store sends them: `records` holds each sentence's
+// "time^count^endAdjust" and `annotations` each sentence's note, escaped, both joined with
+// "?" in the same order.
+function AddAnnotationsToXML(records, annotations) {
+    if (!records) {
+        return "1";
+    }
+    var data = String(records).split("?");
+    var notes = String(annotations).split("?");
+    for (var i = 0; i < data.length; i++) {
+        AddAnnotationToXML(data[i], i < notes.length ? UnescapeField(notes[i]) : "");
+    }
+    return "1";
+}
+
 function AddNewWordsToXML(strNewWords, none) {
     ElementOrNew(LessonData(), "NewWords").textContent = strNewWords == null ? "" : String(strNewWords);
     return "1";
@@ -743,11 +758,17 @@ function ConfigUserSet(doc) {
     return userSet;
 }
 
-// Loads the configuration text (or builds the default document) and reports it.
+// Loads the configuration text (or builds the default document) and reports it. Returns
+// "1", or "0" when a text was given that is not a usable configuration (not well-formed,
+// or without its settings or its folder list): the defaults are used instead, and the
+// host keeps the file aside.
 function OpenCreateXMLConfig(strXML, none) {
-    xmlConfig = (strXML && LoadXML(strXML, "Config")) || NewConfig();
+    var loaded = strXML ? LoadXML(strXML, "Config") : null;
+    var usable = loaded !== null && FirstElement(loaded, "UserSet") !== null &&
+        FirstElement(loaded, "FolderPaths") !== null;
+    xmlConfig = usable ? loaded : NewConfig();
     InitialiseUserDataFromXML("", "");
-    return "1";
+    return usable || !strXML ? "1" : "0";
 }
 
 // Reports the settings and the folders to the host.

@@ -25,10 +25,10 @@ std::string Join(const std::vector<std::string>& values, const std::string& sepa
 class ConfigPage : public PageFixture
 {
 protected:
-    std::vector<std::string> Report(const std::string& configText)
+    std::vector<std::string> Report(const std::string& configText, const char* result = "1")
     {
         m_host.calls.clear();
-        EXPECT_EQ(Call("OpenCreateXMLConfig", configText), "1");
+        EXPECT_EQ(Call("OpenCreateXMLConfig", configText), result);
         std::vector<std::string> made;
         for (const ExternalCall& call : m_host.calls)
             made.push_back(call.method + "(" + Join(call.args, ",") + ")");
@@ -158,10 +158,11 @@ TEST_F(ConfigPage, NoFoldersAsksForAnImport)
 
 TEST_F(ConfigPage, AnUnreadableFileGivesTheDefaults)
 {
-    for (const char* bad : {"not xml", "<Config><UserSet></Config>", "<Data/>"})
+    for (const char* bad : {"not xml", "<Config><UserSet></Config>", "<Data/>",
+                            "<Config><FolderPaths/></Config>", "<Config><UserSet/></Config>"})
     {
         SCOPED_TRACE(bad);
-        const auto made = Report(bad);
+        const auto made = Report(bad, "0");
         ASSERT_FALSE(made.empty());
         EXPECT_EQ(made[0], "InitialiseUserDataFromXML(" + Join(DefaultReport, ",") + ")");
         EXPECT_EQ(made[1], "AddFileNameToTreeView(/opt/Tools/示例,示例,Sally's First Train Ride)");

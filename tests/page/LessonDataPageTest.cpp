@@ -1,6 +1,7 @@
 // The lesson data document in the page: loading a .run text, handing its parts to the
 // host, and rebuilding it for a store, as the host drives it through the bridge.
 #include "PageFixture.h"
+#include "TextForms.h"
 
 #include <string>
 #include <vector>
@@ -32,10 +33,14 @@ protected:
                       const std::string& translation)
     {
         EXPECT_EQ(Call("RemoveRuns"), "1");
+        std::string records;
+        std::string annotations;
         for (const Entry& e : entries)
-            EXPECT_EQ(Call("AddAnnotationToXML", e.time + "^" + e.count + "^" + e.endAdjust,
-                           e.annotation),
-                      "1");
+        {
+            records += (records.empty() ? "" : "?") + e.time + "^" + e.count + "^" + e.endAdjust;
+            annotations += (&e == &entries.front() ? "" : "?") + EscapeField(e.annotation);
+        }
+        EXPECT_EQ(Call("AddAnnotationsToXML", records, annotations), "1");
         EXPECT_EQ(Call("AddNewWordsToXML", newWords), "1");
         return Call("AddTranslationToXML", translation);
     }
@@ -71,7 +76,7 @@ TEST_F(LessonDataPage, ANewLessonStartsWithTheThreeEmptyParts)
 TEST_F(LessonDataPage, StoreAndReloadKeepsEverything)
 {
     Open("");
-    const std::string annotation = "first line\r\nsecond <&> \"quoted\" 'line'\r\n";
+    const std::string annotation = "first line?\r\nsecond <&> \"quoted\" 'line' ^ 50%25\r\n";
     const std::string stored =
         Store({{"5", "3", "-300", annotation}, {"76.23", "7", "0", ""}},
               "apple\r\nmake up <one's> mind", "1.Good morning.\r\n2.Thank you.");
@@ -85,8 +90,9 @@ TEST_F(LessonDataPage, StoreAndReloadKeepsEverything)
     EXPECT_EQ(Sent("InitialiseNewWordsFromXML"),
               (std::vector<Args>{{"apple\nmake up <one's> mind"}}));
     EXPECT_EQ(Sent("InitialiseRunFromXML"),
-              (std::vector<Args>{{"5", "first line\nsecond <&> \"quoted\" 'line'\n", "3", "-300"},
-                                 {"76.23", "", "7", "0"}}));
+              (std::vector<Args>{
+                  {"5", "first line?\nsecond <&> \"quoted\" 'line' ^ 50%25\n", "3", "-300"},
+                  {"76.23", "", "7", "0"}}));
 }
 
 TEST_F(LessonDataPage, StoringAgainGivesTheSameText)
