@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CUserSettings.h"
 #include "CVisualLook.h"
 
 #include <wx/aui/framemanager.h>
@@ -112,6 +113,15 @@ public:
 
     /// Asks for a folder and adds it.
     void ImportFolder();
+
+    /// Takes the settings read from the configuration at start: each goes to the part of
+    /// the program that keeps it and is applied there.
+    void ApplyUserSettings(const CUserSettings& settings);
+    /// The settings as they stand now, as the configuration stores them at close.
+    CUserSettings CurrentUserSettings() const;
+    /// Gives the notes editors, the library tree and the lesson page the background colour
+    /// of the view's BgColor setting.
+    void ApplyBackgroundColor();
 
     /// Drops a folder item that the library pane is removing from the folder map and from
     /// every place that refers to its items.

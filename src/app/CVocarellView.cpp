@@ -5,12 +5,17 @@
 #include "COutputWnd.h"
 #include "CPageScheme.h"
 #include "CWMPPlayer4.h"
+#include "LegacyCodePage.h"
+#include "ReportFileError.h"
+#include "SetAsideFile.h"
+#include "TextRecordFile.h"
 
 #include <wx/clipbrd.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
 
+#include <filesystem>
 #include <map>
 
 CVocarellView::CVocarellView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
@@ -58,7 +63,7 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"OpenCreateXMLConfig", 1, &CVocarellView::OpenCreateXMLConfig},
         {"SetPlayPosition", 2, &CVocarellView::SetPlayPosition},
         {"CreateRun", 5, &CVocarellView::CreateRun},
-        {"InitialiseUserDataFromXML", 12, nullptr},
+        {"InitialiseUserDataFromXML", 12, &CVocarellView::InitialiseUserDataFromXML},
         {"StopPlay", 1, &CVocarellView::StopPlay},
         {"AddFileNameToTreeView", 3, &CVocarellView::AddFileNameToTreeView},
         {"SetPreMp3", 1, &CVocarellView::SetPreMp3},
@@ -138,10 +143,77 @@ void CVocarellView::CopyPageSelection()
     }
 }
 
+std::string CVocarellView::ConfigPath()
+{
+    return GetAppDir() + "Config.dt";
+}
+
 void CVocarellView::OpenCreateXMLConfig(const Args&)
 {
     m_bridge->SetPageLoaded();
-    CallScript("", "", "OpenCreateXMLConfig");
+    const std::string path = ConfigPath();
+    std::string text;
+    std::string problem;
+    std::error_code error;
+    if (std::filesystem::exists(path, error))
+    {
+        const TextReadResult read = ReadTextRecordFile(path, LegacyCodePage());
+        if (read.ok && !read.text.empty())
+            text = read.text;
+        else
+            problem = read.ok ? "文件是空的" : read.error;
+    }
+    // The page answers "0" for a text it cannot use; it has taken the defaults then.
+    if (CallScript(text, "", "OpenCreateXMLConfig") == "0")
+        problem = "内容已损坏";
+    if (!problem.empty())
+        SetAsideConfig(path, problem);
+}
+
+void CVocarellView::SetAsideConfig(const std::string& path, const std::string& problem)
+{
+    // The learner's file is kept under another name; the next close writes a fresh one.
+    const SetAsideResult moved = SetAsideFile(path);
+    m_configWritable = moved.ok;
+    const std::string text =
+        moved.ok ? "配置文件“" + path + "”无法使用（" + problem + "），已改名为“" + moved.newPath +
+                       "”保留。本次使用默认设置。"
+                 : "配置文件“" + path + "”无法使用（" + problem + "），也无法改名保留（" +
+                       moved.error + "）。本次使用默认设置，退出时不会改写该文件。";
+    CMessageBox::Show(wxString::FromUTF8(text), "提示", wxOK | wxICON_WARNING, this);
+}
+
+void CVocarellView::InitialiseUserDataFromXML(const Args& args)
+{
+    if (m_applySettings)
+        m_applySettings(CUserSettings::FromReport(args));
+}
+
+void CVocarellView::SetSettingsHandler(std::function<void(const CUserSettings&)> apply)
+{
+    m_applySettings = std::move(apply);
+}
+
+void CVocarellView::ApplyContentFontSize(int size)
+{
+    m_contentFont = size;
+    CallScript(std::to_string(size), "", "SetContentFontSize");
+}
+
+void CVocarellView::SaveConfig(const CUserSettings& settings,
+                               const std::vector<std::string>& folders)
+{
+    if (!m_bridge->IsPageLoaded() || !m_configWritable)
+        return;
+    const std::string document = CallScript(settings.SettingsString(m_engine->LessonKey()),
+                                            FolderString(folders), "SetUserDataToXML");
+    // No document (the page could not answer): the file keeps what it held.
+    if (document.empty())
+        return;
+    const std::string path = ConfigPath();
+    const FileWriteResult written = WriteTextRecordFile(path, document);
+    if (!written.ok)
+        ReportFileError(path, written.error, FileOperation::Write, this);
 }
 
 void CVocarellView::CreateRun(const Args& args)

@@ -3,6 +3,7 @@
 #include "CClickToReadEngine.h"
 #include "CEngineTimers.h"
 #include "CSentenceTable.h"
+#include "CUserSettings.h"
 #include "CWebBridge.h"
 #include "IEnginePage.h"
 #include "IPlayer.h"
@@ -66,6 +67,26 @@ public:
 
     void InvokeExternal(const std::string& method, const std::vector<std::string>& args) override;
 
+    /// What is done with the settings the page reports from the configuration at start.
+    void SetSettingsHandler(std::function<void(const CUserSettings&)> apply);
+
+    /// Sets the lesson text size and shows the page in it.
+    void ApplyContentFontSize(int size);
+
+    /// Has the page put `settings` (with the lesson key of the loaded recording) and the
+    /// folder list into the configuration document and writes it to "Config.dt". Nothing
+    /// is written while the page has not loaded the configuration.
+    void SaveConfig(const CUserSettings& settings, const std::vector<std::string>& folders);
+
+    /// The configuration file in the program directory.
+    static std::string ConfigPath();
+
+    /// Settings the view keeps: the background colour (1 grey, else white), the lesson text
+    /// size and whole-word matching of the find tool.
+    int m_bgColor = 0;
+    int m_contentFont = 20;
+    bool m_isAllMate = true;
+
     /// Sets the player's volume, 0 to 100 (the status bar's volume slider).
     void ApplyVolume(int volume);
     /// Sets the player's playback rate, 1.0 for the standard speed (the status bar's speed
@@ -78,6 +99,8 @@ private:
     static const MethodEntry* MethodTable(std::size_t& count);
 
     void OpenCreateXMLConfig(const Args& args);
+    void InitialiseUserDataFromXML(const Args& args);
+    void SetAsideConfig(const std::string& path, const std::string& problem);
     void CreateRun(const Args& args);
     void InitialiseRunFromXML(const Args& args);
     void SetEndAdjust(const Args& args);
@@ -114,6 +137,10 @@ private:
     std::function<void(const std::vector<std::string>&)> m_addFolder;
     std::function<void()> m_reselect;
     std::function<void()> m_import;
+    std::function<void(const CUserSettings&)> m_applySettings;
+    /// False when an unusable configuration file could not be moved aside: it is then left
+    /// alone rather than replaced.
+    bool m_configWritable = true;
     std::unique_ptr<CEngineTimers> m_timers;
     std::unique_ptr<CClickToReadEngine> m_engine;
 };

@@ -408,6 +408,14 @@ void CWMPPlayer4::SetVolume(int percent)
     mpv_set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
+int CWMPPlayer4::Volume() const
+{
+    double volume = 0;
+    if (m_mpv)
+        mpv_get_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
+    return static_cast<int>(std::lround(volume));
+}
+
 void CWMPPlayer4::SetRate(double rate)
 {
     if (!m_mpv || !std::isfinite(rate) || rate <= 0)

@@ -51,6 +51,8 @@ public:
     void SetPauseAt(double seconds) override;
     void ClearPauseAt() override;
     void SetVolume(int percent) override;
+    /// The output volume in percent, as the player holds it.
+    int Volume() const;
     void SetRate(double rate) override;
 
 private:

@@ -27,7 +27,11 @@ CMainFrame* FrameFixture::OpenFrame()
 {
     m_frame = new CMainFrame();
     // No folder browser in an unattended run: an import is answered with "cancel".
-    m_frame->chooseFolder = [] { return std::string(); };
+    m_frame->chooseFolder = [this]
+    {
+        ++m_folderPrompts;
+        return std::string();
+    };
     m_frame->Show();
     EXPECT_TRUE(PumpUntil(
         [&]

@@ -20,4 +20,6 @@ protected:
     static void ForgetStoredLayout();
 
     wxWeakRef<CMainFrame> m_frame;
+    /// How often the frame asked for a folder to import.
+    int m_folderPrompts = 0;
 };

@@ -1,6 +1,8 @@
 #include "CMainFrame.h"
 #include "CVocarellApp.h"
 #include "CVocarellView.h"
+#include "SampleLesson.h"
+#include "TextRecordFile.h"
 #include "WxTest.h"
 
 #include <gtest/gtest.h>
@@ -42,45 +44,121 @@ int RunCommand(const std::string& command)
 {
     return std::system(command.c_str());
 }
+
+/// The program, started from its executable with its own program directory, settings
+/// store, message log and audio output.
+class CProgramRun
+{
+public:
+    CProgramRun(const std::string& appDir, const std::string& audio)
+    {
+        const char* executable = std::getenv("VOCARELL_EXECUTABLE");
+        if (!executable)
+            return;
+        m_child = fork();
+        if (m_child == 0)
+        {
+            setenv("VOCARELL_APP_DIR", appDir.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (appDir + "/config").c_str(), 1);
+            setenv("VOCARELL_MESSAGE_LOG", (appDir + "/messages.log").c_str(), 1);
+            setenv("VOCARELL_AUDIO", audio.c_str(), 1);
+            execl(executable, executable, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~CProgramRun()
+    {
+        if (m_child > 0)
+        {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
+    }
+
+    bool Started() const { return m_child > 0; }
+
+    /// Waits until a window with exactly this caption is shown.
+    static bool WindowAppears(const std::string& caption)
+    {
+        // xdotool matches a regular expression: the caption's own characters are escaped.
+        std::string pattern;
+        for (char c : caption)
+        {
+            if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+                pattern += '\\';
+            pattern += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        return RunCommand(
+                   "LC_ALL=C.UTF-8 timeout 20 xdotool search --sync --onlyvisible --name '^" +
+                   pattern + "$' >/dev/null") == 0;
+    }
+
+    /// Asks the program to close as the system does and returns its exit status, or -1
+    /// when it did not end.
+    int Close()
+    {
+        kill(m_child, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 200; ++i)
+        {
+            if (waitpid(m_child, &status, WNOHANG) == m_child)
+            {
+                m_child = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(50 * 1000);
+        }
+        return -1;
+    }
+
+private:
+    pid_t m_child = 0;
+};
 } // namespace
 
 TEST(Program, StartsWithTheUntitledCaptionAndClosesCleanly)
 {
-    const char* executable = std::getenv("VOCARELL_EXECUTABLE");
-    ASSERT_NE(executable, nullptr);
     const std::string appDir = MakeTempDir("vocarell-program");
-    const std::string configHome = appDir + "/config";
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        setenv("VOCARELL_APP_DIR", appDir.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-        setenv("VOCARELL_MESSAGE_LOG", (appDir + "/messages.log").c_str(), 1);
-        execl(executable, executable, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // xdotool waits until a window with this caption exists.
-    const int found =
-        RunCommand("LC_ALL=C.UTF-8 timeout 20 xdotool search --sync --onlyvisible --name "
-                   "'^无标题 - Vocarell$' >/dev/null");
-    EXPECT_EQ(found, 0) << "no window titled 无标题 - Vocarell appeared";
+    CProgramRun program(appDir, "null");
+    ASSERT_TRUE(program.Started());
+    EXPECT_TRUE(CProgramRun::WindowAppears("无标题 - Vocarell"))
+        << "no window titled 无标题 - Vocarell appeared";
 
     // Let the page load before asking the program to close.
     usleep(1500 * 1000);
-    kill(child, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 200 && waitpid(child, &status, WNOHANG) == 0; ++i)
-        usleep(50 * 1000);
-    if (waitpid(child, &status, WNOHANG) == 0 && !WIFEXITED(status))
-    {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the program did not close after SIGTERM";
-    }
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(std::filesystem::exists(configHome + "/Vocarell/Vocarell.conf"))
+    EXPECT_EQ(program.Close(), 0);
+    EXPECT_TRUE(std::filesystem::exists(appDir + "/config/Vocarell/Vocarell.conf"))
         << "the per-user settings store was not created";
+}
+
+TEST(Program, AFirstStartPlaysTheSampleLessonAndTheNextStartReturnsToIt)
+{
+    namespace fs = std::filesystem;
+    const std::string appDir = MakeTempDir("vocarell-first-start");
+    const fs::path sample = fs::path(ReadSampleLesson().mp3Path).parent_path();
+    fs::create_directories(appDir + "/示例");
+    for (const char* extension : {".lrc", ".mp3"})
+        fs::copy_file(sample / (std::string("Sally's First Train Ride") + extension),
+                      appDir + "/示例/Sally's First Train Ride" + extension);
+    const std::string sound = appDir + "/sound.pcm";
+
+    {
+        CProgramRun program(appDir, "pcm:" + sound);
+        ASSERT_TRUE(program.Started());
+        EXPECT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
+        // The first sentence plays by itself: the audio output receives sound.
+        for (int i = 0; i < 100 && !(fs::exists(sound) && fs::file_size(sound) > 0); ++i)
+            usleep(50 * 1000);
+        EXPECT_TRUE(fs::exists(sound) && fs::file_size(sound) > 0) << "nothing was played";
+        EXPECT_EQ(program.Close(), 0);
+    }
+    EXPECT_FALSE(fs::exists(appDir + "/messages.log")) << "a message box was shown";
+    const TextReadResult stored = ReadTextRecordFile(appDir + "/Config.dt");
+    ASSERT_TRUE(stored.ok) << stored.error;
+    EXPECT_NE(stored.text.find(">示例/Sally's First Train Ride</UserSet>"), std::string::npos)
+        << stored.text;
+
+    CProgramRun again(appDir, "null");
+    EXPECT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
+    EXPECT_EQ(again.Close(), 0);
 }

@@ -1,5 +1,6 @@
 #include "CUserSettings.h"
 #include "LessonFolder.h"
+#include "SetAsideFile.h"
 #include "TextForms.h"
 
 #include <gtest/gtest.h>
@@ -122,4 +123,27 @@ TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
     EXPECT_EQ(FolderString({}), "");
     const auto folders = SplitText(FolderString({"/a?b", "/c"}), '?');
     EXPECT_EQ(folders, (std::vector<std::string>{"/a%3Fb", "/c", ""}));
+}
+
+TEST(SetAsideFile, MovesTheFileToAFreeNameAndNeverReplacesOne)
+{
+    CTempFolder folder;
+    const std::string path = folder.Path() + "/Config.dt";
+    std::ofstream(path) << "first";
+    const SetAsideResult first = SetAsideFile(path);
+    ASSERT_TRUE(first.ok) << first.error;
+    EXPECT_EQ(first.newPath, path + ".broken");
+    EXPECT_FALSE(fs::exists(path));
+
+    std::ofstream(path) << "second";
+    const SetAsideResult second = SetAsideFile(path);
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_EQ(second.newPath, path + ".broken-2");
+    std::string kept;
+    std::getline(std::ifstream(path + ".broken"), kept);
+    EXPECT_EQ(kept, "first");
+
+    const SetAsideResult missing = SetAsideFile(path);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.error.empty());
 }
