@@ -343,3 +343,37 @@ TEST_F(LibraryTest, PageDownStopsAtTheLastLessonAndALessonWithoutRecordingSaysSo
     PumpFor(300);
     EXPECT_EQ(frame->GetTitle(), "Two");
 }
+
+TEST_F(LibraryTest, BilingualDisplayAsksForATranslationOnlyWhenToldTo)
+{
+    CMainFrame* frame = OpenLibrary();
+    CVocarellView& view = *frame->View();
+    const std::string course = MakeLessonFolder(MakeTempDir("vocarell-bilingual"), "Course",
+                                                {"Bare", "Translated"}, false);
+    WriteTextRecordFile(course + "/Translated.run",
+                        "<Data><Translation>一\r\n二\r\n三\r\n四</Translation></Data>");
+    Import(course);
+    const wxTreeItemId folder = Find(Tree()->GetRootItem(), "Course");
+    frame->m_comparison = true;
+    auto translationLines = [&]
+    {
+        return view.CallScript("String(document.querySelectorAll('a[id$=Translation]').length)", "",
+                               "eval");
+    };
+
+    Tree()->SelectItem(Find(folder, "Bare"));
+    EXPECT_TRUE(ShownMessages().empty());
+    frame->OpenSelectedLesson(true);
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_EQ(ShownMessages()[0].text, "要在“全课译文”文本框加入内容后才能启用双语对照!");
+    EXPECT_EQ(ShownMessages()[0].caption, "提示");
+    EXPECT_EQ(view.CallScript("String(document.getElementsByTagName('li').length)", "", "eval"),
+              "4");
+    EXPECT_EQ(translationLines(), "0");
+    EXPECT_TRUE(frame->m_comparison);
+
+    ClearMessages();
+    Tree()->SelectItem(Find(folder, "Translated"));
+    EXPECT_TRUE(ShownMessages().empty());
+    EXPECT_EQ(translationLines(), "4");
+}
