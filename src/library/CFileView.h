@@ -8,7 +8,7 @@
 #include <string>
 
 class CViewTree;
-class wxAuiToolBar;
+class CFileViewToolBar;
 class wxMenu;
 
 /// The library pane: a small toolbar above the lesson tree, and the tree's context menu
@@ -33,7 +33,7 @@ public:
     ~CFileView() override;
 
     CViewTree* Tree() const { return m_tree; }
-    wxAuiToolBar* ToolBar() const { return m_toolBar; }
+    CFileViewToolBar* ToolBar() const { return m_toolBar; }
 
     /// What the pane needs from the library's owner: starting a folder import, the path of
     /// a folder item, and forgetting a folder item that is about to be removed.
@@ -62,6 +62,6 @@ private:
     void OnTreeContextMenu(wxContextMenuEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
 
-    wxAuiToolBar* m_toolBar = nullptr;
+    CFileViewToolBar* m_toolBar = nullptr;
     CViewTree* m_tree = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "CFileView.h"
+#include "CFileViewToolBar.h"
 #include "COutputList.h"
 #include "COutputWnd.h"
 #include "CViewTree.h"
@@ -8,6 +9,7 @@
 #include "TextRecordFile.h"
 #include "WxTest.h"
 
+#include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
@@ -181,6 +183,8 @@ TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
     {
         if (s.item.IsOk())
             Tree()->SelectItem(s.item);
+        wxTheApp->ProcessIdle();
+        EXPECT_EQ(pane->ToolBar()->GetToolEnabled(CFileView::ID_PROPERTIES), s.properties);
         EXPECT_TRUE(enabled(CFileView::ID_IMPORT));
         EXPECT_EQ(enabled(CFileView::ID_REMOVE), s.remove);
         EXPECT_EQ(enabled(CFileView::ID_PROPERTIES), s.properties);

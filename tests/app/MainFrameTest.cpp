@@ -1,4 +1,5 @@
 #include "CFileView.h"
+#include "CFileViewToolBar.h"
 #include "COutputList.h"
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
