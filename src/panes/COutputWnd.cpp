@@ -143,6 +143,9 @@ wxString COutputWnd::NotesFaceName()
 
 void COutputWnd::SetNotesFont(int height)
 {
+    // A height that no font can have (from a hand-edited configuration) gives the default.
+    if (height <= 0)
+        height = kDefaultFontHeight;
     m_fontHeight = height;
     wxFont font(
         wxFontInfo(wxSize(0, height)).Family(wxFONTFAMILY_MODERN).FaceName(NotesFaceName()));

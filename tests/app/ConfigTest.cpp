@@ -306,3 +306,25 @@ TEST_F(ConfigTest, AFileThatCannotBeUsedIsKeptAsideAndTheDefaultsAreUsed)
         EXPECT_TRUE(fs::exists(ConfigPath() + ".broken"));
     }
 }
+
+TEST_F(ConfigTest, OutlandishValuesInAHandEditedFileDoNoHarm)
+{
+    const std::string course = MakeTempDir("vocarell-odd") + "/Course";
+    CopySampleLesson(course, "One");
+    for (const char* attributes :
+         {"RepeatCound=\"0\" Span=\"-3000\" ContentFont=\"0\" AnnotationFont=\"0\" Volume=\"-20\"",
+          "RepeatCound=\"-4\" Span=\"99999999999\" ContentFont=\"-12\" AnnotationFont=\"-7\"",
+          "RepeatCound=\"2147483647\" ContentFont=\"100000\" AnnotationFont=\"400\" "
+          "Volume=\"100000\" BgColor=\"-1\""})
+    {
+        SCOPED_TRACE(attributes);
+        WriteTextRecordFile(ConfigPath(), ConfigText(attributes, "Course/One", {course}));
+        CMainFrame* frame = Start();
+        ASSERT_TRUE(PumpUntil([&] { return frame->GetTitle() == kSampleTitle; }));
+        CVocarellView& view = *frame->View();
+        ASSERT_NE(view.Engine().CurrentSentence(), nullptr);
+        EXPECT_GT(frame->NotesPane()->NotesFontHeight(), 0);
+        PumpFor(1500);
+        CloseAndRead();
+    }
+}
