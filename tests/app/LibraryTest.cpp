@@ -106,7 +106,7 @@ TEST_F(LibraryTest, ImportedFoldersAreCheckedInOrderAndListTheirLessons)
     OpenLibrary();
     const std::string root = MakeTempDir("vocarell-import");
     const std::string course = MakeLessonFolder(root + "/one", "Course #1 50%",
-                                                {"b", "Unit 1. Part 2", "A ?^ \"quoted\""}, false);
+                                                {"b", "Unit 1. Lesson 2", "A ?^ \"quoted\""}, false);
     const std::string sameName = MakeLessonFolder(root + "/two", "Course #1 50%", {"x"}, false);
     const std::string onlyDirectory = root + "/Only directory";
     fs::create_directories(onlyDirectory + "/fake.lrc");
@@ -149,7 +149,7 @@ TEST_F(LibraryTest, ImportedFoldersAreCheckedInOrderAndListTheirLessons)
     EXPECT_TRUE(Tree()->IsBold(folder));
     EXPECT_EQ(Tree()->GetItemImage(folder), CViewTree::IMAGE_FOLDER);
     EXPECT_EQ(Children(folder),
-              (std::vector<std::string>{"A ?^ \"quoted\"", "b", "Unit 1. Part 2"}));
+              (std::vector<std::string>{"A ?^ \"quoted\"", "b", "Unit 1. Lesson 2"}));
     EXPECT_EQ(Tree()->GetItemImage(Find(folder, "b")), CViewTree::IMAGE_LESSON);
     EXPECT_FALSE(Tree()->IsBold(Find(folder, "b")));
     EXPECT_TRUE(Children(Find(root_, "Only directory")).empty());
