@@ -37,7 +37,7 @@ TEST(LessonFolder, DisplayNamesAndTitles)
     EXPECT_EQ(FolderDisplayName("/home/learner/English Course"), "English Course");
     EXPECT_EQ(FolderDisplayName("/"), "");
     EXPECT_EQ(FolderDisplayName("relative"), "relative");
-    EXPECT_EQ(LessonTitleOf("Unit 1. Part 2.lrc"), "Unit 1. Part 2");
+    EXPECT_EQ(LessonTitleOf("Unit 1. Lesson 2.lrc"), "Unit 1. Lesson 2");
     EXPECT_EQ(LessonTitleOf("noext"), "noext");
 }
 
