@@ -4,7 +4,9 @@
 #include "CMessageBox.h"
 #include "CViewTree.h"
 
+#include <wx/dcclient.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 CFileView::CFileView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
@@ -29,11 +31,22 @@ CFileView::CFileView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     m_tree->Bind(wxEVT_RIGHT_UP, &CFileView::OnTreeRightUp, this);
     m_tree->Bind(wxEVT_CONTEXT_MENU, &CFileView::OnTreeContextMenu, this);
     m_tree->Bind(wxEVT_MENU, &CFileView::OnMenuCommand, this);
+    Bind(wxEVT_PAINT, &CFileView::OnPaint, this);
     // The pane passes the focus on to its tree.
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_tree->SetFocus(); });
 }
 
 CFileView::~CFileView() = default;
+
+void CFileView::OnPaint(wxPaintEvent&)
+{
+    // A thin frame around the tree, in the colour of a button's shadow.
+    wxPaintDC dc(this);
+    const wxRect around = m_tree->GetRect().Inflate(1);
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(around);
+}
 
 wxTreeItemId CFileView::SelectedItem() const
 {

@@ -61,6 +61,7 @@ private:
     void OnTreeRightUp(wxMouseEvent& event);
     void OnTreeContextMenu(wxContextMenuEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
+    void OnPaint(wxPaintEvent& event);
 
     CFileViewToolBar* m_toolBar = nullptr;
     CViewTree* m_tree = nullptr;
