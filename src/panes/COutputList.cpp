@@ -24,6 +24,25 @@ COutputList::COutputList(wxWindow* parent, wxWindowID id)
          });
     m_scrollCheck.SetOwner(this);
     Bind(wxEVT_TIMER, &COutputList::OnScrollCheck, this);
+    if (GtkTextView* view = TextView())
+        g_signal_connect_after(view, "size-allocate", G_CALLBACK(OnTextViewAllocated), this);
+}
+
+void COutputList::OnTextViewAllocated(GtkWidget*, GdkRectangle* area, void* self)
+{
+    auto* list = static_cast<COutputList*>(self);
+    if (area->width == list->m_wrapWidth)
+        return;
+    list->m_wrapWidth = area->width;
+    // The text view has taken its new width; the caller works on its lines once the
+    // allocation is over.
+    if (list->onWrapWidthChanged)
+        list->CallAfter(
+            [list]
+            {
+                if (list->onWrapWidthChanged)
+                    list->onWrapWidthChanged();
+            });
 }
 
 GtkTextView* COutputList::TextView() const

@@ -3,6 +3,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <functional>
+
 /// One editor of the notes pane: editable rich text whose lines wrap. Besides the text
 /// control's own operations it works in display lines, the lines as the editor shows them,
 /// where a wrapped line of text counts as several.
@@ -33,12 +35,18 @@ public:
     /// Gives the editor `font`, keeping the weight of bold ranges.
     void UseFont(const wxFont& font);
 
+    /// Called, after the event that caused it, whenever the width at which the editor wraps
+    /// its text changes: the display lines are then those of the new width.
+    std::function<void()> onWrapWidthChanged;
+
 private:
     struct _GtkTextView* TextView() const;
     struct _GtkAdjustment* VerticalAdjustment() const;
     void QueueScrollToLine(int line);
     bool ScrolledAsFarAsPossible() const;
     void OnScrollCheck(wxTimerEvent& event);
+    static void OnTextViewAllocated(struct _GtkWidget* widget, struct _cairo_rectangle_int* area,
+                                    void* self);
 
     /// The line a scroll should bring to the top, -1 when none is pending. The text view
     /// can drop a scroll asked for while it is still measuring new text, so the scroll is
@@ -46,4 +54,5 @@ private:
     int m_pendingTopLine = -1;
     int m_scrollTries = 0;
     wxTimer m_scrollCheck;
+    int m_wrapWidth = 0;
 };

@@ -33,9 +33,14 @@ COutputWnd::COutputWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY)
         editor->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) { ShowContextMenu(); });
         editor->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) { ShowContextMenu(); });
     }
-    m_translation->Bind(wxEVT_SIZE, &COutputWnd::OnTranslationSize, this);
-    m_remarkTimer.SetOwner(this);
-    Bind(wxEVT_TIMER, &COutputWnd::OnRemarkTimer, this, m_remarkTimer.GetId());
+    // The translation's display lines follow the editor's width: a line marked at another
+    // width (while the pane was still being laid out, or before it was resized) is marked
+    // again once the text has been wrapped anew.
+    m_translation->onWrapWidthChanged = [this]
+    {
+        if (m_markedNumber > 0)
+            MarkSentenceLine(m_markedNumber);
+    };
     m_tabs->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP,
                  [this](wxAuiNotebookEvent&) { ShowContextMenu(); });
     Bind(wxEVT_MENU, &COutputWnd::OnMenuCommand, this, MenuItemId(ID_AUTO_TRANSLATE),
@@ -92,7 +97,6 @@ void COutputWnd::ShowSentenceNotes(int number, const std::string& annotation)
 void COutputWnd::MarkSentenceLine(int number)
 {
     m_markedNumber = number;
-    m_markedWidth = m_translation->GetClientSize().GetWidth();
     const long length = m_translation->GetLastPosition();
     m_translation->SetBold(std::min(m_boldStart, length), std::min(m_boldEnd, length), false);
 
@@ -113,22 +117,6 @@ void COutputWnd::MarkSentenceLine(int number)
         m_translation->SetSelection(m_boldStart, m_boldEnd);
         m_translation->ScrollToDisplayLine(line);
     }
-}
-
-void COutputWnd::OnTranslationSize(wxSizeEvent& event)
-{
-    event.Skip();
-    // The translation's display lines follow the editor's width: a line marked while the
-    // editor had another width (the pane was still being laid out, or has been resized) is
-    // marked again once the text view has wrapped its text anew.
-    if (m_markedNumber > 0)
-        m_remarkTimer.StartOnce(kRemarkDelayMs);
-}
-
-void COutputWnd::OnRemarkTimer(wxTimerEvent&)
-{
-    if (m_markedNumber > 0 && m_translation->GetClientSize().GetWidth() != m_markedWidth)
-        MarkSentenceLine(m_markedNumber);
 }
 
 wxString COutputWnd::NotesFaceName()

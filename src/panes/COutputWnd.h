@@ -3,7 +3,6 @@
 #include "ISentenceNotes.h"
 
 #include <wx/panel.h>
-#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -90,8 +89,6 @@ private:
     void ApplyFont(const wxFont& font);
     /// Turns the translation line of sentence `number` bold and scrolls it to the top.
     void MarkSentenceLine(int number);
-    void OnTranslationSize(wxSizeEvent& event);
-    void OnRemarkTimer(wxTimerEvent& event);
 
     wxAuiNotebook* m_tabs = nullptr;
     COutputList* m_translation = nullptr;
@@ -99,11 +96,7 @@ private:
     COutputList* m_newWords = nullptr;
     long m_boldStart = 0;
     long m_boldEnd = 0;
-    /// The sentence whose line is marked, and the editor's width when it was marked.
+    /// The sentence whose line is marked.
     int m_markedNumber = 0;
-    int m_markedWidth = 0;
-    /// Marks the line again shortly after the editor's width has changed.
-    wxTimer m_remarkTimer;
-    static constexpr int kRemarkDelayMs = 60;
     int m_fontHeight = kDefaultFontHeight;
 };
