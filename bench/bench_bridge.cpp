@@ -1,5 +1,6 @@
 // Bridge figures on the real page in a real web view: the round trip of one host call,
 // and one call whose 200 external calls the host performs.
+#include "BenchFigures.h"
 #include "CVocarellView.h"
 #include "CWebBridge.h"
 #include "WxTest.h"
@@ -27,16 +28,6 @@ public:
     int calls = 0;
 };
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Milliseconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 } // namespace
 
 int main(int argc, char** argv)

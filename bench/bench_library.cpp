@@ -6,15 +6,12 @@
 //                  loaded (the lesson left before was stored beforehand, by selecting the
 //                  folder item, and is not counted);
 //   store_300_ms   storing the open lesson (SaveLessonData) into its data file.
-//
-// VOCARELL_BENCH_DETAIL=1 also prints, on stderr, the steps of an open and of a store timed
-// one by one, done the same way as the frame does them.
+#include "BenchFigures.h"
 #include "CFileView.h"
 #include "CMainFrame.h"
 #include "COutputWnd.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
-#include "LyricText.h"
 #include "SampleLesson.h"
 #include "TextRecordFile.h"
 #include "WxTest.h"
@@ -28,9 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace
@@ -40,24 +35,6 @@ constexpr int kRuns = 15;
 const char* const kLessonTitles[] = {"Lesson A", "Lesson B"};
 
 using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-bool Detail()
-{
-    return std::getenv("VOCARELL_BENCH_DETAIL") != nullptr;
-}
 
 /// Sentence k's start in seconds. Steps of 3.75 s keep every start exact in binary, so the
 /// page's number form of it is the one written here.
@@ -138,33 +115,6 @@ std::string LessonDataFile()
     return xml;
 }
 
-/// `text` as a script string literal.
-std::string JsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 bool WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -235,111 +185,6 @@ bool LessonIsOpen(CMainFrame& frame, const std::string& title)
     return ok;
 }
 
-/// An open and a store done step by step as the frame does them, each step timed.
-void PrintSteps(CMainFrame& frame, const std::string& folder, const std::string& title)
-{
-    CVocarellView& view = *frame.View();
-    COutputWnd& notes = *frame.NotesPane();
-    std::vector<std::pair<const char*, double>> steps;
-    auto timed = [&](const char* name, const std::function<void()>& step)
-    {
-        const auto start = Clock::now();
-        step();
-        steps.emplace_back(name, Milliseconds(Clock::now() - start));
-    };
-    const std::string stem = folder + "/" + title;
-    TextReadResult lyric;
-    TextReadResult stored;
-    std::string translation;
-    timed("StopTimers",
-          [&]
-          {
-              view.Engine().StopTimers();
-              view.Engine().SetActive(false);
-          });
-    timed("ReadLyricText", [&] { lyric = ReadLyricText(stem + ".lrc"); });
-    timed("ClearSentences",
-          [&]
-          {
-              notes.EmptyLessonTexts();
-              view.Sentences().ClearSentences();
-              view.Engine().ForgetCurrentSentence();
-          });
-    timed("ReadTextRecordFile", [&] { stored = ReadTextRecordFile(stem + ".run"); });
-    timed("OpenCreateXMLMp3Data",
-          [&] { translation = view.CallScript(stored.text, "", "OpenCreateXMLMp3Data"); });
-    timed("AddRun", [&] { view.CallScript(lyric.text, "", "AddRun"); });
-    timed("LoadRecording", [&] { view.Engine().LoadRecording(stem + ".mp3", "library", title); });
-    timed("SetNewWordsColor",
-          [&] { view.CallScript(notes.NewWordsText(), "", "SetNewWordsColor"); });
-    timed("layout", [&] { view.CallScript("String(document.body.offsetHeight)", "", "eval"); });
-    // The page registers the sentences anew: the old ones go first, as in an open.
-    view.Sentences().ClearSentences();
-    view.Engine().ForgetCurrentSentence();
-    std::string pageTimes;
-    timed("open work in the page",
-          [&]
-          {
-              pageTimes = view.CallScript(
-                  "(function () { var t = performance.now(); OpenCreateXMLMp3Data(" +
-                      JsonString(stored.text) + ", ''); var a = performance.now(); AddRun(" +
-                      JsonString(lyric.text) +
-                      ", ''); var b = performance.now(); document.body.offsetHeight;"
-                      " return (a - t).toFixed(2) + ' + ' + (b - a).toFixed(2) + ' + layout ' +"
-                      " (performance.now() - b).toFixed(2); })()",
-                  "", "eval");
-          });
-    std::fprintf(stderr, "page time of the open: %s ms\n", pageTimes.c_str());
-    PumpFor(300);
-
-    std::string document;
-    timed("RemoveRuns", [&] { view.CallScript("", "", "RemoveRuns"); });
-    timed("AddAnnotationToXML x300",
-          [&]
-          {
-              view.Sentences().ForEach(
-                  [&](CRun& run)
-                  {
-                      view.CallScript(run.m_startText + "^" + std::to_string(run.m_count) + "^" +
-                                          std::to_string(run.m_endAdjust),
-                                      run.m_annotation, "AddAnnotationToXML");
-                  });
-          });
-    timed("AddNewWordsToXML",
-          [&] { view.CallScript(notes.NewWordsText(), "", "AddNewWordsToXML"); });
-    timed("AddTranslationToXML",
-          [&] { document = view.CallScript(notes.TranslationText(), "", "AddTranslationToXML"); });
-    // What the store's calls cost without the bridge: the same work inside the page.
-    double inPage = 0;
-    timed("empty calls x300",
-          [&]
-          {
-              for (int k = 0; k < kSentences; ++k)
-                  view.CallScript("", "", "String");
-          });
-    timed("store work in the page",
-          [&]
-          {
-              std::string script = "(function () { var t = performance.now(); RemoveRuns();";
-              view.Sentences().ForEach(
-                  [&](CRun& run)
-                  {
-                      script += "AddAnnotationToXML(" +
-                                JsonString(run.m_startText + "^" + std::to_string(run.m_count) +
-                                           "^" + std::to_string(run.m_endAdjust)) +
-                                "," + JsonString(run.m_annotation) + ");";
-                  });
-              script += "AddTranslationToXML(" + JsonString(notes.TranslationText()) +
-                        "); return String(performance.now() - t); })()";
-              inPage = std::stod("0" + view.CallScript(script, "", "eval"));
-          });
-    steps.emplace_back("  of which page time", inPage);
-    const std::string scratch = MakeTempDir("vocarell-bench-store") + "/store.run";
-    timed("WriteTextRecordFile", [&] { WriteTextRecordFile(scratch, document); });
-    std::fprintf(stderr, "steps (%zu-byte document):\n", document.size());
-    for (const auto& step : steps)
-        std::fprintf(stderr, "  %-24s %8.2f ms\n", step.first, step.second);
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -389,8 +234,7 @@ int main(int argc, char** argv)
             status = 5;
         }
 
-        // The first open of each lesson warms the page and the player; then each open
-        // stores the lesson being left.
+        // The first open of each lesson warms the page and the player; the others count.
         for (int k = 0; status == 0 && k < 2 + 2 * kRuns; ++k)
         {
             const int which = k % 2;
@@ -438,28 +282,10 @@ int main(int argc, char** argv)
                          runs);
             status = 8;
         }
-        if (status == 0 && Detail())
-            PrintSteps(*frame, folder, kLessonTitles[1]);
     }
 
     if (status == 0)
     {
-        if (Detail())
-        {
-            // A fresh program folder has no sample lesson: its start-up notice is expected.
-            for (const ShownMessage& message : ShownMessages())
-                std::fprintf(stderr, "message shown: %s\n", message.text.c_str());
-            for (std::size_t k = 0; k < opens.size(); ++k)
-            {
-                // An open stores the lesson it leaves as the store after the open before
-                // it did (same lesson, same state).
-                const double leaving = k > 0 ? stores[k - 1] : 0;
-                std::fprintf(stderr,
-                             "run %zu: open %.2f ms (without the store of the lesson left "
-                             "%.2f ms), store %.2f ms\n",
-                             k + 1, opens[k], k > 0 ? opens[k] - leaving : 0.0, stores[k]);
-            }
-        }
         std::printf("open_300_ms: %.2f ms\n", Median(opens));
         std::printf("store_300_ms: %.2f ms\n", Median(stores));
     }

@@ -13,8 +13,9 @@
 // mpv's PCM output runs as fast as it decodes, which tells exactly which samples a play
 // let out but not when; the poll needs real time, so those figures come from the null
 // output, whose position is the audible one.
-#include "CClickToReadEngine.h"
-#include "CEngineTimers.h"
+#include "BenchFigures.h"
+#include "CForwardingPlayer.h"
+#include "CStandaloneEngine.h"
 #include "CWMPPlayer4.h"
 #include "SampleLesson.h"
 #include "WxTest.h"
@@ -38,17 +39,6 @@ namespace
 constexpr double kSampleRate = 44100;
 constexpr std::uintmax_t kBytesPerFrame = 4;
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double Max(const std::vector<double>& values)
-{
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
 /// Runs the event loops in steps of about half a millisecond until `done` or the timeout.
 bool PumpFinely(const std::function<bool()>& done, int timeoutMs)
 {
@@ -67,39 +57,12 @@ bool PumpFinely(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-class CNoPage : public IEnginePage
-{
-public:
-    void SetRemoveUnderline(const std::string&, bool) override {}
-};
-
-class CNoNotes : public ISentenceNotes
-{
-public:
-    void ShowSentenceNotes(int, const std::string&) override {}
-    std::string AnnotationText() override { return ""; }
-};
-
 /// The real player with its pause point switched off: how plays ended before it existed.
-class CPollOnlyPlayer : public IPlayer
+class CPollOnlyPlayer : public CForwardingPlayer
 {
 public:
-    explicit CPollOnlyPlayer(IPlayer& player) : m_player(player) {}
-    void LoadMedia(const std::string& path) override { m_player.LoadMedia(path); }
-    double Duration() override { return m_player.Duration(); }
-    int PlayState() override { return m_player.PlayState(); }
-    void Play() override { m_player.Play(); }
-    void Stop() override { m_player.Stop(); }
-    void Pause() override { m_player.Pause(); }
-    double CurrentPosition() override { return m_player.CurrentPosition(); }
-    void SetCurrentPosition(double seconds) override { m_player.SetCurrentPosition(seconds); }
+    using CForwardingPlayer::CForwardingPlayer;
     void SetPauseAt(double) override {}
-    void ClearPauseAt() override { m_player.ClearPauseAt(); }
-    void SetVolume(int percent) override { m_player.SetVolume(percent); }
-    void SetRate(double rate) override { m_player.SetRate(rate); }
-
-private:
-    IPlayer& m_player;
 };
 
 struct Figures
@@ -122,20 +85,13 @@ std::uintmax_t FileSize(const std::string& path)
 Figures Measure(IPlayer& player, const SampleLesson& lesson, const std::string& pcmFile)
 {
     Figures figures;
-    CSentenceTable sentences;
-    CNoPage page;
-    CNoNotes notes;
-    CClickToReadEngine* ticked = nullptr;
-    CEngineTimers timers([](std::function<void()> work) { work(); },
-                         [&ticked](int id) { ticked->OnTimer(id); });
-    CClickToReadEngine engine(sentences, player, page, notes, timers);
-    ticked = &engine;
+    CStandaloneEngine standalone(player);
+    CClickToReadEngine& engine = standalone.engine;
     engine.SetRepeatCount(1);
     engine.SetSpan(0);
     engine.SetAutoNext(false);
     engine.SetAutoPlay(false);
-    FillSentenceTable(lesson, sentences);
-    engine.LoadRecording(lesson.mp3Path, "示例", "Sally's First Train Ride");
+    standalone.LoadSampleLesson(lesson);
 
     for (std::size_t k = 0; k + 1 < lesson.starts.size(); ++k)
     {

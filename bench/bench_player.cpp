@@ -2,11 +2,12 @@
 //   seek_to_play_ms  from a seek-and-play request (paused player, as between two plays of
 //                    a sentence) until the position is at the target and moving on;
 //   seek_error_ms    how far from its target the position stands when playback starts.
+#include "BenchFigures.h"
 #include "CWMPPlayer4.h"
+#include "SampleLesson.h"
 #include "WxTest.h"
 
-#include <wx/filename.h>
-#include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,28 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-namespace
-{
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Milliseconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-/// The sample lesson's recording, beside the program in the build folder.
-std::string SampleRecording()
-{
-    wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
-    exe.RemoveLastDir();
-    return (exe.GetPath() + wxString::FromUTF8("/示例/Sally's First Train Ride.mp3")).utf8_string();
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -45,10 +24,11 @@ int main(int argc, char** argv)
     int result = 0;
     {
         CWMPPlayer4 player;
-        player.LoadMedia(SampleRecording());
+        player.LoadMedia(ReadSampleLesson().mp3Path);
         if (!player.IsLoaded())
         {
-            std::fprintf(stderr, "bench_player: cannot load %s\n", SampleRecording().c_str());
+            std::fprintf(stderr, "bench_player: cannot load %s\n",
+                         ReadSampleLesson().mp3Path.c_str());
             result = 3;
         }
         else

@@ -1,6 +1,7 @@
 // Rendering figure on the real page in a real web view: a lesson of 500 sentences through
 // AddRun, with the host registering every sentence from its CreateRun call, until the page
 // has laid the lesson out.
+#include "BenchFigures.h"
 #include "CVocarellView.h"
 #include "CWebBridge.h"
 #include "WxTest.h"
@@ -56,16 +57,6 @@ std::string GeneratedLesson(int sentences)
     return lrc;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Milliseconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 } // namespace
 
 int main(int argc, char** argv)

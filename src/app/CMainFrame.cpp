@@ -4,7 +4,6 @@
 #include "CKeyboardRouter.h"
 #include "CLessonKeys.h"
 #include "CMessageBox.h"
-#include "COutputList.h"
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
 #include "CToolBarArt.h"
@@ -565,12 +564,7 @@ void CMainFrame::ApplyBackgroundColor()
 {
     const wxColour colour =
         m_view->m_bgColor == 1 ? wxColour(210, 210, 210) : wxColour(255, 255, 255);
-    for (COutputList* editor : {m_notesPane->TranslationEditor(), m_notesPane->AnnotationEditor(),
-                                m_notesPane->NewWordsEditor()})
-    {
-        editor->SetBackgroundColour(colour);
-        editor->Refresh();
-    }
+    m_notesPane->SetEditorBackground(colour);
     m_libraryPane->Tree()->SetBackgroundColour(colour);
     m_libraryPane->Tree()->Refresh();
     m_view->CallScript(std::to_string(m_view->m_bgColor), "", "SetBackgroundColor");
@@ -632,14 +626,9 @@ void CMainFrame::SaveLessonData()
         });
     m_view->CallScript(records, annotations, "AddAnnotationsToXML");
     m_view->CallScript(m_notesPane->NewWordsText(), "", "AddNewWordsToXML");
-    const std::string document =
-        m_view->CallScript(m_notesPane->TranslationText(), "", "AddTranslationToXML");
-    // No document (the page could not answer): the file keeps what it held.
-    if (document.empty())
-        return;
-    const FileWriteResult written = WriteTextRecordFile(m_currentLessonDataPath, document);
-    if (!written.ok)
-        ReportFileError(m_currentLessonDataPath, written.error, FileOperation::Write, this);
+    m_view->WritePageDocument(
+        m_currentLessonDataPath,
+        m_view->CallScript(m_notesPane->TranslationText(), "", "AddTranslationToXML"));
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event)

@@ -205,12 +205,14 @@ void CVocarellView::SaveConfig(const CUserSettings& settings,
 {
     if (!m_bridge->IsPageLoaded() || !m_configWritable)
         return;
-    const std::string document = CallScript(settings.SettingsString(m_engine->LessonKey()),
-                                            FolderString(folders), "SetUserDataToXML");
-    // No document (the page could not answer): the file keeps what it held.
+    WritePageDocument(ConfigPath(), CallScript(settings.SettingsString(m_engine->LessonKey()),
+                                               FolderString(folders), "SetUserDataToXML"));
+}
+
+void CVocarellView::WritePageDocument(const std::string& path, const std::string& document)
+{
     if (document.empty())
         return;
-    const std::string path = ConfigPath();
     const FileWriteResult written = WriteTextRecordFile(path, document);
     if (!written.ok)
         ReportFileError(path, written.error, FileOperation::Write, this);

@@ -78,6 +78,10 @@ public:
     /// is written while the page has not loaded the configuration.
     void SaveConfig(const CUserSettings& settings, const std::vector<std::string>& folders);
 
+    /// Writes a document the page has given as a record file at `path`. An empty document
+    /// (the page could not answer) leaves the file as it was; a failed write is reported.
+    void WritePageDocument(const std::string& path, const std::string& document);
+
     /// The configuration file in the program directory.
     static std::string ConfigPath();
 

@@ -145,6 +145,15 @@ void COutputWnd::UseRegularFont()
     ApplyFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
 }
 
+void COutputWnd::SetEditorBackground(const wxColour& colour)
+{
+    for (COutputList* editor : {m_translation, m_annotation, m_newWords})
+    {
+        editor->SetBackgroundColour(colour);
+        editor->Refresh();
+    }
+}
+
 void COutputWnd::ApplyFont(const wxFont& font)
 {
     for (COutputList* editor : {m_translation, m_annotation, m_newWords})

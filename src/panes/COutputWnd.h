@@ -64,6 +64,8 @@ public:
     /// face) with `height` pixels, and records the height.
     void SetNotesFont(int height);
     int NotesFontHeight() const { return m_fontHeight; }
+    /// Gives all three editors the background colour `colour`.
+    void SetEditorBackground(const wxColour& colour);
     /// Gives all three editors the regular interface font (a new look, changed system
     /// settings); the notes font comes back at the next SetNotesFont.
     void UseRegularFont();

@@ -58,10 +58,9 @@ std::string FileBytes(const std::string& path)
 void CopySampleLesson(const std::string& folder, const std::string& title)
 {
     fs::create_directories(folder);
-    const fs::path mp3 = ReadSampleLesson().mp3Path;
-    for (const char* extension : {".lrc", ".mp3"})
-        fs::copy_file(mp3.parent_path() / (std::string(kSampleTitle) + extension),
-                      folder + "/" + title + extension);
+    const SampleLesson sample = ReadSampleLesson();
+    fs::copy_file(sample.lrcPath, folder + "/" + title + ".lrc");
+    fs::copy_file(sample.mp3Path, folder + "/" + title + ".mp3");
 }
 
 class ConfigTest : public FrameFixture

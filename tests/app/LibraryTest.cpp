@@ -105,8 +105,8 @@ TEST_F(LibraryTest, ImportedFoldersAreCheckedInOrderAndListTheirLessons)
 {
     OpenLibrary();
     const std::string root = MakeTempDir("vocarell-import");
-    const std::string course = MakeLessonFolder(root + "/one", "Course #1 50%",
-                                                {"b", "Unit 1. Lesson 2", "A ?^ \"quoted\""}, false);
+    const std::string course = MakeLessonFolder(
+        root + "/one", "Course #1 50%", {"b", "Unit 1. Lesson 2", "A ?^ \"quoted\""}, false);
     const std::string sameName = MakeLessonFolder(root + "/two", "Course #1 50%", {"x"}, false);
     const std::string onlyDirectory = root + "/Only directory";
     fs::create_directories(onlyDirectory + "/fake.lrc");

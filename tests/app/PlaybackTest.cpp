@@ -3,25 +3,16 @@
 #include "CVocarellView.h"
 #include "FrameFixture.h"
 #include "LyricText.h"
+#include "SampleLesson.h"
 #include "TextRecordFile.h"
 #include "WxTest.h"
 
-#include <wx/stdpaths.h>
 #include <wx/uiaction.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace
 {
-/// The sample lesson beside the program in the build folder.
-std::string SampleLessonPath(const std::string& extension)
-{
-    const std::string executable = std::getenv("VOCARELL_EXECUTABLE");
-    const std::string dir = executable.substr(0, executable.find_last_of('/') + 1);
-    return dir + "示例/Sally's First Train Ride" + extension;
-}
-
 class PlaybackTest : public FrameFixture
 {
 protected:
@@ -31,11 +22,11 @@ protected:
         CMainFrame* frame = OpenFrame();
         CVocarellView& view = *frame->View();
         EXPECT_TRUE(PumpUntil([&] { return view.Bridge().IsPageLoaded(); }));
-        const TextReadResult lrc = ReadLyricText(SampleLessonPath(".lrc"), "GB18030");
+        const TextReadResult lrc = ReadLyricText(ReadSampleLesson().lrcPath, "GB18030");
         EXPECT_TRUE(lrc.ok) << lrc.error;
         frame->NotesPane()->InitialiseTranslationFromXML("1.第一句\n2.第二句\n3.第三句");
         EXPECT_EQ(view.CallScript(lrc.text, "", "AddRun"), "Sally's First Train Ride");
-        view.Engine().LoadRecording(SampleLessonPath(".mp3"), "示例", "Sally's First Train Ride");
+        view.Engine().LoadRecording(ReadSampleLesson().mp3Path, "示例", "Sally's First Train Ride");
         return view;
     }
 
@@ -125,10 +116,9 @@ TEST_F(PlaybackTest, StoringTheLessonWritesItsNotesAndReadsThemBack)
     const std::string firstStart = first->m_startText;
     view.Sentences().ClearSentences();
     view.Engine().ForgetCurrentSentence();
-    view.CallScript(ReadLyricText(SampleLessonPath(".lrc")).text, "", "AddRun");
+    view.CallScript(ReadLyricText(ReadSampleLesson().lrcPath).text, "", "AddRun");
     CRun* reloaded = view.Sentences().FindSentence(firstStart);
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->m_annotation, "ride: 乘坐 <&>");
     EXPECT_EQ(reloaded->m_endAdjust, -200);
-
 }

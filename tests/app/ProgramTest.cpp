@@ -135,11 +135,10 @@ TEST(Program, AFirstStartPlaysTheSampleLessonAndTheNextStartReturnsToIt)
 {
     namespace fs = std::filesystem;
     const std::string appDir = MakeTempDir("vocarell-first-start");
-    const fs::path sample = fs::path(ReadSampleLesson().mp3Path).parent_path();
+    const SampleLesson sample = ReadSampleLesson();
     fs::create_directories(appDir + "/示例");
-    for (const char* extension : {".lrc", ".mp3"})
-        fs::copy_file(sample / (std::string("Sally's First Train Ride") + extension),
-                      appDir + "/示例/Sally's First Train Ride" + extension);
+    fs::copy_file(sample.lrcPath, appDir + "/示例/Sally's First Train Ride.lrc");
+    fs::copy_file(sample.mp3Path, appDir + "/示例/Sally's First Train Ride.mp3");
     const std::string sound = appDir + "/sound.pcm";
 
     {

@@ -1,6 +1,7 @@
 #include "CUserSettings.h"
 #include "LessonFolder.h"
 #include "SetAsideFile.h"
+#include "TestFiles.h"
 #include "TextForms.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +14,15 @@ namespace fs = std::filesystem;
 
 namespace
 {
-/// A temporary folder removed at the end of the test.
-class CTempFolder
+void AddFile(const TempFolder& folder, const std::string& name)
 {
-public:
-    CTempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vocarell-lib-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~CTempFolder() { fs::remove_all(m_path); }
-    const std::string& Path() const { return m_path; }
-    void File(const std::string& name) const { std::ofstream(m_path + "/" + name) << "x"; }
-    void Folder(const std::string& name) const { fs::create_directories(m_path + "/" + name); }
+    WriteBytes(folder.Path(name), "x");
+}
 
-private:
-    std::string m_path;
-};
+void AddFolder(const TempFolder& folder, const std::string& name)
+{
+    fs::create_directories(folder.Path(name));
+}
 } // namespace
 
 TEST(LessonFolder, DisplayNamesAndTitles)
@@ -43,13 +36,13 @@ TEST(LessonFolder, DisplayNamesAndTitles)
 
 TEST(LessonFolder, ListsLrcFilesSortedAndSkipsDirectories)
 {
-    CTempFolder folder;
+    TempFolder folder;
     for (const char* name :
          {"b lesson.lrc", "A Lesson.LRC", "c?#%^.lrc", "notes.txt", "song.mp3", "课文 三.lrc"})
-        folder.File(name);
-    folder.Folder("folder.lrc");
-    folder.Folder("sub");
-    folder.File("sub/hidden.lrc");
+        AddFile(folder, name);
+    AddFolder(folder, "folder.lrc");
+    AddFolder(folder, "sub");
+    AddFile(folder, "sub/hidden.lrc");
 
     const LessonFolderListing listing = ListLessonFolder(folder.Path());
     EXPECT_TRUE(listing.exists);
@@ -60,14 +53,14 @@ TEST(LessonFolder, ListsLrcFilesSortedAndSkipsDirectories)
 
 TEST(LessonFolder, FoldersWithoutLessons)
 {
-    CTempFolder onlyDirectory;
-    onlyDirectory.Folder("x.lrc");
+    TempFolder onlyDirectory;
+    AddFolder(onlyDirectory, "x.lrc");
     const LessonFolderListing directoryOnly = ListLessonFolder(onlyDirectory.Path());
     EXPECT_TRUE(directoryOnly.hasLyricEntries);
     EXPECT_TRUE(directoryOnly.titles.empty());
 
-    CTempFolder empty;
-    empty.File("a.mp3");
+    TempFolder empty;
+    AddFile(empty, "a.mp3");
     EXPECT_FALSE(ListLessonFolder(empty.Path()).hasLyricEntries);
 
     const LessonFolderListing vanished = ListLessonFolder(empty.Path() + "/gone");
@@ -76,11 +69,11 @@ TEST(LessonFolder, FoldersWithoutLessons)
 
 TEST(LessonFolder, LessonFilesAreFoundWhateverTheLetterCaseOfTheirExtension)
 {
-    CTempFolder folder;
-    folder.File("Unit 1.LRC");
-    folder.File("Unit 1.Mp3");
-    folder.File("unit 1.run");
-    folder.File("Unit 2.lrc");
+    TempFolder folder;
+    AddFile(folder, "Unit 1.LRC");
+    AddFile(folder, "Unit 1.Mp3");
+    AddFile(folder, "unit 1.run");
+    AddFile(folder, "Unit 2.lrc");
     const std::string& dir = folder.Path();
     EXPECT_EQ(LessonFilePath(dir, "Unit 1", ".lrc"), dir + "/Unit 1.LRC");
     EXPECT_EQ(LessonFilePath(dir, "Unit 1", ".mp3"), dir + "/Unit 1.Mp3");
@@ -127,21 +120,19 @@ TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
 
 TEST(SetAsideFile, MovesTheFileToAFreeNameAndNeverReplacesOne)
 {
-    CTempFolder folder;
+    TempFolder folder;
     const std::string path = folder.Path() + "/Config.dt";
-    std::ofstream(path) << "first";
+    WriteBytes(path, "first");
     const SetAsideResult first = SetAsideFile(path);
     ASSERT_TRUE(first.ok) << first.error;
     EXPECT_EQ(first.newPath, path + ".broken");
     EXPECT_FALSE(fs::exists(path));
 
-    std::ofstream(path) << "second";
+    WriteBytes(path, "second");
     const SetAsideResult second = SetAsideFile(path);
     ASSERT_TRUE(second.ok) << second.error;
     EXPECT_EQ(second.newPath, path + ".broken-2");
-    std::string kept;
-    std::getline(std::ifstream(path + ".broken"), kept);
-    EXPECT_EQ(kept, "first");
+    EXPECT_EQ(ReadBytes(path + ".broken"), "first");
 
     const SetAsideResult missing = SetAsideFile(path);
     EXPECT_FALSE(missing.ok);

@@ -12,18 +12,6 @@ namespace
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kFffd = "\xEF\xBF\xBD";
 
-/// A UTF-16LE file: byte-order mark, then the units of `utf8`.
-std::string Utf16File(const std::string& utf8)
-{
-    std::string out = "\xFF\xFE";
-    for (char16_t unit : Utf8ToUtf16(utf8))
-    {
-        out += static_cast<char>(unit & 0xFF);
-        out += static_cast<char>(unit >> 8);
-    }
-    return out;
-}
-
 const std::string kLesson = "[ti:第一课 Sally]\r\n"
                             "[00:01.00]你好，世界。\r\n"
                             "[00:03.50]Hello there, Sally!\r\n"

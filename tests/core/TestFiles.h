@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UnicodeText.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -73,5 +75,17 @@ inline std::string Encode(const std::string& utf8, const char* to)
     ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
     ::iconv_close(cd);
     out.resize(out.size() - outLeft);
+    return out;
+}
+
+/// A UTF-16LE file: byte-order mark, then the units of `utf8`.
+inline std::string Utf16File(const std::string& utf8)
+{
+    std::string out = "\xFF\xFE";
+    for (char16_t unit : Utf8ToUtf16(utf8))
+    {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
     return out;
 }

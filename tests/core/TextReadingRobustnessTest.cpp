@@ -107,16 +107,6 @@ bool IsValidUtf8(const std::string& text)
     return ValidUtf8(text.data(), text.size()) == text;
 }
 
-std::string Utf16File(const std::string& utf8)
-{
-    std::string out = "\xFF\xFE";
-    for (char16_t unit : Utf8ToUtf16(utf8))
-    {
-        out += static_cast<char>(unit & 0xFF);
-        out += static_cast<char>(unit >> 8);
-    }
-    return out;
-}
 } // namespace
 
 TEST(TextReadingRobustness, RandomAndMutatedInputIsReadSafely)

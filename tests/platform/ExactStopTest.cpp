@@ -1,7 +1,7 @@
 // The engine on the real player and real timers: a play halts at its sentence's limit,
 // not where the 100 ms poll happens to notice it.
-#include "CClickToReadEngine.h"
-#include "CEngineTimers.h"
+#include "CForwardingPlayer.h"
+#include "CStandaloneEngine.h"
 #include "CWMPPlayer4.h"
 #include "SampleLesson.h"
 #include "WxTest.h"
@@ -14,44 +14,20 @@
 namespace
 {
 /// The real player, noting where it stood each time the engine paused it.
-class CPauseRecorder : public IPlayer
+class CPauseRecorder : public CForwardingPlayer
 {
 public:
-    explicit CPauseRecorder(IPlayer& player) : m_player(player) {}
-    void LoadMedia(const std::string& path) override { m_player.LoadMedia(path); }
-    double Duration() override { return m_player.Duration(); }
-    int PlayState() override { return m_player.PlayState(); }
-    void Play() override { m_player.Play(); }
-    void Stop() override { m_player.Stop(); }
+    explicit CPauseRecorder(IPlayer& player) : CForwardingPlayer(player), m_player(player) {}
     void Pause() override
     {
         pausedAt.push_back(m_player.CurrentPosition());
         m_player.Pause();
     }
-    double CurrentPosition() override { return m_player.CurrentPosition(); }
-    void SetCurrentPosition(double seconds) override { m_player.SetCurrentPosition(seconds); }
-    void SetPauseAt(double seconds) override { m_player.SetPauseAt(seconds); }
-    void ClearPauseAt() override { m_player.ClearPauseAt(); }
-    void SetVolume(int percent) override { m_player.SetVolume(percent); }
-    void SetRate(double rate) override { m_player.SetRate(rate); }
 
     std::vector<double> pausedAt;
 
 private:
     IPlayer& m_player;
-};
-
-class CNoPage : public IEnginePage
-{
-public:
-    void SetRemoveUnderline(const std::string&, bool) override {}
-};
-
-class CNoNotes : public ISentenceNotes
-{
-public:
-    void ShowSentenceNotes(int, const std::string&) override {}
-    std::string AnnotationText() override { return ""; }
 };
 } // namespace
 
@@ -62,21 +38,14 @@ TEST(ExactStop, TwoSentencesOfTheSampleLessonEachHaltAtTheirLimit)
     CWMPPlayer4 realPlayer;
     ASSERT_TRUE(realPlayer.IsAvailable());
     CPauseRecorder player(realPlayer);
-    CSentenceTable sentences;
-    CNoPage page;
-    CNoNotes notes;
-    CClickToReadEngine* ticked = nullptr;
-    CEngineTimers timers([](std::function<void()> work) { work(); },
-                         [&ticked](int id) { ticked->OnTimer(id); });
-    CClickToReadEngine engine(sentences, player, page, notes, timers);
-    ticked = &engine;
+    CStandaloneEngine standalone(player);
+    CClickToReadEngine& engine = standalone.engine;
     // One play per sentence with a short pause after each: every play ends in a pause.
     engine.SetRepeatCount(1);
     engine.SetSpan(100);
     engine.SetAutoNext(true);
     engine.SetAutoPlay(false);
-    FillSentenceTable(lesson, sentences);
-    engine.LoadRecording(lesson.mp3Path, "示例", "Sally's First Train Ride");
+    standalone.LoadSampleLesson(lesson);
     ASSERT_TRUE(realPlayer.IsLoaded());
 
     const auto click = std::chrono::steady_clock::now();

@@ -27,7 +27,8 @@ SampleLesson ReadSampleLesson()
         (dir.GetPath() + wxString::FromUTF8("/示例/Sally's First Train Ride")).utf8_string();
     SampleLesson lesson;
     lesson.mp3Path = base + ".mp3";
-    std::ifstream lrc(base + ".lrc", std::ios::binary);
+    lesson.lrcPath = base + ".lrc";
+    std::ifstream lrc(lesson.lrcPath, std::ios::binary);
     std::string line;
     // Timed lines look like "[mm:ss.xx]text".
     while (std::getline(lrc, line))

@@ -10,6 +10,7 @@
 struct SampleLesson
 {
     std::string mp3Path;
+    std::string lrcPath;
     /// The start times of its timed lines, in seconds, in order.
     std::vector<double> starts;
     /// Each sentence's start text, as the page writes it.
