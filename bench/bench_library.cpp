@@ -9,6 +9,8 @@
 #include "BenchFigures.h"
 #include "CFileView.h"
 #include "CMainFrame.h"
+#include "CLessonLibrary.h"
+#include "COpenLesson.h"
 #include "COutputWnd.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
@@ -201,7 +203,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     wxWeakRef<CMainFrame> frame = new CMainFrame();
-    frame->chooseFolder = [] { return std::string(); };
+    frame->Library().chooseFolder = [] { return std::string(); };
     frame->Show();
     CVocarellView& view = *frame->View();
     if (!PumpUntil([&] { return view.Bridge().IsPageLoaded(); }))
@@ -212,7 +214,7 @@ int main(int argc, char** argv)
     std::vector<double> stores;
     if (status == 0)
     {
-        frame->AddLessonFolder(folder, "", "");
+        frame->Library().AddLessonFolder(folder, "", "");
         CViewTree& tree = *frame->LibraryPane()->Tree();
         wxTreeItemId lessons[2];
         wxTreeItemId folderItem;

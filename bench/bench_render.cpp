@@ -2,6 +2,7 @@
 // AddRun, with the host registering every sentence from its CreateRun call, until the page
 // has laid the lesson out.
 #include "BenchFigures.h"
+#include "CLessonPage.h"
 #include "CVocarellView.h"
 #include "CWebBridge.h"
 #include "WxTest.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
         if (!PumpUntil([&] { return bridge.IsPageLoaded(); }))
             return 3;
 
+        CLessonPage page(bridge);
         const std::string lrc = GeneratedLesson(500);
         std::vector<double> renders;
         for (int i = 0; i < 30; ++i)
@@ -82,7 +84,7 @@ int main(int argc, char** argv)
             host.sentences.clear();
             PumpFor(100); // the previous lesson is painted and the page is idle
             const auto start = std::chrono::steady_clock::now();
-            const std::string title = bridge.CallScript(lrc, "", "AddRun");
+            const std::string title = page.AddRun(lrc, "");
             // The lesson counts as rendered once the page has laid it out.
             bridge.CallScript("String(document.body.offsetHeight)", "", "eval");
             renders.push_back(Milliseconds(std::chrono::steady_clock::now() - start));

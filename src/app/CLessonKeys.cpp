@@ -1,104 +1,94 @@
 #include "CLessonKeys.h"
 
-#include "CFileView.h"
-#include "CMainFrame.h"
+#include "CCommandTable.h"
+#include "COpenLesson.h"
 #include "COutputList.h"
 #include "COutputWnd.h"
-#include "CViewTree.h"
 #include "CVocarellView.h"
 
 #include <wx/webview.h>
 
-void CLessonKeys::SelectSiblingLesson(bool next)
+CLessonKeys::CLessonKeys(CCommandTable& commands, CVocarellView& view, COpenLesson& lesson,
+                         COutputWnd& notes)
+    : m_commands(commands), m_notes(notes)
 {
-    CVocarellView* view = m_frame.View();
-    view->Bridge().Post(
-        [this, view, next]
-        {
-            const wxTreeItemId open = view->m_openLessonItem;
-            CViewTree* tree = m_frame.LibraryPane()->Tree();
-            if (!open.IsOk())
-                return;
-            // Only within the folder, and no wrapping round at either end.
-            const wxTreeItemId sibling =
-                next ? tree->GetNextSibling(open) : tree->GetPrevSibling(open);
-            if (sibling.IsOk())
-                tree->SelectItem(sibling);
-        });
+    CClickToReadEngine& engine = view.Engine();
+    commands.Add(ID_PREVIOUS_LESSON, [&lesson] { lesson.SelectNeighbour(false); });
+    commands.Add(ID_NEXT_LESSON, [&lesson] { lesson.SelectNeighbour(true); });
+    commands.Add(ID_REPLAY_SENTENCE,
+                 [&engine]
+                 {
+                     engine.SetActive(true);
+                     engine.PlayCurrentSentence();
+                 });
+    commands.Add(ID_PREVIOUS_SENTENCE,
+                 [&engine]
+                 {
+                     engine.SetActive(true);
+                     engine.PreviousSentence();
+                 });
+    // The toggle comes first: in a lesson not yet started by the learner, the first →
+    // only arms playback.
+    commands.Add(ID_TOGGLE_PAUSE,
+                 [&engine]
+                 {
+                     engine.TogglePause();
+                     engine.SetActive(true);
+                 });
+    commands.Add(ID_NEXT_SENTENCE,
+                 [&engine]
+                 {
+                     engine.SetActive(true);
+                     engine.NextSentence();
+                 });
+    commands.Add(ID_COPY_PAGE_SELECTION, [&view] { view.CopyPageSelection(); });
+    commands.Add(ID_PRINT, [&view] { view.WebView()->Print(); });
 }
 
 void CLessonKeys::PreviousLesson()
 {
-    SelectSiblingLesson(false);
+    m_commands.Execute(ID_PREVIOUS_LESSON);
 }
 
 void CLessonKeys::NextLesson()
 {
-    SelectSiblingLesson(true);
+    m_commands.Execute(ID_NEXT_LESSON);
 }
 
 void CLessonKeys::ReplaySentence()
 {
-    CVocarellView* view = m_frame.View();
-    view->Bridge().Post(
-        [view]
-        {
-            view->Engine().SetActive(true);
-            view->Engine().PlayCurrentSentence();
-        });
+    m_commands.Execute(ID_REPLAY_SENTENCE);
 }
 
 void CLessonKeys::PreviousSentence()
 {
-    CVocarellView* view = m_frame.View();
-    view->Bridge().Post(
-        [view]
-        {
-            view->Engine().SetActive(true);
-            view->Engine().PreviousSentence();
-        });
+    m_commands.Execute(ID_PREVIOUS_SENTENCE);
 }
 
 void CLessonKeys::TogglePause()
 {
-    CVocarellView* view = m_frame.View();
-    // The toggle comes first: in a lesson not yet started by the learner, the first →
-    // only arms playback.
-    view->Bridge().Post(
-        [view]
-        {
-            view->Engine().TogglePause();
-            view->Engine().SetActive(true);
-        });
+    m_commands.Execute(ID_TOGGLE_PAUSE);
 }
 
 void CLessonKeys::NextSentence()
 {
-    CVocarellView* view = m_frame.View();
-    view->Bridge().Post(
-        [view]
-        {
-            view->Engine().SetActive(true);
-            view->Engine().NextSentence();
-        });
+    m_commands.Execute(ID_NEXT_SENTENCE);
 }
 
 void CLessonKeys::CopyPageSelection()
 {
-    CVocarellView* view = m_frame.View();
-    view->Bridge().Post([view] { view->CopyPageSelection(); });
+    m_commands.Execute(ID_COPY_PAGE_SELECTION);
 }
 
 void CLessonKeys::PrintPage()
 {
-    m_frame.View()->WebView()->Print();
+    m_commands.Execute(ID_PRINT);
 }
 
 bool CLessonKeys::ClipboardInNotesEditor(wxWindow* focus, Clipboard command)
 {
-    COutputWnd* notes = m_frame.NotesPane();
     for (COutputList* editor :
-         {notes->TranslationEditor(), notes->AnnotationEditor(), notes->NewWordsEditor()})
+         {m_notes.TranslationEditor(), m_notes.AnnotationEditor(), m_notes.NewWordsEditor()})
     {
         if (focus != editor)
             continue;

@@ -2,16 +2,34 @@
 
 #include "IKeyboardActions.h"
 
-class CMainFrame;
+class CCommandTable;
+class COpenLesson;
+class COutputWnd;
+class CVocarellView;
 
-/// What the program's keys do in the main frame: the arrow keys drive the engine of the
-/// lesson view, PageUp and PageDown select the neighbouring lesson in the library tree,
-/// the clipboard keys work in the notes editors. Everything that reaches the page enters
-/// through the bridge, so a key pressed while the page is answering waits its turn.
+/// What the program's keys do: the arrow keys drive the engine of the lesson view, PageUp
+/// and PageDown select the neighbouring lesson in the library tree, the clipboard keys work
+/// in the notes editors. Each key runs a command of the table, so a key pressed while the
+/// page is answering waits its turn.
 class CLessonKeys : public IKeyboardActions
 {
 public:
-    explicit CLessonKeys(CMainFrame& frame) : m_frame(frame) {}
+    /// The keys' commands.
+    enum
+    {
+        ID_PREVIOUS_LESSON = 1401,
+        ID_NEXT_LESSON = 1402,
+        ID_REPLAY_SENTENCE = 1403,
+        ID_PREVIOUS_SENTENCE = 1404,
+        ID_TOGGLE_PAUSE = 1405,
+        ID_NEXT_SENTENCE = 1406,
+        ID_COPY_PAGE_SELECTION = 1407,
+        ID_PRINT = 57607,
+    };
+
+    /// Adds the keys' commands to `commands`.
+    CLessonKeys(CCommandTable& commands, CVocarellView& view, COpenLesson& lesson,
+                COutputWnd& notes);
 
     void PreviousLesson() override;
     void NextLesson() override;
@@ -24,7 +42,6 @@ public:
     bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) override;
 
 private:
-    void SelectSiblingLesson(bool next);
-
-    CMainFrame& m_frame;
+    CCommandTable& m_commands;
+    COutputWnd& m_notes;
 };

@@ -1,34 +1,25 @@
 #include "CMainFrame.h"
 
 #include "CFileView.h"
+#include "CFrameLayout.h"
 #include "CKeyboardRouter.h"
 #include "CLessonKeys.h"
-#include "CMessageBox.h"
+#include "CLessonLibrary.h"
+#include "COpenLesson.h"
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
 #include "CToolBarArt.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
-#include "LegacyCodePage.h"
-#include "LessonFolder.h"
-#include "LyricText.h"
-#include "ReportFileError.h"
+#include "CommandMenus.h"
 #include "SpeedRate.h"
-#include "TextForms.h"
-#include "TextReadResult.h"
-#include "TextRecordFile.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/dockart.h>
 #include <wx/config.h>
-#include <wx/dirdlg.h>
-#include <wx/display.h>
 #include <wx/menu.h>
-#include <wx/slider.h>
 #include <wx/utils.h>
 
 const char* const CMainFrame::kToolBarPane = "toolbar";
@@ -38,14 +29,6 @@ const char* const CMainFrame::kNotesPane = "notes";
 namespace
 {
 const char* const kReady = "就绪";
-
-// Where the window's placement and the pane layout are kept in the per-user store.
-const char* const kLayoutKey = "MainFrame/Layout";
-const char* const kXKey = "MainFrame/X";
-const char* const kYKey = "MainFrame/Y";
-const char* const kWidthKey = "MainFrame/Width";
-const char* const kHeightKey = "MainFrame/Height";
-const char* const kMaximizedKey = "MainFrame/Maximized";
 
 struct ToolButton
 {
@@ -86,7 +69,8 @@ const LookCaption kLookCaptions[] = {
 } // namespace
 
 CMainFrame::CMainFrame()
-    : wxFrame(nullptr, wxID_ANY, "无标题 - Vocarell", wxDefaultPosition, wxSize(1000, 700))
+    : wxFrame(nullptr, wxID_ANY, "无标题 - Vocarell", wxDefaultPosition, wxSize(1000, 700)),
+      m_commands([this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); })
 {
     wxConfigBase* config = wxConfigBase::Get();
     m_lookId = static_cast<int>(config->ReadLong("ApplicationLook", CVisualLook::kDefaultId));
@@ -100,54 +84,81 @@ CMainFrame::CMainFrame()
     m_statusBar = new CStatusBarEX(this);
     SetStatusBar(m_statusBar);
     SetStatusText(kReady);
-    m_statusBar->volumeCallback = [this](int position) { m_view->ApplyVolume(position); };
+    BuildPanes();
+    // The view follows the settings first: the page takes its colour before its text size.
+    m_view = new CVocarellView(this, *m_notesPane, m_settings);
+    m_dockManager.AddPane(m_view, wxAuiPaneInfo().Name("view").CenterPane());
+    m_notesPane->FollowSettings(m_settings);
+    m_libraryPane->FollowSettings(m_settings);
+    m_statusBar->FollowSettings(m_settings);
+    m_statusBar->volumeCallback = [this](int position)
+    { m_settings.Change([position](CUserSettings& s) { s.volume = position; }); };
     m_statusBar->speedCallback = [this](double position)
     { m_view->ApplySpeed(RateForSpeedPosition(position)); };
-
-    m_view = new CVocarellView(this);
-    m_dockManager.AddPane(m_view, wxAuiPaneInfo().Name("view").CenterPane());
-    BuildPanes();
-    m_view->SetNotesPane(m_notesPane);
-    m_keyActions = std::make_unique<CLessonKeys>(*this);
-    m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
-    m_keys->WatchWebView(*m_view->WebView());
+    BuildLesson();
+    AddCommands();
     ApplyLook(m_lookId);
     RestoreLayout();
 
-    Bind(wxEVT_MENU, &CMainFrame::OnLook, this, ID_LOOK_FIRST, ID_LOOK_LAST);
-    Bind(wxEVT_MENU, &CMainFrame::OnShowPane, this, ID_SHOW_LIBRARY, ID_SHOW_NOTES);
-    Bind(wxEVT_MENU, &CMainFrame::OnImport, this, ID_IMPORT);
-    Bind(wxEVT_MENU, &CMainFrame::OnBilingual, this, ID_BILINGUAL);
-    Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, ID_HELP);
-    for (int id : {ID_SETTINGS, ID_FIND, ID_SYNC})
-        Bind(wxEVT_MENU, &CMainFrame::OnViewCommand, this, id);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSystemColours, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
-    m_libraryPane->Tree()->Bind(wxEVT_TREE_SEL_CHANGED,
-                                [this](wxTreeEvent&) { OpenSelectedLesson(false); });
-
-    chooseFolder = [this]
-    {
-        wxDirDialog dialog(this, "选择包括mp3的文件夹,mp3必须包含lrc文件");
-        return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
-    };
-    m_libraryPane->importFolder = [this] { ImportFolder(); };
-    m_libraryPane->folderPath = [this](const wxTreeItemId& folder)
-    {
-        const auto entry = m_folderMap.find(folder.GetID());
-        return entry == m_folderMap.end() ? std::string() : entry->second;
-    };
-    m_libraryPane->forgetFolder = [this](const wxTreeItemId& folder) { ForgetFolder(folder); };
-    m_view->SetSettingsHandler([this](const CUserSettings& settings)
-                               { ApplyUserSettings(settings); });
-    m_view->SetLibraryHandlers([this](const std::vector<std::string>& a)
-                               { AddLessonFolder(a[0], a[1], a[2]); },
-                               [this] { SetPreMp3(); }, [this] { ImportFolder(); });
 }
 
 CMainFrame::~CMainFrame()
 {
+    // The tree's items go with the window; their selection opens nothing any more.
+    m_libraryPane->Tree()->Unbind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnLessonSelected, this);
     m_dockManager.UnInit();
+}
+
+void CMainFrame::BuildLesson()
+{
+    m_library = std::make_unique<CLessonLibrary>(*m_libraryPane, this);
+    m_lesson = std::make_unique<COpenLesson>(LessonParts{
+        *m_libraryPane->Tree(), *m_library, m_view->Page(), m_view->Engine(), m_view->Sentences(),
+        m_view->Player(), *m_notesPane, m_settings, this});
+    m_library->onForgetFolder = [this](const wxTreeItemId& folder)
+    { m_lesson->ForgetFolder(folder); };
+    // A lesson without a playable recording can still be read; the status bar says why
+    // the sentences stay silent.
+    m_lesson->onRecordingLoaded = [this](const std::string& unplayable)
+    {
+        SetStatusText(unplayable.empty()
+                          ? wxString(kReady)
+                          : wxString::FromUTF8("找不到或无法播放录音文件“" + unplayable +
+                                               "”，本课只能阅读。"));
+    };
+    m_lesson->onCaption = [this](const std::string& caption)
+    { SetTitle(wxString::FromUTF8(caption)); };
+    m_libraryPane->Tree()->Bind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnLessonSelected, this);
+    m_view->SetLibraryHandlers([this](const std::vector<std::string>& a)
+                               { m_library->AddLessonFolder(a[0], a[1], a[2]); },
+                               [this] { m_library->SetPreMp3(); },
+                               [this] { m_library->ImportFolder(); });
+}
+
+void CMainFrame::AddCommands()
+{
+    m_commands.Add(ID_IMPORT, [this] { m_library->ImportFolder(); });
+    // Not built yet: shown disabled.
+    for (int id : {ID_SETTINGS, ID_BILINGUAL, ID_FIND, ID_SYNC, ID_HELP})
+        m_commands.AddUnbuilt(id);
+    for (int id = ID_LOOK_FIRST; id <= ID_LOOK_LAST; ++id)
+        m_commands.Add(
+            id, [this, id] { ApplyLook(id); }, {}, [this, id] { return m_lookId == id; });
+    for (auto pane : {std::make_pair(ID_SHOW_LIBRARY, kLibraryPane),
+                      std::make_pair(ID_SHOW_NOTES, kNotesPane)})
+    {
+        const char* name = pane.second;
+        m_commands.Add(
+            pane.first, [this, name] { TogglePane(name); }, {},
+            [this, name] { return m_dockManager.GetPane(name).IsShown(); });
+    }
+    BindCommands(*this, m_commands);
+
+    m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
+    m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
+    m_keys->WatchWebView(*m_view->WebView());
 }
 
 void CMainFrame::BuildToolBar()
@@ -186,7 +197,7 @@ void CMainFrame::BuildToolBar()
 
 void CMainFrame::BuildPanes()
 {
-    m_libraryPane = new CFileView(this);
+    m_libraryPane = new CFileView(this, m_commands);
     m_dockManager.AddPane(m_libraryPane, wxAuiPaneInfo()
                                              .Name(kLibraryPane)
                                              .Caption("目录")
@@ -200,7 +211,7 @@ void CMainFrame::BuildPanes()
                                              .CloseButton()
                                              .MaximizeButton(false));
 
-    m_notesPane = new COutputWnd(this);
+    m_notesPane = new COutputWnd(this, m_commands);
     m_dockManager.AddPane(m_notesPane, wxAuiPaneInfo()
                                            .Name(kNotesPane)
                                            .Caption(" ")
@@ -217,45 +228,12 @@ void CMainFrame::BuildPanes()
 
 void CMainFrame::RestoreLayout()
 {
-    wxConfigBase* config = wxConfigBase::Get();
-    const long width = config->ReadLong(kWidthKey, 0);
-    const long height = config->ReadLong(kHeightKey, 0);
-    if (width > 0 && height > 0)
-    {
-        const wxPoint position(config->ReadLong(kXKey, 0), config->ReadLong(kYKey, 0));
-        // A window stored on a screen that is gone opens where the system puts it.
-        if (wxDisplay::GetFromPoint(position) != wxNOT_FOUND)
-            SetPosition(position);
-        SetSize(wxSize(width, height));
-    }
-    if (config->ReadBool(kMaximizedKey, false))
-        Maximize();
-
-    wxString layout;
-    if (config->Read(kLayoutKey, &layout) && !layout.empty())
-        m_dockManager.LoadPerspective(layout, false);
+    CFrameLayout::Restore(*this, m_dockManager);
     // The captions are the program's own, whatever the stored layout says.
     m_dockManager.GetPane(kToolBarPane).Caption("标准");
     m_dockManager.GetPane(kLibraryPane).Caption("目录");
     m_dockManager.GetPane(kNotesPane).Caption(" ");
     m_dockManager.Update();
-}
-
-void CMainFrame::SaveLayout()
-{
-    wxConfigBase* config = wxConfigBase::Get();
-    config->Write(kLayoutKey, m_dockManager.SavePerspective());
-    config->Write(kMaximizedKey, IsMaximized());
-    // A maximized window keeps the place it had before it was maximized.
-    if (!IsMaximized() && !IsIconized())
-    {
-        const wxRect rect = GetRect();
-        config->Write(kXKey, static_cast<long>(rect.x));
-        config->Write(kYKey, static_cast<long>(rect.y));
-        config->Write(kWidthKey, static_cast<long>(rect.width));
-        config->Write(kHeightKey, static_cast<long>(rect.height));
-    }
-    config->Flush();
 }
 
 void CMainFrame::ApplyLook(int id)
@@ -320,210 +298,36 @@ void CMainFrame::OnToolBarLeave(wxMouseEvent& event)
 std::unique_ptr<wxMenu> CMainFrame::CreateWindowMenu()
 {
     auto menu = std::make_unique<wxMenu>();
-    menu->AppendCheckItem(ID_SHOW_LIBRARY, "目录");
-    menu->AppendCheckItem(ID_SHOW_NOTES, "全课译文 / 单句注释 / 生词");
-    menu->Check(ID_SHOW_LIBRARY, m_dockManager.GetPane(kLibraryPane).IsShown());
-    menu->Check(ID_SHOW_NOTES, m_dockManager.GetPane(kNotesPane).IsShown());
+    AppendCommand(*menu, m_commands, ID_SHOW_LIBRARY, "目录", wxITEM_CHECK);
+    AppendCommand(*menu, m_commands, ID_SHOW_NOTES, "全课译文 / 单句注释 / 生词", wxITEM_CHECK);
     menu->AppendSeparator();
     auto* looks = new wxMenu;
     for (const LookCaption& look : kLookCaptions)
-    {
-        looks->AppendRadioItem(look.id, wxString::FromUTF8(look.caption));
-        if (look.id == m_lookId)
-            looks->Check(look.id, true);
-    }
+        AppendCommand(*looks, m_commands, look.id, wxString::FromUTF8(look.caption), wxITEM_RADIO);
     menu->AppendSubMenu(looks, "应用程序外观(&A)");
     return menu;
 }
 
-void CMainFrame::OnShowPane(wxCommandEvent& event)
+void CMainFrame::TogglePane(const char* name)
 {
-    wxAuiPaneInfo& pane =
-        m_dockManager.GetPane(event.GetId() == ID_SHOW_LIBRARY ? kLibraryPane : kNotesPane);
+    wxAuiPaneInfo& pane = m_dockManager.GetPane(name);
     pane.Show(!pane.IsShown());
     m_dockManager.Update();
 }
 
-void CMainFrame::OnLook(wxCommandEvent& event)
+void CMainFrame::OnLessonSelected(wxTreeEvent&)
 {
-    ApplyLook(event.GetId());
-}
-
-void CMainFrame::OnViewCommand(wxCommandEvent& event)
-{
-    // Settings, find and the sync buttons belong to the lesson view. Its own handlers see
-    // the command; it does not come back up to the frame.
-    m_view->ProcessWindowEventLocally(event);
-}
-
-void CMainFrame::OnImport(wxCommandEvent&)
-{
-    ImportFolder();
-}
-
-void CMainFrame::ImportFolder()
-{
-    const std::string path = chooseFolder();
-    if (!path.empty())
-        AddLessonFolder(path, "", "");
-}
-
-void CMainFrame::AddLessonFolder(const std::string& path, const std::string& rememberedFolder,
-                                 const std::string& rememberedLesson)
-{
-    const std::string name = FolderDisplayName(path);
-    const LessonFolderListing listing = ListLessonFolder(path);
-    if (!listing.exists)
-    {
-        CMessageBox::Notice(
-            wxString::FromUTF8("上次导入的\"" + name + "\"文件夹已被用户删除、移动位置或重命名!"),
-            this);
-        return;
-    }
-    for (const auto& entry : m_folderMap)
-    {
-        if (FolderDisplayName(entry.second) == name)
-        {
-            CMessageBox::Notice("不能导入相同名称的文件夹，请将文件夹重命名后再导入!", this);
-            return;
-        }
-    }
-    if (!listing.hasLyricEntries)
-    {
-        CMessageBox::Notice("此文件夹不包含lrc文件!", this);
-        return;
-    }
-
-    CViewTree* tree = m_libraryPane->Tree();
-    const wxTreeItemId folder = tree->AppendItem(tree->GetRootItem(), wxString::FromUTF8(name),
-                                                 CViewTree::IMAGE_FOLDER, CViewTree::IMAGE_FOLDER);
-    tree->SetItemBold(folder);
-    m_folderMap[folder.GetID()] = path;
-    const bool remembered = name == rememberedFolder;
-    if (remembered)
-        m_preselectFolderItem = folder;
-    for (const std::string& title : listing.titles)
-    {
-        const wxTreeItemId lesson = tree->AppendItem(
-            folder, wxString::FromUTF8(title), CViewTree::IMAGE_LESSON, CViewTree::IMAGE_LESSON);
-        if (remembered && title == rememberedLesson)
-            m_preselectLessonItem = lesson;
-    }
-}
-
-void CMainFrame::ForgetFolder(const wxTreeItemId& folder)
-{
-    m_folderMap.erase(folder.GetID());
-    CViewTree* tree = m_libraryPane->Tree();
-    auto inFolder = [&](const wxTreeItemId& item)
-    { return item.IsOk() && (item == folder || tree->GetItemParent(item) == folder); };
-    // The open lesson stays open, but there is no neighbour to move to from it any more.
-    if (inFolder(m_view->m_openLessonItem))
-        m_view->m_openLessonItem.Unset();
-    if (inFolder(m_preselectFolderItem) || inFolder(m_preselectLessonItem))
-    {
-        m_preselectFolderItem.Unset();
-        m_preselectLessonItem.Unset();
-    }
-}
-
-void CMainFrame::SetPreMp3()
-{
-    if (!m_preselectFolderItem.IsOk() || !m_preselectLessonItem.IsOk())
-        return;
-    CViewTree* tree = m_libraryPane->Tree();
-    tree->Expand(m_preselectFolderItem);
-    tree->SelectItem(m_preselectLessonItem);
+    OpenSelectedLesson(false);
 }
 
 void CMainFrame::OpenSelectedLesson(bool reportMissingTranslation)
 {
-    CClickToReadEngine& engine = m_view->Engine();
-    if (engine.CurrentSentence())
-    {
-        engine.StoreAnnotation();
-        SaveLessonData();
-    }
-    engine.StopTimers();
-    engine.SetActive(false);
-
-    CViewTree* tree = m_libraryPane->Tree();
-    const wxTreeItemId item = tree->GetFocusedItem();
-    const auto folder =
-        m_folderMap.find(tree->IsLessonItem(item) ? tree->GetItemParent(item).GetID() : nullptr);
-    if (folder != m_folderMap.end())
-        OpenLesson(item, folder->second, reportMissingTranslation);
-    m_notesPane->SetNotesFont(m_notesPane->NotesFontHeight());
+    m_lesson->OpenSelected(reportMissingTranslation);
 }
 
-void CMainFrame::OpenLesson(const wxTreeItemId& item, const std::string& folderPath,
-                            bool reportMissingTranslation)
+void CMainFrame::SaveLessonData()
 {
-    CViewTree* tree = m_libraryPane->Tree();
-    CClickToReadEngine& engine = m_view->Engine();
-    m_view->m_openLessonItem = item;
-    const std::string title = tree->GetItemText(item).utf8_string();
-    const std::string lyricPath = LessonFilePath(folderPath, title, ".lrc");
-    const std::string codePage = LegacyCodePage();
-
-    const TextReadResult lyric = ReadLyricText(lyricPath, codePage);
-    if (!lyric.ok)
-    {
-        // The lesson that was open stays as it was.
-        ReportFileError(lyricPath, lyric.error, FileOperation::Read, this);
-        return;
-    }
-    m_currentLessonDataPath = LessonFilePath(folderPath, title, ".run");
-    m_notesPane->EmptyLessonTexts();
-    m_view->Sentences().ClearSentences();
-    engine.ForgetCurrentSentence();
-
-    std::string data;
-    std::error_code ignored;
-    if (std::filesystem::exists(m_currentLessonDataPath, ignored))
-    {
-        const TextReadResult stored = ReadTextRecordFile(m_currentLessonDataPath, codePage);
-        if (stored.ok)
-            data = stored.text;
-        else
-            ReportFileError(m_currentLessonDataPath, stored.error, FileOperation::Read, this);
-    }
-    const std::string translation = m_view->CallScript(data, "", "OpenCreateXMLMp3Data");
-
-    std::string caption;
-    if (m_comparison)
-    {
-        if (translation.empty() && reportMissingTranslation)
-            CMessageBox::Notice("要在“全课译文”文本框加入内容后才能启用双语对照!", this);
-        caption = m_view->CallScript(lyric.text, translation, "AddRun");
-    }
-    else
-    {
-        caption = m_view->CallScript(lyric.text, "", "AddRun");
-    }
-
-    const std::string recording = LessonFilePath(folderPath, title, ".mp3");
-    engine.LoadRecording(recording, FolderDisplayName(folderPath), title);
-    // A lesson without a playable recording can still be read; the status bar says why
-    // the sentences stay silent.
-    SetStatusText(
-        m_view->Player().Duration() > 0
-            ? wxString(kReady)
-            : wxString::FromUTF8("找不到或无法播放录音文件“" + recording + "”，本课只能阅读。"));
-    m_view->CallScript(m_notesPane->NewWordsText(), "", "SetNewWordsColor");
-    SetTitle(wxString::FromUTF8(caption));
-}
-
-void CMainFrame::OnBilingual(wxCommandEvent&)
-{
-    // Turns the translation lines under the sentences on and off once bilingual display
-    // is built; until then the button does nothing.
-}
-
-void CMainFrame::OnHelp(wxCommandEvent&)
-{
-    // Shows the usage tips once the tips dialog is built; until then the button does
-    // nothing.
+    m_lesson->Store();
 }
 
 void CMainFrame::OnSystemColours(wxSysColourChangedEvent& event)
@@ -537,98 +341,14 @@ void CMainFrame::StopEngineTimers()
     m_view->Engine().StopTimers();
 }
 
-void CMainFrame::ApplyUserSettings(const CUserSettings& settings)
-{
-    CClickToReadEngine& engine = m_view->Engine();
-    engine.SetRepeatCount(settings.repeatCound);
-    engine.SetSpan(settings.span);
-    engine.SetAutoNext(settings.autoNext);
-    engine.SetAutoPlay(settings.autoPlay);
-    m_comparison = settings.comparison;
-    m_view->m_bgColor = settings.bgColor;
-    m_view->m_contentFont = settings.contentFont;
-    ApplyBackgroundColor();
-    // The slider shows what it can of the volume; the player takes it as it is.
-    wxSlider* volume = m_statusBar->VolumeSlider();
-    volume->SetValue(std::clamp(settings.volume, volume->GetMin(), volume->GetMax()));
-    volume->Refresh();
-    IsAutoShowHelp = settings.isAutoShowHelp;
-    HelpCode = settings.helpCode;
-    m_view->Player().SetVolume(settings.volume);
-    m_view->ApplyContentFontSize(settings.contentFont);
-    m_notesPane->SetNotesFont(settings.annotationFont);
-    m_view->m_isAllMate = settings.isAllMate;
-}
-
-void CMainFrame::ApplyBackgroundColor()
-{
-    const wxColour colour =
-        m_view->m_bgColor == 1 ? wxColour(210, 210, 210) : wxColour(255, 255, 255);
-    m_notesPane->SetEditorBackground(colour);
-    m_libraryPane->Tree()->SetBackgroundColour(colour);
-    m_libraryPane->Tree()->Refresh();
-    m_view->CallScript(std::to_string(m_view->m_bgColor), "", "SetBackgroundColor");
-}
-
-CUserSettings CMainFrame::CurrentUserSettings() const
-{
-    const CClickToReadEngine& engine = m_view->Engine();
-    CUserSettings settings;
-    settings.repeatCound = engine.RepeatCount();
-    settings.autoNext = engine.AutoNext();
-    settings.span = engine.Span();
-    settings.autoPlay = engine.AutoPlay();
-    settings.comparison = m_comparison;
-    settings.bgColor = m_view->m_bgColor;
-    settings.volume = m_statusBar->VolumeSlider()->GetValue();
-    settings.contentFont = m_view->m_contentFont;
-    settings.annotationFont = m_notesPane->NotesFontHeight();
-    settings.helpCode = HelpCode;
-    settings.isAutoShowHelp = IsAutoShowHelp;
-    settings.isAllMate = m_view->m_isAllMate;
-    return settings;
-}
-
 void CMainFrame::SaveConfig()
 {
-    std::vector<std::string> folders;
-    for (const auto& entry : m_folderMap)
-        folders.push_back(entry.second);
-    m_view->SaveConfig(CurrentUserSettings(), folders);
+    m_view->SaveConfig(m_library->FolderPaths());
 }
 
 void CMainFrame::StoreAnnotation()
 {
     m_view->Engine().StoreAnnotation();
-}
-
-void CMainFrame::SaveLessonData()
-{
-    if (m_currentLessonDataPath.empty() || !m_view)
-        return;
-    // The page rebuilds the lesson data document from what the program holds now.
-    m_view->CallScript("", "", "RemoveRuns");
-    // Every sentence goes over in one call: a call per sentence costs far more than the
-    // page's work on it.
-    std::string records;
-    std::string annotations;
-    m_view->Sentences().ForEach(
-        [&](CRun& run)
-        {
-            if (!records.empty())
-            {
-                records += '?';
-                annotations += '?';
-            }
-            records += run.m_startText + "^" + std::to_string(run.m_count) + "^" +
-                       std::to_string(run.m_endAdjust);
-            annotations += EscapeField(run.m_annotation);
-        });
-    m_view->CallScript(records, annotations, "AddAnnotationsToXML");
-    m_view->CallScript(m_notesPane->NewWordsText(), "", "AddNewWordsToXML");
-    m_view->WritePageDocument(
-        m_currentLessonDataPath,
-        m_view->CallScript(m_notesPane->TranslationText(), "", "AddTranslationToXML"));
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event)
@@ -644,7 +364,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     SaveConfig();
     StoreAnnotation();
     SaveLessonData();
-    SaveLayout();
+    CFrameLayout::Save(*this, m_dockManager);
 
     m_view->Bridge().Shutdown();
     Destroy();

@@ -1,31 +1,30 @@
 #pragma once
 
-#include "CUserSettings.h"
+#include "CCommandTable.h"
+#include "CSettingsModel.h"
 #include "CVisualLook.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
-#include <wx/treebase.h>
 
-#include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
-#include <string>
 
 class CFileView;
 class CKeyboardRouter;
 class CLessonKeys;
+class CLessonLibrary;
+class COpenLesson;
 class COutputWnd;
 class CStatusBarEX;
 class CVocarellView;
 class wxAuiToolBar;
 class wxMenu;
+class wxTreeEvent;
 
 /// The program's one top-level window: the toolbar, the lesson view in the middle, the
 /// library pane on the left, the notes pane at the bottom and the status bar with the
-/// volume and speed sliders. It keeps the values that the program's parts share through it
-/// and decides what is saved, and in which order, when it closes.
+/// volume and speed sliders. It builds the program's parts, wires them to each other and
+/// decides what is saved, and in which order, when it closes.
 class CMainFrame : public wxFrame
 {
 public:
@@ -66,6 +65,12 @@ public:
     CFileView* LibraryPane() const { return m_libraryPane; }
     COutputWnd* NotesPane() const { return m_notesPane; }
     wxAuiManager& DockManager() { return m_dockManager; }
+    /// The learner's settings.
+    CSettingsModel& Settings() { return m_settings; }
+    /// The program's commands: toolbar, menus and keys.
+    CCommandTable& Commands() { return m_commands; }
+    CLessonLibrary& Library() { return *m_library; }
+    COpenLesson& Lesson() { return *m_lesson; }
 
     /// Applies look `id` (205 to 219; any other value shows the Office 2007 look) and
     /// stores it as "ApplicationLook".
@@ -79,20 +84,6 @@ public:
     /// The plain docking hint a new window starts with.
     static constexpr unsigned kPlainDockingHints = wxAUI_MGR_RECTANGLE_HINT;
 
-    /// The folder of each imported folder item of the library tree, keyed by the item's
-    /// id; the values are the folder list saved in the configuration.
-    std::map<void*, std::string> m_folderMap;
-    /// The folder item to expand and the lesson item to select once the tree is filled
-    /// at start.
-    wxTreeItemId m_preselectFolderItem;
-    wxTreeItemId m_preselectLessonItem;
-    /// The full path of the open lesson's data file; empty with no lesson open.
-    std::string m_currentLessonDataPath;
-    /// The number (from 1) of the next usage tip to show.
-    std::int32_t HelpCode = 1;
-    /// 1: show a usage tip once the library has been loaded at start.
-    std::int32_t IsAutoShowHelp = 1;
-
     /// The toolbar's context menu: the two panes, shown or hidden, and the looks, the
     /// current one marked. With no menu bar, this is where a closed pane comes back.
     std::unique_ptr<wxMenu> CreateWindowMenu();
@@ -100,68 +91,32 @@ public:
     /// Stores the open lesson into its data file.
     void SaveLessonData();
 
-    /// Opens the lesson selected in the library tree: stores the open one while a sentence
-    /// of it is current, reads the new one's lyric and data files, renders it and loads
-    /// its recording. Selecting a folder item only stores and stops.
+    /// Opens the lesson selected in the library tree (see COpenLesson::OpenSelected).
     void OpenSelectedLesson(bool reportMissingTranslation);
-
-    /// Adds a folder of lessons to the library after checking that it exists, that no
-    /// folder of the same name is there yet and that it holds LRC files. The remembered
-    /// folder and lesson choose the items to reselect at start.
-    void AddLessonFolder(const std::string& path, const std::string& rememberedFolder,
-                         const std::string& rememberedLesson);
-
-    /// Asks for a folder and adds it.
-    void ImportFolder();
-
-    /// Takes the settings read from the configuration at start: each goes to the part of
-    /// the program that keeps it and is applied there.
-    void ApplyUserSettings(const CUserSettings& settings);
-    /// The settings as they stand now, as the configuration stores them at close.
-    CUserSettings CurrentUserSettings() const;
-    /// Gives the notes editors, the library tree and the lesson page the background colour
-    /// of the view's BgColor setting.
-    void ApplyBackgroundColor();
-
-    /// Drops a folder item that the library pane is removing from the folder map and from
-    /// every place that refers to its items.
-    void ForgetFolder(const wxTreeItemId& folder);
-
-    /// Reopens the lesson remembered at start by selecting it in the tree.
-    void SetPreMp3();
-
-    /// How a folder is chosen for import (a folder browser; tests answer themselves).
-    std::function<std::string()> chooseFolder;
-
-    /// Bilingual display: each sentence shown with its translation line.
-    bool m_comparison = false;
 
 private:
     void BuildToolBar();
     void BuildPanes();
+    void BuildLesson();
+    void AddCommands();
     void RestoreLayout();
-    void SaveLayout();
     void ShowPrompt(const wxString& text);
 
     void OnToolBarMotion(wxMouseEvent& event);
     void OnToolBarLeave(wxMouseEvent& event);
-    void OnLook(wxCommandEvent& event);
-    void OnShowPane(wxCommandEvent& event);
-    void OnViewCommand(wxCommandEvent& event);
-    void OnImport(wxCommandEvent& event);
-    void OnBilingual(wxCommandEvent& event);
-    void OnHelp(wxCommandEvent& event);
+    void TogglePane(const char* name);
+    void OnLessonSelected(wxTreeEvent& event);
     void OnSystemColours(wxSysColourChangedEvent& event);
     void OnClose(wxCloseEvent& event);
-
-    void OpenLesson(const wxTreeItemId& item, const std::string& folderPath,
-                    bool reportMissingTranslation);
 
     // What closing saves, in this order.
     void StopEngineTimers();
     void SaveConfig();
     void StoreAnnotation();
 
+    // Built first: the panes add their commands, and every part follows the settings.
+    CCommandTable m_commands;
+    CSettingsModel m_settings;
     wxAuiManager m_dockManager;
     wxAuiToolBar* m_toolBar = nullptr;
     CStatusBarEX* m_statusBar = nullptr;
@@ -172,6 +127,8 @@ private:
     int m_office2007Style = CVisualLook::kOffice2007Blue;
     CVisualLook m_look;
     wxString m_shownPrompt;
+    std::unique_ptr<CLessonLibrary> m_library;
+    std::unique_ptr<COpenLesson> m_lesson;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
 };

@@ -4,21 +4,21 @@
 #include "CMessageBox.h"
 #include "COutputWnd.h"
 #include "CPageScheme.h"
+#include "CSettingsModel.h"
 #include "CWMPPlayer4.h"
 #include "LegacyCodePage.h"
-#include "ReportFileError.h"
 #include "SetAsideFile.h"
-#include "TextRecordFile.h"
+#include "StoredDocument.h"
+#include "WriteStoredDocument.h"
 
 #include <wx/clipbrd.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
 
-#include <filesystem>
-#include <map>
 
-CVocarellView::CVocarellView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+CVocarellView::CVocarellView(wxWindow* parent, COutputWnd& notes, CSettingsModel& settings)
+    : wxPanel(parent, wxID_ANY), m_notes(notes), m_settings(settings)
 {
     CPageScheme::Register();
     m_webView = wxWebView::New(this, wxID_ANY);
@@ -27,6 +27,7 @@ CVocarellView::CVocarellView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     SetSizer(sizer);
 
     m_bridge = std::make_unique<CWebBridge>(m_webView, *this, ExternalMethods(), GetAppDir());
+    m_page = std::make_unique<CLessonPage>(*m_bridge);
     m_webView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CVocarellView::OnNavigating, this);
     m_webView->Bind(wxEVT_WEBVIEW_ERROR, &CVocarellView::OnLoadError, this);
     m_bridge->LoadPage();
@@ -36,8 +37,32 @@ CVocarellView::CVocarellView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
                                                { m_bridge->Post(std::move(work)); },
                                                [this](int id) { m_engine->OnTimer(id); });
     m_engine =
-        std::make_unique<CClickToReadEngine>(m_sentences, *m_player, *this, m_notesLink, *m_timers);
+        std::make_unique<CClickToReadEngine>(m_sentences, *m_player, *m_page, m_notes, *m_timers);
     m_engine->SetFocusViewCallback([this] { m_webView->SetFocus(); });
+    FollowSettings();
+}
+
+void CVocarellView::FollowSettings()
+{
+    m_settings.Follow(
+        [this](const CUserSettings& values, SettingSet changed)
+        {
+            if (changed.Has(Setting::RepeatCound))
+                m_engine->SetRepeatCount(values.repeatCound);
+            if (changed.Has(Setting::Span))
+                m_engine->SetSpan(values.span);
+            if (changed.Has(Setting::AutoNext))
+                m_engine->SetAutoNext(values.autoNext);
+            if (changed.Has(Setting::AutoPlay))
+                m_engine->SetAutoPlay(values.autoPlay);
+            if (changed.Has(Setting::BgColor))
+                m_page->SetBackgroundColor(values.bgColor);
+            // The player takes the volume as it is, also beyond the slider's end.
+            if (changed.Has(Setting::Volume))
+                m_player->SetVolume(values.volume);
+            if (changed.Has(Setting::ContentFont))
+                m_page->SetContentFontSize(values.contentFont);
+        });
 }
 
 CVocarellView::~CVocarellView()
@@ -117,25 +142,15 @@ std::string CVocarellView::CallScript(const std::string& argument1, const std::s
     return m_bridge->CallScript(argument1, argument2, functionName);
 }
 
-void CVocarellView::ApplyVolume(int volume)
-{
-    m_player->SetVolume(volume);
-}
-
 void CVocarellView::ApplySpeed(double rate)
 {
     m_player->SetRate(rate);
 }
 
-void CVocarellView::SetRemoveUnderline(const std::string& startText, bool current)
-{
-    CallScript(startText, current ? "true" : "false", "SetRemoveUnderline");
-}
-
 void CVocarellView::CopyPageSelection()
 {
     // The page answers with its selected text once it offers selection copying.
-    const std::string text = CallScript("", "", "GetSelectText");
+    const std::string text = m_page->GetSelectText();
     if (!text.empty() && wxTheClipboard->Open())
     {
         wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
@@ -152,19 +167,10 @@ void CVocarellView::OpenCreateXMLConfig(const Args&)
 {
     m_bridge->SetPageLoaded();
     const std::string path = ConfigPath();
-    std::string text;
-    std::string problem;
-    std::error_code error;
-    if (std::filesystem::exists(path, error))
-    {
-        const TextReadResult read = ReadTextRecordFile(path, LegacyCodePage());
-        if (read.ok && !read.text.empty())
-            text = read.text;
-        else
-            problem = read.ok ? "文件是空的" : read.error;
-    }
-    // The page answers "0" for a text it cannot use; it has taken the defaults then.
-    if (CallScript(text, "", "OpenCreateXMLConfig") == "0")
+    const StoredDocument stored = ReadStoredDocument(path, LegacyCodePage());
+    std::string problem = stored.problem;
+    // The page has taken the defaults when it cannot use the text.
+    if (!m_page->OpenCreateXMLConfig(stored.text))
         problem = "内容已损坏";
     if (!problem.empty())
         SetAsideConfig(path, problem);
@@ -185,37 +191,17 @@ void CVocarellView::SetAsideConfig(const std::string& path, const std::string& p
 
 void CVocarellView::InitialiseUserDataFromXML(const Args& args)
 {
-    if (m_applySettings)
-        m_applySettings(CUserSettings::FromReport(args));
+    m_settings.Load(CUserSettings::FromReport(args));
 }
 
-void CVocarellView::SetSettingsHandler(std::function<void(const CUserSettings&)> apply)
+void CVocarellView::SaveConfig(const std::vector<std::string>& folders)
 {
-    m_applySettings = std::move(apply);
-}
-
-void CVocarellView::ApplyContentFontSize(int size)
-{
-    m_contentFont = size;
-    CallScript(std::to_string(size), "", "SetContentFontSize");
-}
-
-void CVocarellView::SaveConfig(const CUserSettings& settings,
-                               const std::vector<std::string>& folders)
-{
-    if (!m_bridge->IsPageLoaded() || !m_configWritable)
+    if (!m_page->IsLoaded() || !m_configWritable)
         return;
-    WritePageDocument(ConfigPath(), CallScript(settings.SettingsString(m_engine->LessonKey()),
-                                               FolderString(folders), "SetUserDataToXML"));
-}
-
-void CVocarellView::WritePageDocument(const std::string& path, const std::string& document)
-{
-    if (document.empty())
-        return;
-    const FileWriteResult written = WriteTextRecordFile(path, document);
-    if (!written.ok)
-        ReportFileError(path, written.error, FileOperation::Write, this);
+    WriteStoredDocument(ConfigPath(),
+                        m_page->SetUserDataToXML(m_settings.Values().AsStored(),
+                                                 m_engine->LessonKey(), folders),
+                        this);
 }
 
 void CVocarellView::CreateRun(const Args& args)
@@ -244,16 +230,9 @@ void CVocarellView::StopPlay(const Args&)
     m_engine->StopPlay();
 }
 
-void CVocarellView::SetNotesPane(COutputWnd* notes)
-{
-    m_notesPane = notes;
-    m_notesLink.target = notes;
-}
-
 void CVocarellView::InitialiseTranslationFromXML(const Args& args)
 {
-    if (m_notesPane)
-        m_notesPane->InitialiseTranslationFromXML(args[0]);
+    m_notes.InitialiseTranslationFromXML(args[0]);
 }
 
 void CVocarellView::SetLibraryHandlers(std::function<void(const Args&)> addFolder,
@@ -284,8 +263,7 @@ void CVocarellView::InputMp3(const Args&)
 
 void CVocarellView::InitialiseNewWordsFromXML(const Args& args)
 {
-    if (m_notesPane)
-        m_notesPane->InitialiseNewWordsFromXML(args[0]);
+    m_notes.InitialiseNewWordsFromXML(args[0]);
 }
 
 void CVocarellView::OnNavigating(wxWebViewEvent& event)

@@ -3,13 +3,11 @@
 #include "CClickToReadEngine.h"
 #include "CEngineTimers.h"
 #include "CSentenceTable.h"
-#include "CUserSettings.h"
+#include "CLessonPage.h"
 #include "CWebBridge.h"
-#include "IEnginePage.h"
 #include "IPlayer.h"
 
 #include <wx/panel.h>
-#include <wx/treebase.h>
 
 #include <functional>
 #include <memory>
@@ -17,23 +15,30 @@
 #include <vector>
 
 class COutputWnd;
+class CSettingsModel;
 class wxWebView;
 class wxWebViewEvent;
 struct MethodEntry;
 
 /// The lesson view: shows the lesson page and is the object behind its window.external.
 /// It wires the page to the program's parts; the behaviour lives in those parts.
-class CVocarellView : public wxPanel, public IExternalObject, public IEnginePage
+class CVocarellView : public wxPanel, public IExternalObject
 {
 public:
-    explicit CVocarellView(wxWindow* parent);
+    /// The engine shows the current sentence's notes in `notes`, and the page fills its
+    /// translation and new-words editors when a lesson opens. The engine, the page and the
+    /// player follow `settings`, which the configuration read at start fills.
+    CVocarellView(wxWindow* parent, COutputWnd& notes, CSettingsModel& settings);
     ~CVocarellView() override;
 
-    /// The host's only way into the page (see CWebBridge::CallScript).
+    /// The host's way into the page (see CWebBridge::CallScript); the program's own calls
+    /// go through Page().
     std::string CallScript(const std::string& argument1, const std::string& argument2,
                            const std::string& functionName);
 
     CWebBridge& Bridge() { return *m_bridge; }
+    /// The page's functions, as the host calls them.
+    CLessonPage& Page() { return *m_page; }
     wxWebView* WebView() const { return m_webView; }
 
     /// The media player of the lesson's recording.
@@ -45,54 +50,27 @@ public:
     /// The click-to-read engine of the open lesson.
     CClickToReadEngine& Engine() { return *m_engine; }
 
-    /// The notes pane: the engine shows the current sentence's notes there, and the page
-    /// fills its translation and new-words editors when a lesson opens.
-    void SetNotesPane(COutputWnd* notes);
-
     /// What the page's library calls do: add a folder (path, remembered folder, remembered
     /// lesson), reselect the remembered lesson, ask for a folder to import.
     void SetLibraryHandlers(std::function<void(const std::vector<std::string>&)> addFolder,
                             std::function<void()> reselect, std::function<void()> import);
 
-    /// The library tree item of the open lesson (PageUp and PageDown start from it).
-    wxTreeItemId m_openLessonItem;
-
     /// Copies the selected text of the page to the clipboard.
     void CopyPageSelection();
-
-    void SetRemoveUnderline(const std::string& startText, bool current) override;
 
     /// The methods of window.external, by name, with their number of arguments.
     static std::vector<ExternalMethodSpec> ExternalMethods();
 
     void InvokeExternal(const std::string& method, const std::vector<std::string>& args) override;
 
-    /// What is done with the settings the page reports from the configuration at start.
-    void SetSettingsHandler(std::function<void(const CUserSettings&)> apply);
-
-    /// Sets the lesson text size and shows the page in it.
-    void ApplyContentFontSize(int size);
-
-    /// Has the page put `settings` (with the lesson key of the loaded recording) and the
+    /// Has the page put the settings (with the lesson key of the loaded recording) and the
     /// folder list into the configuration document and writes it to "Config.dt". Nothing
     /// is written while the page has not loaded the configuration.
-    void SaveConfig(const CUserSettings& settings, const std::vector<std::string>& folders);
-
-    /// Writes a document the page has given as a record file at `path`. An empty document
-    /// (the page could not answer) leaves the file as it was; a failed write is reported.
-    void WritePageDocument(const std::string& path, const std::string& document);
+    void SaveConfig(const std::vector<std::string>& folders);
 
     /// The configuration file in the program directory.
     static std::string ConfigPath();
 
-    /// Settings the view keeps: the background colour (1 grey, else white), the lesson text
-    /// size and whole-word matching of the find tool.
-    int m_bgColor = 0;
-    int m_contentFont = 20;
-    bool m_isAllMate = true;
-
-    /// Sets the player's volume, 0 to 100 (the status bar's volume slider).
-    void ApplyVolume(int volume);
     /// Sets the player's playback rate, 1.0 for the standard speed (the status bar's speed
     /// slider).
     void ApplySpeed(double rate);
@@ -116,32 +94,20 @@ private:
     void SetPreMp3(const Args& args);
     void InputMp3(const Args& args);
 
-    /// Passes the engine's notes calls on to the notes pane once there is one.
-    class CNotesLink : public ISentenceNotes
-    {
-    public:
-        void ShowSentenceNotes(int number, const std::string& annotation) override
-        {
-            if (target)
-                target->ShowSentenceNotes(number, annotation);
-        }
-        std::string AnnotationText() override { return target ? target->AnnotationText() : ""; }
-        ISentenceNotes* target = nullptr;
-    };
-
+    void FollowSettings();
     void OnNavigating(wxWebViewEvent& event);
     void OnLoadError(wxWebViewEvent& event);
 
     wxWebView* m_webView = nullptr;
+    COutputWnd& m_notes;
+    CSettingsModel& m_settings;
     std::unique_ptr<CWebBridge> m_bridge;
+    std::unique_ptr<CLessonPage> m_page;
     std::unique_ptr<IPlayer> m_player;
     CSentenceTable m_sentences;
-    CNotesLink m_notesLink;
-    COutputWnd* m_notesPane = nullptr;
     std::function<void(const std::vector<std::string>&)> m_addFolder;
     std::function<void()> m_reselect;
     std::function<void()> m_import;
-    std::function<void(const CUserSettings&)> m_applySettings;
     /// False when an unusable configuration file could not be moved aside: it is then left
     /// alone rather than replaced.
     bool m_configWritable = true;

@@ -2,6 +2,8 @@
 
 #include "TextForms.h"
 
+#include <algorithm>
+
 CUserSettings CUserSettings::FromReport(const std::vector<std::string>& values)
 {
     CUserSettings s;
@@ -20,6 +22,15 @@ CUserSettings CUserSettings::FromReport(const std::vector<std::string>& values)
     s.isAutoShowHelp = LeadingInt(text(10, "1"));
     s.isAllMate = FlagFromText(text(11, "true"));
     return s;
+}
+
+CUserSettings CUserSettings::AsStored() const
+{
+    CUserSettings stored = *this;
+    stored.volume = std::clamp(volume, 0, kMaxVolume);
+    if (stored.annotationFont <= 0)
+        stored.annotationFont = kDefaultAnnotationFont;
+    return stored;
 }
 
 std::string CUserSettings::SettingsString(const std::string& lessonKey) const

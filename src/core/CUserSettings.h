@@ -4,9 +4,7 @@
 #include <vector>
 
 /// The learner's settings as they travel between the configuration file (through the
-/// page) and the program. While the program runs each value lives with its user (the
-/// engine, the frame, the volume slider); this is the form in which they are reported at
-/// start and collected at close.
+/// page) and the program. While the program runs they live in one CSettingsModel.
 struct CUserSettings
 {
     int repeatCound = 3;     ///< plays per sentence
@@ -26,6 +24,16 @@ struct CUserSettings
     /// AutoPlay, Comparison, BgColor, Volume, ContentFont, AnnotationFont, HelpCode,
     /// IsAutoShowHelp, IsAllMate. Missing values keep their defaults.
     static CUserSettings FromReport(const std::vector<std::string>& values);
+
+    /// The volume as far as the slider goes.
+    static constexpr int kMaxVolume = 100;
+    /// The notes font height that stands for one no font can have.
+    static constexpr int kDefaultAnnotationFont = 20;
+
+    /// The values as the configuration keeps them: what the learner sees of them. A
+    /// volume beyond the slider is kept as the slider shows it, and a notes font height
+    /// no font can have as the height the notes are shown in.
+    CUserSettings AsStored() const;
 
     /// The settings string the page stores: RepeatCound, AutoNext, Span, AutoPlay,
     /// Comparison, BgColor, the lesson key, Volume, ContentFont, AnnotationFont, HelpCode,

@@ -1,15 +1,20 @@
 #include "CFileView.h"
 
+#include "CCommandTable.h"
 #include "CFileViewToolBar.h"
 #include "CMessageBox.h"
+#include "CSettingsModel.h"
 #include "CViewTree.h"
+#include "CommandMenus.h"
+#include "LessonBackground.h"
 
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
-CFileView::CFileView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+CFileView::CFileView(wxWindow* parent, CCommandTable& commands)
+    : wxPanel(parent, wxID_ANY), m_commands(commands)
 {
     m_toolBar = new CFileViewToolBar(this, ID_PROPERTIES);
     m_tree = new CViewTree(this);
@@ -22,15 +27,25 @@ CFileView::CFileView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     popupMenu = [this](wxMenu& menu, const wxPoint& position)
     { m_tree->PopupMenu(&menu, position); };
 
-    m_toolBar->Bind(
-        wxEVT_TOOL, [this](wxCommandEvent&) { RunCommand(ID_PROPERTIES); }, ID_PROPERTIES);
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(SelectedItem().IsOk()); },
-        ID_PROPERTIES);
+    auto import = [this]
+    {
+        if (importFolder)
+            importFolder();
+    };
+    commands.Add(ID_IMPORT, import);
+    commands.Add(ID_OPEN, import);
+    commands.Add(
+        ID_REMOVE, [this] { RemoveFolder(); },
+        [this] { return m_tree->IsFolderItem(SelectedItem()); });
+    commands.Add(
+        ID_PROPERTIES, [this] { ShowFolderPath(); }, [this] { return SelectedItem().IsOk(); });
+    for (int ignored : {ID_OPEN_WITH, ID_DUMMY_COMPILE, ID_EDIT_CUT, ID_EDIT_COPY})
+        commands.AddIgnored(ignored);
+    // The toolbar's button and the tree's menu items reach the pane.
+    BindCommands(*this, commands);
     m_tree->Bind(wxEVT_RIGHT_DOWN, &CFileView::OnTreeRightDown, this);
     m_tree->Bind(wxEVT_RIGHT_UP, &CFileView::OnTreeRightUp, this);
     m_tree->Bind(wxEVT_CONTEXT_MENU, &CFileView::OnTreeContextMenu, this);
-    m_tree->Bind(wxEVT_MENU, &CFileView::OnMenuCommand, this);
     Bind(wxEVT_PAINT, &CFileView::OnPaint, this);
     // The pane passes the focus on to its tree.
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_tree->SetFocus(); });
@@ -56,36 +71,12 @@ wxTreeItemId CFileView::SelectedItem() const
 
 std::unique_ptr<wxMenu> CFileView::CreateContextMenu() const
 {
-    const wxTreeItemId selected = SelectedItem();
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(MenuItemId(ID_IMPORT), "导入(&O)");
-    menu->Append(MenuItemId(ID_REMOVE), "移除(&R)");
+    AppendCommand(*menu, m_commands, ID_IMPORT, "导入(&O)");
+    AppendCommand(*menu, m_commands, ID_REMOVE, "移除(&R)");
     menu->AppendSeparator();
-    menu->Append(MenuItemId(ID_PROPERTIES), "属性(&P)...");
-    menu->Enable(MenuItemId(ID_REMOVE), m_tree->IsFolderItem(selected));
-    menu->Enable(MenuItemId(ID_PROPERTIES), selected.IsOk());
+    AppendCommand(*menu, m_commands, ID_PROPERTIES, "属性(&P)...");
     return menu;
-}
-
-void CFileView::RunCommand(int command)
-{
-    switch (command)
-    {
-    case ID_IMPORT:
-    case ID_OPEN:
-        if (importFolder)
-            importFolder();
-        break;
-    case ID_REMOVE:
-        RemoveFolder();
-        break;
-    case ID_PROPERTIES:
-        ShowFolderPath();
-        break;
-    default:
-        // The remaining commands of the pane do nothing.
-        break;
-    }
 }
 
 void CFileView::RemoveFolder()
@@ -154,15 +145,14 @@ void CFileView::OnTreeContextMenu(wxContextMenuEvent& event)
     ShowContextMenu(position);
 }
 
-void CFileView::OnMenuCommand(wxCommandEvent& event)
+void CFileView::FollowSettings(CSettingsModel& settings)
 {
-    for (int command : {ID_IMPORT, ID_REMOVE, ID_PROPERTIES})
-    {
-        if (event.GetId() == MenuItemId(command))
+    settings.Follow(
+        [this](const CUserSettings& values, SettingSet changed)
         {
-            RunCommand(command);
-            return;
-        }
-    }
-    event.Skip();
+            if (!changed.Has(Setting::BgColor))
+                return;
+            m_tree->SetBackgroundColour(LessonBackground(values.bgColor));
+            m_tree->Refresh();
+        });
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+class CCommandTable;
+class CSettingsModel;
 class CViewTree;
 class CFileViewToolBar;
 class wxMenu;
@@ -29,7 +31,8 @@ public:
         ID_EDIT_COPY = 57635,
     };
 
-    explicit CFileView(wxWindow* parent);
+    /// The pane's commands go into `commands`.
+    CFileView(wxWindow* parent, CCommandTable& commands);
     ~CFileView() override;
 
     CViewTree* Tree() const { return m_tree; }
@@ -45,11 +48,8 @@ public:
 
     /// The context menu with its items enabled for the tree's selection.
     std::unique_ptr<wxMenu> CreateContextMenu() const;
-    /// Runs one of the pane's commands.
-    void RunCommand(int command);
-
-    /// Menu items carry the commands folded below 32768, the highest item id wx allows.
-    static int MenuItemId(int command) { return command & 0x7FFF; }
+    /// The tree takes the background colour of the learner's setting.
+    void FollowSettings(CSettingsModel& settings);
 
 private:
     wxTreeItemId SelectedItem() const;
@@ -60,9 +60,9 @@ private:
     void OnTreeRightDown(wxMouseEvent& event);
     void OnTreeRightUp(wxMouseEvent& event);
     void OnTreeContextMenu(wxContextMenuEvent& event);
-    void OnMenuCommand(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
 
+    CCommandTable& m_commands;
     CFileViewToolBar* m_toolBar = nullptr;
     CViewTree* m_tree = nullptr;
 };

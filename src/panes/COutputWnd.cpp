@@ -1,6 +1,10 @@
 #include "COutputWnd.h"
 
+#include "CCommandTable.h"
 #include "COutputList.h"
+#include "CSettingsModel.h"
+#include "CommandMenus.h"
+#include "LessonBackground.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/fontenum.h>
@@ -8,7 +12,8 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
-COutputWnd::COutputWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+COutputWnd::COutputWnd(wxWindow* parent, CCommandTable& commands)
+    : wxPanel(parent, wxID_ANY), m_commands(commands)
 {
     m_tabs = new wxAuiNotebook(this, 1, wxDefaultPosition, wxDefaultSize,
                                wxAUI_NB_BOTTOM | wxAUI_NB_TAB_MOVE | wxAUI_NB_TAB_SPLIT |
@@ -43,8 +48,18 @@ COutputWnd::COutputWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     };
     m_tabs->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP,
                  [this](wxAuiNotebookEvent&) { ShowContextMenu(); });
-    Bind(wxEVT_MENU, &COutputWnd::OnMenuCommand, this, MenuItemId(ID_AUTO_TRANSLATE),
-         MenuItemId(ID_PASTE));
+
+    for (int id : {ID_CUT, ID_COPY, ID_PASTE})
+        commands.Add(id, [this, id] { RunClipboardCommand(id); });
+    commands.Add(
+        ID_AUTO_TRANSLATE, [this] { onAutoTranslate(); },
+        [this]
+        {
+            // Only a short text may be replaced, so a real translation is not lost.
+            return onAutoTranslate &&
+                   m_translation->GetValue().length() <= static_cast<size_t>(kAutoTranslateLimit);
+        });
+    BindCommands(*this, commands);
 }
 
 COutputWnd::~COutputWnd() = default;
@@ -175,22 +190,21 @@ COutputList* COutputWnd::FocusedEditor() const
 std::unique_ptr<wxMenu> COutputWnd::CreateContextMenu() const
 {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(MenuItemId(ID_COPY), "复制(&C)");
-    menu->Append(MenuItemId(ID_CUT), "剪切(&X)");
-    menu->Append(MenuItemId(ID_PASTE), "粘贴(&V)");
+    AppendCommand(*menu, m_commands, ID_COPY, "复制(&C)");
+    AppendCommand(*menu, m_commands, ID_CUT, "剪切(&X)");
+    AppendCommand(*menu, m_commands, ID_PASTE, "粘贴(&V)");
     menu->AppendSeparator();
-    menu->Append(MenuItemId(ID_AUTO_TRANSLATE), "自动翻译");
+    AppendCommand(*menu, m_commands, ID_AUTO_TRANSLATE, "自动翻译");
 
+    // Copy and cut need a selection in the editor the menu is for.
     COutputList* editor = FocusedEditor();
     long from = 0;
     long to = 0;
     if (editor)
         editor->GetSelection(&from, &to);
     const bool selected = editor && from != to;
-    menu->Enable(MenuItemId(ID_COPY), selected);
-    menu->Enable(MenuItemId(ID_CUT), selected);
-    menu->Enable(MenuItemId(ID_AUTO_TRANSLATE),
-                 m_translation->GetValue().length() <= static_cast<size_t>(kAutoTranslateLimit));
+    menu->Enable(CCommandTable::MenuId(ID_COPY), selected);
+    menu->Enable(CCommandTable::MenuId(ID_CUT), selected);
     return menu;
 }
 
@@ -200,19 +214,8 @@ void COutputWnd::ShowContextMenu()
     PopupMenu(menu.get());
 }
 
-void COutputWnd::OnMenuCommand(wxCommandEvent& event)
+void COutputWnd::RunClipboardCommand(int id)
 {
-    RunCommand(event.GetId() + kMenuIdShift);
-}
-
-void COutputWnd::RunCommand(int id)
-{
-    if (id == ID_AUTO_TRANSLATE)
-    {
-        if (onAutoTranslate)
-            onAutoTranslate();
-        return;
-    }
     COutputList* editor = FocusedEditor();
     if (!editor)
         return;
@@ -230,4 +233,16 @@ void COutputWnd::RunCommand(int id)
     default:
         break;
     }
+}
+
+void COutputWnd::FollowSettings(CSettingsModel& settings)
+{
+    settings.Follow(
+        [this](const CUserSettings& values, SettingSet changed)
+        {
+            if (changed.Has(Setting::BgColor))
+                SetEditorBackground(LessonBackground(values.bgColor));
+            if (changed.Has(Setting::AnnotationFont))
+                SetNotesFont(values.annotationFont);
+        });
 }

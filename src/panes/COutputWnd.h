@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+class CCommandTable;
 class COutputList;
+class CSettingsModel;
 class wxAuiNotebook;
 class wxAuiNotebookEvent;
 class wxMenu;
@@ -32,9 +34,9 @@ public:
     static constexpr int kAutoTranslateLimit = 30;
     /// The notes font's height in pixels until the settings give one.
     static constexpr int kDefaultFontHeight = 20;
-    static constexpr int kMenuIdShift = 0x4000;
 
-    explicit COutputWnd(wxWindow* parent);
+    /// The pane's commands go into `commands`.
+    COutputWnd(wxWindow* parent, CCommandTable& commands);
     ~COutputWnd() override;
 
     COutputList* TranslationEditor() const { return m_translation; }
@@ -73,25 +75,24 @@ public:
     /// The face name that stands for "宋体" on this system.
     static wxString NotesFaceName();
 
-    /// The menu item of a command: wx keeps item identifiers below 32767, so the items
-    /// carry the command numbers shifted down.
-    static int MenuItemId(int command) { return command - kMenuIdShift; }
+    /// The editors take the background colour and the notes font of the learner's
+    /// settings.
+    void FollowSettings(CSettingsModel& settings);
 
     /// The context menu with its items enabled for the present state.
     std::unique_ptr<wxMenu> CreateContextMenu() const;
-    /// Runs a command of the context menu.
-    void RunCommand(int id);
-    /// Called when "自动翻译" is chosen.
+    /// Called when "自动翻译" is chosen; the command is offered only once there is one.
     std::function<void()> onAutoTranslate;
 
 private:
     COutputList* FocusedEditor() const;
     void ShowContextMenu();
-    void OnMenuCommand(wxCommandEvent& event);
+    void RunClipboardCommand(int id);
     void ApplyFont(const wxFont& font);
     /// Turns the translation line of sentence `number` bold and scrolls it to the top.
     void MarkSentenceLine(int number);
 
+    CCommandTable& m_commands;
     wxAuiNotebook* m_tabs = nullptr;
     COutputList* m_translation = nullptr;
     COutputList* m_annotation = nullptr;

@@ -1,5 +1,6 @@
 #include "CStatusBarEX.h"
 
+#include "CSettingsModel.h"
 #include "SpeedRate.h"
 
 #include <wx/generic/stattextg.h>
@@ -95,4 +96,16 @@ void CStatusBarEX::ResetSpeed()
     m_speed->SetValue(kStandardSpeedPosition);
     if (speedCallback)
         speedCallback(static_cast<double>(kStandardSpeedPosition));
+}
+
+void CStatusBarEX::FollowSettings(CSettingsModel& settings)
+{
+    settings.Follow(
+        [this](const CUserSettings& values, SettingSet changed)
+        {
+            if (!changed.Has(Setting::Volume))
+                return;
+            m_volume->SetValue(std::clamp(values.volume, m_volume->GetMin(), m_volume->GetMax()));
+            m_volume->Refresh();
+        });
 }

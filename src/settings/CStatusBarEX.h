@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CSettingsModel;
 class wxGenericStaticText;
 class wxSlider;
 class wxCommandEvent;
@@ -25,6 +26,9 @@ public:
     wxSlider* SpeedSlider() const { return m_speed; }
     wxGenericStaticText* VolumeLabel() const { return m_volumeLabel; }
     wxGenericStaticText* SpeedLabel() const { return m_speedLabel; }
+
+    /// The volume slider shows the learner's volume setting, as far as it goes.
+    void FollowSettings(CSettingsModel& settings);
 
     /// Returns the speed to the standard one, as a click on the speed label does.
     void ResetSpeed();

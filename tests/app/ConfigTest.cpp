@@ -125,8 +125,8 @@ TEST_F(ConfigTest, TheFirstStartOpensTheSampleAndTheNextStartComesBackToIt)
     EXPECT_EQ(engine.Span(), 0);
     EXPECT_TRUE(engine.AutoNext());
     EXPECT_TRUE(engine.AutoPlay());
-    EXPECT_FALSE(frame->m_comparison);
-    EXPECT_TRUE(view.m_isAllMate);
+    EXPECT_FALSE(frame->Settings().Values().comparison);
+    EXPECT_TRUE(frame->Settings().Values().isAllMate);
     EXPECT_EQ(frame->StatusBarEX()->VolumeSlider()->GetValue(), 100);
     EXPECT_EQ(dynamic_cast<CWMPPlayer4&>(view.Player()).Volume(), 100);
     EXPECT_EQ(frame->NotesPane()->NotesFontHeight(), 20);
@@ -134,16 +134,25 @@ TEST_F(ConfigTest, TheFirstStartOpensTheSampleAndTheNextStartComesBackToIt)
     EXPECT_EQ(PageBody("bgColor"), "WHITE");
     EXPECT_EQ(frame->NotesPane()->TranslationEditor()->GetBackgroundColour(),
               wxColour(255, 255, 255));
-    EXPECT_EQ(frame->HelpCode, 1);
-    EXPECT_EQ(frame->IsAutoShowHelp, 1);
+    EXPECT_EQ(frame->Settings().Values().helpCode, 1);
+    EXPECT_EQ(frame->Settings().Values().isAutoShowHelp, 1);
     ASSERT_NE(engine.CurrentSentence(), nullptr);
     EXPECT_EQ(engine.CurrentSentence()->m_number, 1);
     EXPECT_TRUE(PumpUntil([&] { return view.Player().CurrentPosition() > 0.2; }));
 
     // Settings changed during the run are written at close and come back.
-    engine.SetRepeatCount(5);
-    frame->StatusBarEX()->VolumeSlider()->SetValue(40);
-    frame->NotesPane()->SetNotesFont(26);
+    frame->Settings().Change(
+        [](CUserSettings& s)
+        {
+            s.repeatCound = 5;
+            s.volume = 40;
+            s.annotationFont = 26;
+        });
+    // Every part that keeps a setting follows it.
+    EXPECT_EQ(engine.RepeatCount(), 5);
+    EXPECT_EQ(frame->StatusBarEX()->VolumeSlider()->GetValue(), 40);
+    EXPECT_EQ(dynamic_cast<CWMPPlayer4&>(view.Player()).Volume(), 40);
+    EXPECT_EQ(frame->NotesPane()->NotesFontHeight(), 26);
     const std::string stored = CloseAndRead();
     EXPECT_TRUE(Contains(stored, "RepeatCound=\"5\"")) << stored;
     EXPECT_TRUE(Contains(stored, "Volume=\"40\""));
@@ -178,8 +187,8 @@ TEST_F(ConfigTest, SettingsAreReadInTheirTextFormsAndWrittenAsTheyStandAtClose)
     EXPECT_EQ(engine.Span(), 2500);
     EXPECT_TRUE(engine.AutoNext());
     EXPECT_TRUE(engine.AutoPlay());
-    EXPECT_TRUE(frame->m_comparison);
-    EXPECT_TRUE(view.m_isAllMate);
+    EXPECT_TRUE(frame->Settings().Values().comparison);
+    EXPECT_TRUE(frame->Settings().Values().isAllMate);
     EXPECT_EQ(frame->StatusBarEX()->VolumeSlider()->GetValue(), 100);
     EXPECT_EQ(dynamic_cast<CWMPPlayer4&>(view.Player()).Volume(), 150);
     EXPECT_EQ(frame->NotesPane()->NotesFontHeight(), 24);
@@ -190,8 +199,8 @@ TEST_F(ConfigTest, SettingsAreReadInTheirTextFormsAndWrittenAsTheyStandAtClose)
                            static_cast<wxWindow*>(frame->NotesPane()->NewWordsEditor()),
                            static_cast<wxWindow*>(Tree())})
         EXPECT_EQ(grey->GetBackgroundColour(), wxColour(210, 210, 210));
-    EXPECT_EQ(frame->HelpCode, 3);
-    EXPECT_EQ(frame->IsAutoShowHelp, 0);
+    EXPECT_EQ(frame->Settings().Values().helpCode, 3);
+    EXPECT_EQ(frame->Settings().Values().isAutoShowHelp, 0);
     // The key names no lesson: the folder is listed, nothing is opened.
     EXPECT_EQ(Folders(), std::vector<std::string>{"Course"});
     EXPECT_EQ(frame->GetTitle(), "无标题 - Vocarell");
@@ -228,7 +237,7 @@ TEST_F(ConfigTest, RemovedFoldersAreGoneAndWithNoneLeftTheNextStartAsksForOne)
     EXPECT_EQ(frame->View()->Engine().LessonKey(), "Kept ?^%/What? ^1%");
     Tree()->SelectItem(removedItem);
     SetMessageAnswer(wxYES);
-    frame->LibraryPane()->RunCommand(CFileView::ID_REMOVE);
+    frame->Commands().Execute(CFileView::ID_REMOVE);
     SetMessageAnswer(wxOK);
     std::string stored = CloseAndRead();
     EXPECT_FALSE(Contains(stored, removed)) << stored;
@@ -242,7 +251,7 @@ TEST_F(ConfigTest, RemovedFoldersAreGoneAndWithNoneLeftTheNextStartAsksForOne)
 
     Tree()->SelectItem(Tree()->GetFirstChild(Tree()->GetRootItem(), cookie));
     SetMessageAnswer(wxYES);
-    frame->LibraryPane()->RunCommand(CFileView::ID_REMOVE);
+    frame->Commands().Execute(CFileView::ID_REMOVE);
     SetMessageAnswer(wxOK);
     stored = CloseAndRead();
     EXPECT_FALSE(Contains(stored, "<FolderPath>")) << stored;

@@ -1,4 +1,6 @@
 #include "FrameFixture.h"
+#include "CLessonLibrary.h"
+#include "COpenLesson.h"
 
 #include "COutputList.h"
 #include "COutputWnd.h"
@@ -27,7 +29,7 @@ CMainFrame* FrameFixture::OpenFrame()
 {
     m_frame = new CMainFrame();
     // No folder browser in an unattended run: an import is answered with "cancel".
-    m_frame->chooseFolder = [this]
+    m_frame->Library().chooseFolder = [this]
     {
         ++m_folderPrompts;
         return std::string();

@@ -5,6 +5,8 @@
 #include "CViewTree.h"
 #include "CVocarellView.h"
 #include "FrameFixture.h"
+#include "CLessonLibrary.h"
+#include "COpenLesson.h"
 #include "SampleLesson.h"
 #include "TextRecordFile.h"
 #include "WxTest.h"
@@ -65,8 +67,8 @@ protected:
     /// Imports `path` as the folder browser would hand it over.
     void Import(const std::string& path)
     {
-        m_frame->chooseFolder = [path] { return path; };
-        m_frame->ImportFolder();
+        m_frame->Library().chooseFolder = [path] { return path; };
+        m_frame->Library().ImportFolder();
     }
 
     CViewTree* Tree() { return m_frame->LibraryPane()->Tree(); }
@@ -155,9 +157,9 @@ TEST_F(LibraryTest, ImportedFoldersAreCheckedInOrderAndListTheirLessons)
     EXPECT_TRUE(Children(Find(root_, "Only directory")).empty());
     // Imported folders are collapsed and nothing is opened.
     EXPECT_FALSE(Tree()->IsExpanded(folder));
-    EXPECT_TRUE(m_frame->m_currentLessonDataPath.empty());
-    EXPECT_EQ(m_frame->m_folderMap.size(), 2u);
-    EXPECT_EQ(m_frame->m_folderMap[folder.GetID()], course);
+    EXPECT_TRUE(m_frame->Lesson().DataPath().empty());
+    EXPECT_EQ(m_frame->Library().FolderMap().size(), 2u);
+    EXPECT_EQ(m_frame->Library().FolderMap().at(folder.GetID()), course);
 }
 
 TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
@@ -171,7 +173,7 @@ TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
     const wxTreeItemId lesson = Find(folder, "Two");
 
     auto enabled = [&](int command)
-    { return pane->CreateContextMenu()->IsEnabled(CFileView::MenuItemId(command)); };
+    { return pane->CreateContextMenu()->IsEnabled(CCommandTable::MenuId(command)); };
     struct Selection
     {
         wxTreeItemId item;
@@ -201,7 +203,7 @@ TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
     Tree()->SelectItem(lesson);
     PumpFor(100);
     ClearMessages();
-    pane->RunCommand(CFileView::ID_PROPERTIES);
+    m_frame->Commands().Execute(CFileView::ID_PROPERTIES);
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].text, course);
     EXPECT_EQ(ShownMessages()[0].caption, "文件路径");
@@ -209,22 +211,22 @@ TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
 
     // Remove on a lesson does nothing; on the folder it asks first.
     ClearMessages();
-    pane->RunCommand(CFileView::ID_REMOVE);
+    m_frame->Commands().Execute(CFileView::ID_REMOVE);
     EXPECT_TRUE(ShownMessages().empty());
     Tree()->SelectItem(folder);
     SetMessageAnswer(wxNO);
-    pane->RunCommand(CFileView::ID_REMOVE);
+    m_frame->Commands().Execute(CFileView::ID_REMOVE);
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].text, "目录将被移除，是否继续?");
     EXPECT_TRUE(ShownMessages()[0].style & wxICON_QUESTION);
     EXPECT_EQ(Children(Tree()->GetRootItem()).size(), 1u);
-    EXPECT_EQ(m_frame->m_folderMap.size(), 1u);
+    EXPECT_EQ(m_frame->Library().FolderMap().size(), 1u);
 
     SetMessageAnswer(wxYES);
-    pane->RunCommand(CFileView::ID_REMOVE);
+    m_frame->Commands().Execute(CFileView::ID_REMOVE);
     SetMessageAnswer(wxOK);
     EXPECT_TRUE(Children(Tree()->GetRootItem()).empty());
-    EXPECT_TRUE(m_frame->m_folderMap.empty());
+    EXPECT_TRUE(m_frame->Library().FolderMap().empty());
     EXPECT_TRUE(fs::exists(course + "/One.lrc"));
 
     // The folder can come back under its name.
@@ -282,7 +284,7 @@ TEST_F(LibraryTest, OpeningALessonRendersPlaysAndStoresItsNotesOnLeaving)
               "4");
     EXPECT_EQ(frame->NotesPane()->TranslationText(), "1.第一句\r\n2.第二句\r\n");
     EXPECT_EQ(frame->NotesPane()->NewWordsText(), "line\nticket");
-    EXPECT_EQ(frame->m_currentLessonDataPath, course + "/Zed.run");
+    EXPECT_EQ(frame->Lesson().DataPath(), course + "/Zed.run");
     // Auto-play is on: the first sentence is current and sounding.
     CRun* current = view.Engine().CurrentSentence();
     ASSERT_NE(current, nullptr);
@@ -311,7 +313,7 @@ TEST_F(LibraryTest, OpeningALessonRendersPlaysAndStoresItsNotesOnLeaving)
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_NE(ShownMessages()[0].text.find("Zed.lrc"), std::string::npos);
     EXPECT_EQ(frame->GetTitle().utf8_string(), title);
-    EXPECT_EQ(frame->m_currentLessonDataPath, course + "/" + title + ".run");
+    EXPECT_EQ(frame->Lesson().DataPath(), course + "/" + title + ".run");
     EXPECT_EQ(view.Sentences().Count(), 4u);
 }
 
@@ -338,7 +340,7 @@ TEST_F(LibraryTest, PageDownStopsAtTheLastLessonAndALessonWithoutRecordingSaysSo
     // Removing the folder of the open lesson leaves the lesson open, with nowhere to go.
     Tree()->SelectItem(folder);
     SetMessageAnswer(wxYES);
-    frame->LibraryPane()->RunCommand(CFileView::ID_REMOVE);
+    frame->Commands().Execute(CFileView::ID_REMOVE);
     SetMessageAnswer(wxOK);
     EXPECT_EQ(frame->GetTitle(), "Two");
     EXPECT_EQ(frame->View()->Sentences().Count(), 4u);
@@ -358,7 +360,7 @@ TEST_F(LibraryTest, BilingualDisplayAsksForATranslationOnlyWhenToldTo)
                         "<Data><Translation>一\r\n二\r\n三\r\n四</Translation></Data>");
     Import(course);
     const wxTreeItemId folder = Find(Tree()->GetRootItem(), "Course");
-    frame->m_comparison = true;
+    frame->Settings().Change([](CUserSettings& s) { s.comparison = true; });
     auto translationLines = [&]
     {
         return view.CallScript("String(document.querySelectorAll('a[id$=Translation]').length)", "",
@@ -374,7 +376,7 @@ TEST_F(LibraryTest, BilingualDisplayAsksForATranslationOnlyWhenToldTo)
     EXPECT_EQ(view.CallScript("String(document.getElementsByTagName('li').length)", "", "eval"),
               "4");
     EXPECT_EQ(translationLines(), "0");
-    EXPECT_TRUE(frame->m_comparison);
+    EXPECT_TRUE(frame->Settings().Values().comparison);
 
     ClearMessages();
     Tree()->SelectItem(Find(folder, "Translated"));

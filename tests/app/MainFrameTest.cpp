@@ -6,6 +6,8 @@
 #include "CViewTree.h"
 #include "CVocarellView.h"
 #include "FrameFixture.h"
+#include "CLessonLibrary.h"
+#include "COpenLesson.h"
 #include "WxTest.h"
 
 #include <wx/app.h>
@@ -66,30 +68,35 @@ TEST_F(MainFrameTest, ToolbarHasTheSevenButtonsInOrderWithIconsAndPrompts)
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0).utf8_string(), "就绪");
 }
 
-TEST_F(MainFrameTest, ToolbarCommandsReachTheFrameTheViewOrTheApplication)
+TEST_F(MainFrameTest, ToolbarCommandsRunFromTheTableAndUnbuiltOnesAreDisabled)
 {
     CMainFrame* frame = OpenFrame();
-    std::vector<int> reachedView;
+    wxAuiToolBar* toolBar = frame->ToolBar();
     std::vector<int> reachedApp;
-    auto recordView = [&](wxCommandEvent& event) { reachedView.push_back(event.GetId()); };
     auto recordApp = [&](wxCommandEvent& event) { reachedApp.push_back(event.GetId()); };
-    frame->View()->Bind(wxEVT_MENU, recordView);
     wxTheApp->Bind(wxEVT_MENU, recordApp);
+    const int promptsBefore = m_folderPrompts;
 
     for (int id : {32783, 32789, 32791, 32799, 32852, 57670, 32834})
     {
         wxCommandEvent command(wxEVT_TOOL, id);
-        command.SetEventObject(frame->ToolBar());
-        frame->ToolBar()->ProcessWindowEvent(command);
+        command.SetEventObject(toolBar);
+        toolBar->ProcessWindowEvent(command);
     }
     PumpFor(50);
-    frame->View()->Unbind(wxEVT_MENU, recordView);
     wxTheApp->Unbind(wxEVT_MENU, recordApp);
 
-    // The frame keeps import, bilingual and help; settings, find and sync go to the view
-    // and no further; About goes on to the application.
-    EXPECT_EQ(reachedView, (std::vector<int>{32789, 32799, 32852}));
+    // Import asks for a folder; the commands that are not built do nothing; About goes on
+    // to the application.
+    EXPECT_EQ(m_folderPrompts, promptsBefore + 1);
     EXPECT_EQ(reachedApp, (std::vector<int>{32834}));
+
+    toolBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    PumpFor(50);
+    for (int id : {32783, 32834})
+        EXPECT_TRUE(toolBar->GetToolEnabled(id)) << id;
+    for (int id : {32789, 32791, 32799, 32852, 57670})
+        EXPECT_FALSE(toolBar->GetToolEnabled(id)) << id;
 }
 
 TEST_F(MainFrameTest, PanesAreDockedLeftAndBottomAndTheTreeIsReady)
@@ -119,9 +126,9 @@ TEST_F(MainFrameTest, PanesAreDockedLeftAndBottomAndTheTreeIsReady)
     wxAuiToolBarItem* properties = frame->LibraryPane()->ToolBar()->FindTool(135);
     ASSERT_NE(properties, nullptr);
     EXPECT_EQ(properties->GetLabel().utf8_string(), "属性");
-    EXPECT_TRUE(frame->m_folderMap.empty());
-    EXPECT_FALSE(frame->m_preselectFolderItem.IsOk());
-    EXPECT_TRUE(frame->m_currentLessonDataPath.empty());
+    EXPECT_TRUE(frame->Library().FolderMap().empty());
+    EXPECT_FALSE(frame->Library().PreselectFolderItem().IsOk());
+    EXPECT_TRUE(frame->Lesson().DataPath().empty());
 }
 
 TEST_F(MainFrameTest, LayoutAndPlacementSurviveARestart)

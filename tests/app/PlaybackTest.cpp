@@ -1,5 +1,9 @@
 #include "CCodePage.h"
+#include "CFileView.h"
+#include "CLessonLibrary.h"
+#include "COpenLesson.h"
 #include "COutputWnd.h"
+#include "CViewTree.h"
 #include "CVocarellView.h"
 #include "FrameFixture.h"
 #include "LyricText.h"
@@ -9,6 +13,7 @@
 
 #include <wx/uiaction.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -25,7 +30,7 @@ protected:
         const TextReadResult lrc = ReadLyricText(ReadSampleLesson().lrcPath, "GB18030");
         EXPECT_TRUE(lrc.ok) << lrc.error;
         frame->NotesPane()->InitialiseTranslationFromXML("1.第一句\n2.第二句\n3.第三句");
-        EXPECT_EQ(view.CallScript(lrc.text, "", "AddRun"), "Sally's First Train Ride");
+        EXPECT_EQ(view.Page().AddRun(lrc.text, ""), "Sally's First Train Ride");
         view.Engine().LoadRecording(ReadSampleLesson().mp3Path, "示例", "Sally's First Train Ride");
         return view;
     }
@@ -85,8 +90,18 @@ TEST_F(PlaybackTest, StoringTheLessonWritesItsNotesAndReadsThemBack)
 {
     CVocarellView& view = OpenSampleLesson();
     COutputWnd* notes = m_frame->NotesPane();
-    const std::string dataPath = MakeTempDir("vocarell-lesson") + "/Lesson.run";
-    m_frame->m_currentLessonDataPath = dataPath;
+    // A copy of the sample lesson, opened through the library, so the store has its file.
+    const std::string course = MakeTempDir("vocarell-lesson") + "/Course";
+    std::filesystem::create_directories(course);
+    std::filesystem::copy_file(ReadSampleLesson().lrcPath, course + "/Lesson.lrc");
+    std::filesystem::copy_file(ReadSampleLesson().mp3Path, course + "/Lesson.mp3");
+    m_frame->Library().AddLessonFolder(course, "", "");
+    CViewTree* tree = m_frame->LibraryPane()->Tree();
+    wxTreeItemIdValue cookie;
+    tree->SelectItem(tree->GetFirstChild(tree->GetLastChild(tree->GetRootItem()), cookie));
+    const std::string dataPath = course + "/Lesson.run";
+    ASSERT_EQ(m_frame->Lesson().DataPath(), dataPath);
+    notes->InitialiseTranslationFromXML("1.第一句\n2.第二句\n3.第三句");
 
     CRun* first = view.Engine().CurrentSentence();
     ASSERT_NE(first, nullptr);
@@ -109,14 +124,14 @@ TEST_F(PlaybackTest, StoringTheLessonWritesItsNotesAndReadsThemBack)
 
     // Reading the document back fills the editors and, after rendering, the sentences.
     notes->EmptyLessonTexts();
-    EXPECT_EQ(view.CallScript(stored.text, "", "OpenCreateXMLMp3Data"),
+    EXPECT_EQ(view.Page().OpenCreateXMLMp3Data(stored.text),
               "1.第一句\r\n2.第二句\r\n3.第三句\r\n");
     EXPECT_EQ(notes->NewWordsText(), "platform\nticket");
     EXPECT_NE(notes->TranslationText().find("2.第二句"), std::string::npos);
     const std::string firstStart = first->m_startText;
     view.Sentences().ClearSentences();
     view.Engine().ForgetCurrentSentence();
-    view.CallScript(ReadLyricText(ReadSampleLesson().lrcPath).text, "", "AddRun");
+    view.Page().AddRun(ReadLyricText(ReadSampleLesson().lrcPath).text, "");
     CRun* reloaded = view.Sentences().FindSentence(firstStart);
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->m_annotation, "ride: 乘坐 <&>");

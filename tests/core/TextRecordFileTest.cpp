@@ -1,3 +1,4 @@
+#include "StoredDocument.h"
 #include "TextRecordFile.h"
 #include "TestFiles.h"
 #include "UnicodeText.h"
@@ -226,4 +227,35 @@ TEST(TextRecordFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
         EXPECT_EQ(ReadBytes(path), before);
         EXPECT_EQ(folder.Entries().size(), 2u);
     }
+}
+
+TEST(StoredDocument, SaysWhetherThereIsADocumentOrWhyItCannotBeUsed)
+{
+    TempFolder folder;
+    std::string record;
+    ASSERT_TRUE(EncodeTextRecord("<Data/>", record));
+    WriteBytes(folder.Path("good.run"), record);
+    WriteBytes(folder.Path("empty.run"), Bytes({0xFF, 0xFE, 0xFF, 0x00}));
+    WriteBytes(folder.Path("short.run"), Bytes({0xFF, 0xFE, 0xFF, 0x40, 0x41, 0x00}));
+    std::filesystem::create_directories(folder.Path("folder.run"));
+
+    struct Case
+    {
+        const char* name;
+        StoredDocument::State state;
+    };
+    for (const Case& c : {Case{"good.run", StoredDocument::State::Read},
+                          Case{"none.run", StoredDocument::State::Missing},
+                          Case{"empty.run", StoredDocument::State::Empty},
+                          Case{"short.run", StoredDocument::State::Unreadable},
+                          Case{"folder.run", StoredDocument::State::Unreadable}})
+    {
+        const StoredDocument document = ReadStoredDocument(folder.Path(c.name));
+        EXPECT_EQ(document.state, c.state) << c.name;
+        EXPECT_EQ(document.HasText(), c.state == StoredDocument::State::Read) << c.name;
+        EXPECT_EQ(document.problem.empty(), c.state == StoredDocument::State::Read ||
+                                                c.state == StoredDocument::State::Missing)
+            << c.name;
+    }
+    EXPECT_EQ(ReadStoredDocument(folder.Path("good.run")).text, "<Data/>");
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <wx/treebase.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CFileView;
+class CViewTree;
+class wxWindow;
+
+/// The learner's library: the imported folders shown in the library pane's tree, each
+/// with its lessons, and the lesson to reopen at start.
+class CLessonLibrary
+{
+public:
+    /// `pane` shows the library; message boxes open over `parent`.
+    CLessonLibrary(CFileView& pane, wxWindow* parent);
+
+    /// Adds a folder of lessons after checking that it exists, that no folder of the same
+    /// name is there yet and that it holds LRC files. The remembered folder and lesson
+    /// choose the items to reselect at start.
+    void AddLessonFolder(const std::string& path, const std::string& rememberedFolder,
+                         const std::string& rememberedLesson);
+    /// Asks for a folder and adds it.
+    void ImportFolder();
+    /// Reopens the lesson remembered at start by selecting it in the tree.
+    void SetPreMp3();
+
+    /// The folder of a folder item; "" for any other item.
+    std::string FolderPathOf(const wxTreeItemId& folder) const;
+    /// The folders of the library, as the configuration stores them.
+    std::vector<std::string> FolderPaths() const;
+    /// Each folder item's id with its folder.
+    const std::map<void*, std::string>& FolderMap() const { return m_folderMap; }
+    const wxTreeItemId& PreselectFolderItem() const { return m_preselectFolderItem; }
+    const wxTreeItemId& PreselectLessonItem() const { return m_preselectLessonItem; }
+
+    /// How a folder is chosen for import (a folder browser; tests answer themselves).
+    std::function<std::string()> chooseFolder;
+    /// Told of a folder item that is about to be removed, so nothing keeps its items.
+    std::function<void(const wxTreeItemId& folder)> onForgetFolder;
+
+private:
+    void ForgetFolder(const wxTreeItemId& folder);
+
+    CViewTree& m_tree;
+    wxWindow* m_parent;
+    /// The folder of each folder item, keyed by the item's id.
+    std::map<void*, std::string> m_folderMap;
+    /// The folder item to expand and the lesson item to select once the tree is filled
+    /// at start.
+    wxTreeItemId m_preselectFolderItem;
+    wxTreeItemId m_preselectLessonItem;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <wx/treebase.h>
+
+#include <functional>
+#include <string>
+
+class CClickToReadEngine;
+class CLessonLibrary;
+class CLessonPage;
+class COutputWnd;
+class CSentenceTable;
+class CSettingsModel;
+class CViewTree;
+class IPlayer;
+class wxWindow;
+
+/// The parts of the program an open lesson spreads over.
+struct LessonParts
+{
+    CViewTree& tree;
+    CLessonLibrary& library;
+    CLessonPage& page;
+    CClickToReadEngine& engine;
+    CSentenceTable& sentences;
+    IPlayer& player;
+    COutputWnd& notes;
+    CSettingsModel& settings;
+    /// Message boxes open over it.
+    wxWindow* parent;
+};
+
+/// The lesson that is open: its tree item, its three files and what the learner added to
+/// it. Opening reads the lyric and data files, renders the lesson and loads its recording;
+/// storing writes the data file from the sentences and the notes editors.
+class COpenLesson
+{
+public:
+    explicit COpenLesson(const LessonParts& parts) : m_parts(parts) {}
+
+    /// Opens the lesson selected in the library tree: stores the open one while a sentence
+    /// of it is current, reads the new one's lyric and data files, renders it and loads
+    /// its recording. Selecting a folder item only stores and stops.
+    void OpenSelected(bool reportMissingTranslation);
+
+    /// Writes the open lesson's data file; nothing before a lesson was opened.
+    void Store();
+
+    /// Something the learner added to the lesson changed.
+    void MarkChanged() { m_changed = true; }
+    /// Whether something changed since the lesson was opened or last stored.
+    bool HasChanges() const { return m_changed; }
+
+    /// The library tree item of the open lesson (PageUp and PageDown start from it).
+    const wxTreeItemId& Item() const { return m_item; }
+    /// A folder is leaving the library: the open lesson stays open, but has no item to move
+    /// on from when it lay in that folder.
+    void ForgetFolder(const wxTreeItemId& folder);
+    /// Selects the lesson before or after the open one in its folder; nothing at either end.
+    void SelectNeighbour(bool next);
+
+    /// The full path of the open lesson's data file; empty with no lesson open.
+    const std::string& DataPath() const { return m_dataPath; }
+
+    /// Told after a recording was loaded: "" when it plays, its path when it cannot.
+    std::function<void(const std::string& unplayableRecording)> onRecordingLoaded;
+    /// Told of the lesson's caption, its lyric file's title.
+    std::function<void(const std::string& caption)> onCaption;
+
+private:
+    void Open(const wxTreeItemId& item, const std::string& folderPath,
+              bool reportMissingTranslation);
+    std::string ReadStoredData();
+
+    LessonParts m_parts;
+    wxTreeItemId m_item;
+    std::string m_dataPath;
+    bool m_changed = false;
+};

@@ -1,0 +1,99 @@
+#include "CLessonPage.h"
+
+#include "CSentenceTable.h"
+#include "CWebBridge.h"
+#include "TextForms.h"
+
+bool CLessonPage::IsLoaded() const
+{
+    return m_bridge.IsPageLoaded();
+}
+
+std::string CLessonPage::Call(const char* function, const std::string& argument1,
+                              const std::string& argument2)
+{
+    return m_bridge.CallScript(argument1, argument2, function);
+}
+
+bool CLessonPage::OpenCreateXMLConfig(const std::string& text)
+{
+    return Call("OpenCreateXMLConfig", text) != "0";
+}
+
+std::string CLessonPage::SetUserDataToXML(const CUserSettings& settings,
+                                          const std::string& lessonKey,
+                                          const std::vector<std::string>& folders)
+{
+    return Call("SetUserDataToXML", settings.SettingsString(lessonKey), FolderString(folders));
+}
+
+std::string CLessonPage::OpenCreateXMLMp3Data(const std::string& text)
+{
+    return Call("OpenCreateXMLMp3Data", text);
+}
+
+void CLessonPage::RemoveRuns()
+{
+    Call("RemoveRuns");
+}
+
+void CLessonPage::AddAnnotationsToXML(const CSentenceTable& sentences)
+{
+    // Every sentence goes over in one call: a call per sentence costs far more than the
+    // page's work on it. Times and numbers hold no "?" or "^"; notes are escaped.
+    std::string records;
+    std::string annotations;
+    sentences.ForEach(
+        [&](CRun& run)
+        {
+            if (!records.empty())
+            {
+                records += '?';
+                annotations += '?';
+            }
+            records += run.m_startText + "^" + std::to_string(run.m_count) + "^" +
+                       std::to_string(run.m_endAdjust);
+            annotations += EscapeField(run.m_annotation);
+        });
+    Call("AddAnnotationsToXML", records, annotations);
+}
+
+void CLessonPage::AddNewWordsToXML(const std::string& newWords)
+{
+    Call("AddNewWordsToXML", newWords);
+}
+
+std::string CLessonPage::AddTranslationToXML(const std::string& translation)
+{
+    return Call("AddTranslationToXML", translation);
+}
+
+std::string CLessonPage::AddRun(const std::string& lyricText, const std::string& translation)
+{
+    return Call("AddRun", lyricText, translation);
+}
+
+void CLessonPage::SetNewWordsColor(const std::string& newWords)
+{
+    Call("SetNewWordsColor", newWords);
+}
+
+void CLessonPage::SetRemoveUnderline(const std::string& startText, bool current)
+{
+    Call("SetRemoveUnderline", startText, current ? "true" : "false");
+}
+
+std::string CLessonPage::GetSelectText()
+{
+    return Call("GetSelectText");
+}
+
+void CLessonPage::SetBackgroundColor(int color)
+{
+    Call("SetBackgroundColor", std::to_string(color));
+}
+
+void CLessonPage::SetContentFontSize(int size)
+{
+    Call("SetContentFontSize", std::to_string(size));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "CUserSettings.h"
+#include "IEnginePage.h"
+
+#include <string>
+#include <vector>
+
+class CSentenceTable;
+class CWebBridge;
+
+/// The lesson page as the host sees it: one method for each page function the host calls.
+/// Values that travel inside "?"- or "^"-joined strings are escaped here, so a "?" in a
+/// title or a note can never shift the values after it. No other class names a page
+/// function.
+///
+/// Every method goes through the bridge; while the page is not loaded it refuses, and a
+/// method gives the empty or false answer.
+class CLessonPage : public IEnginePage
+{
+public:
+    explicit CLessonPage(CWebBridge& bridge) : m_bridge(bridge) {}
+
+    bool IsLoaded() const;
+
+    // ---- the configuration document ------------------------------------------------------
+    /// Loads the configuration text (an empty text builds the defaults) and has the page
+    /// report the settings and folders. False when a text was given that the page cannot
+    /// use: it has taken the defaults then.
+    bool OpenCreateXMLConfig(const std::string& text);
+    /// The configuration document holding `settings`, the lesson key and the folders;
+    /// "" when the page could not answer.
+    std::string SetUserDataToXML(const CUserSettings& settings, const std::string& lessonKey,
+                                 const std::vector<std::string>& folders);
+
+    // ---- the lesson data document --------------------------------------------------------
+    /// Loads a lesson's stored data (an empty text starts afresh); the page hands the
+    /// translation and the new words to the host. Returns the numbered translation.
+    std::string OpenCreateXMLMp3Data(const std::string& text);
+    /// Takes every sentence entry out of the document.
+    void RemoveRuns();
+    /// Puts one entry per sentence of `sentences` into the document, in one call.
+    void AddAnnotationsToXML(const CSentenceTable& sentences);
+    void AddNewWordsToXML(const std::string& newWords);
+    /// Sets the translation and returns the whole document to store; "" when the page
+    /// could not answer.
+    std::string AddTranslationToXML(const std::string& translation);
+
+    // ---- the rendered lesson -------------------------------------------------------------
+    /// Renders the lyric text, with a translation line under each sentence when
+    /// `translation` is not empty; the page registers each sentence with the host. Returns
+    /// the lyric file's title.
+    std::string AddRun(const std::string& lyricText, const std::string& translation);
+    /// Colours every listed new word in the lesson.
+    void SetNewWordsColor(const std::string& newWords);
+    void SetRemoveUnderline(const std::string& startText, bool current) override;
+    /// The text selected in the page.
+    std::string GetSelectText();
+
+    // ---- the page's look -----------------------------------------------------------------
+    /// 1 grey, anything else white.
+    void SetBackgroundColor(int color);
+    void SetContentFontSize(int size);
+
+private:
+    std::string Call(const char* function, const std::string& argument1 = "",
+                     const std::string& argument2 = "");
+
+    CWebBridge& m_bridge;
+};
