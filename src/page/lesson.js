@@ -35,7 +35,8 @@ document.addEventListener("drop", function (e) {
 var LAST_END = "6000";
 
 // Renders the lesson in the LRC text `strLrc`, with the numbered translation when it is
-// not "", registers each sentence with the host and returns the title.
+// not "", registers each sentence with the host and returns the title. A text without a
+// timed line leaves an empty list.
 function AddRun(strLrc, translation) {
     translation = translation == null ? "" : String(translation);
     var lesson = ReadLrc(strLrc);
@@ -60,13 +61,11 @@ function AddRun(strLrc, translation) {
         items.appendChild(SentenceItem(ToID(start), start + "?" + end,
             sentences[k].lines.join("\n"), line));
     }
-    if (n > 0) {
-        // A field being stepped is about to go with the old lesson.
-        StopNumberRepeat();
-        var list = document.getElementById("Run");
-        list.textContent = "";
-        list.appendChild(items);
-    }
+    // A field being stepped is about to go with the old lesson.
+    StopNumberRepeat();
+    var list = document.getElementById("Run");
+    list.textContent = "";
+    list.appendChild(items);
 
     SendAnnotation("", "");
     window.external.CreateNumberButton();

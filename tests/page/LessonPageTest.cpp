@@ -197,13 +197,16 @@ TEST_F(LessonPage, TranslationLinesPairOnlyWhenPresent)
               "One|-|Three");
 }
 
-TEST_F(LessonPage, ALessonWithoutTimedLinesKeepsTheListButStillFinishes)
+TEST_F(LessonPage, ALessonWithoutTimedLinesLeavesNoSentencesButStillFinishes)
 {
+    Call("OpenCreateXMLMp3Data",
+         "<Data><Runs><Run Time=\"1\" Count=\"3\" EndAdjust=\"0\">note</Run></Runs></Data>");
     Render("[00:01.00]A\r\n[00:02.00]B");
-    Render("[ti:Notes only]\r\nno tags here [00:05]");
+    EXPECT_EQ(Render("[ti:Notes only]\r\nno tags here [00:05]"), "Notes only");
     EXPECT_TRUE(m_host.CallsTo("CreateRun").empty());
+    EXPECT_TRUE(m_host.CallsTo("InitialiseRunFromXML").empty());
     EXPECT_EQ(m_host.CallsTo("CreateNumberButton").size(), 1u);
-    EXPECT_EQ(Eval("document.querySelectorAll('#Run > li').length"), "2");
+    EXPECT_EQ(Eval("document.getElementById('Run').childNodes.length"), "0");
     EXPECT_EQ(Eval("lrcText"), "");
 }
 
