@@ -16,6 +16,9 @@ using Args = std::vector<std::string>;
 
 const std::string kBom = "\xEF\xBB\xBF";
 
+const std::pair<const char*, const char*> kLineEnds[] = {
+    {"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+
 /// `text` with each LF replaced by `lineEnd`.
 std::string WithLineEnds(const std::string& text, const std::string& lineEnd)
 {
@@ -185,7 +188,8 @@ TEST_F(LrcPage, FilesWithCrOrCrLfLineEndsKeepTheirSentencesAndKeys)
     }
 
     // Times out of order are put in order now; each key still names the same text.
-    const Rendered mixed = RenderFile("[ti:Mixed]\r\n[00:20.00]C\r\n[00:05.00]A\r\n[00:10.00]B\r\n");
+    const Rendered mixed =
+        RenderFile("[ti:Mixed]\r\n[00:20.00]C\r\n[00:05.00]A\r\n[00:10.00]B\r\n");
     std::vector<std::string> keyed;
     for (const std::string& sentence : mixed.sentences)
         keyed.push_back(sentence.substr(0, sentence.find('|')) + "|" +
@@ -272,11 +276,9 @@ TEST_F(LrcPage, TagFormsOrderSharedTimesAndOffsetWithEveryLineEnd)
                 id[id.find('.')] = 'n';
             sentences.push_back(id + "|" + time + "?" + end + "|" + c.sentences[k].second);
         }
-        for (const char* lineEnd : {"\n", "\r\n", "\r"})
+        for (const auto& [lineEndName, lineEnd] : kLineEnds)
         {
-            SCOPED_TRACE(std::string(c.name) + (lineEnd[0] == '\n'   ? ", LF"
-                                                : lineEnd[1] == '\n' ? ", CR LF"
-                                                                     : ", CR"));
+            SCOPED_TRACE(std::string(c.name) + ", " + lineEndName);
             const Rendered r = Render(WithLineEnds(c.lrc, lineEnd));
             EXPECT_EQ(r.title, c.title);
             EXPECT_EQ(r.runs, runs);
@@ -292,7 +294,7 @@ TEST_F(LrcPage, ABilingualLessonReadsAlikeInEveryEncodingAndLineEnd)
     const std::vector<Args> runs = {{"1", "3", "3", "3", "1"}, {"3", "6000", "1", "3", "2"}};
     const std::vector<std::string> sentences = {"Run1|1?3|Good morning.\n早上好。",
                                                 "Run3|3?6000|How are you?\n你好吗？"};
-    for (const char* lineEnd : {"\n", "\r\n", "\r"})
+    for (const auto& [lineEndName, lineEnd] : kLineEnds)
     {
         const std::string text = WithLineEnds(lesson, lineEnd);
         const std::vector<std::pair<const char*, std::string>> files = {
@@ -303,9 +305,7 @@ TEST_F(LrcPage, ABilingualLessonReadsAlikeInEveryEncodingAndLineEnd)
         };
         for (const auto& [encoding, bytes] : files)
         {
-            SCOPED_TRACE(std::string(encoding) + " with line end " +
-                         std::to_string(std::string(lineEnd).size()) + " " +
-                         std::to_string(lineEnd[0]));
+            SCOPED_TRACE(std::string(encoding) + ", " + lineEndName);
             const Rendered r = RenderFile(bytes);
             EXPECT_EQ(r.title, "第五课");
             EXPECT_EQ(r.runs, runs);
