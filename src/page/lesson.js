@@ -32,66 +32,50 @@ document.addEventListener("drop", function (e) {
 // ---------------------------------------------------------------------------------------
 // Lesson rendering
 
-// "[", digits, ":", digits, ".", digits, "]": a tag without the fraction is no time tag.
-var TIME_TAG = /\[(\d*:\d*\.\d*)\]/;
-var TITLE_TAG = "[ti:";
 var LAST_END = "6000";
 
+// Renders the lesson in the LRC text `strLrc`, with the numbered translation when it is
+// not "", registers each sentence with the host and returns the title. A text without a
+// timed line leaves an empty list.
 function AddRun(strLrc, translation) {
-    strLrc = strLrc == null ? "" : String(strLrc);
     translation = translation == null ? "" : String(translation);
-
-    var timedLines = [];
-    var titleLine = null;
-    var pieces = strLrc.split("\r");
-    for (var p = 0; p < pieces.length; p++) {
-        var piece = pieces[p];
-        var tag = TIME_TAG.exec(piece);
-        if (tag) {
-            timedLines.push(piece.substring(tag.index));
-        }
-        var titleAt = piece.indexOf(TITLE_TAG);
-        if (titleAt >= 0) {
-            titleLine = piece.substring(titleAt);
-        }
-    }
-
-    lrcText = "";
-    var title = titleLine === null ? "" : titleLine.replace(TITLE_TAG, "").replace("]", "");
+    var lesson = ReadLrc(strLrc);
+    var sentences = lesson.sentences;
     var translationLines = RemoveNumber(translation).split("\n");
 
-    var times = timedLines.map(GetTime);
-    var n = timedLines.length;
+    lrcText = "";
+    var n = sentences.length;
     var items = document.createDocumentFragment();
     registeredTimes = {};
     for (var k = 0; k < n; k++) {
-        var text = timedLines[k].replace(TIME_TAG, "");
-        lrcText += text + "\r";
-        var start = times[k];
-        var end = k + 1 < n ? times[k + 1] : LAST_END;
-        var before = k > 0 ? times[k - 1] : times[n - 1];
+        // The lesson text keeps one line per sentence, as the translation lines pair with
+        // the sentences by their place.
+        lrcText += sentences[k].lines.join(" ") + "\r";
+        var start = sentences[k].time;
+        var end = k + 1 < n ? sentences[k + 1].time : LAST_END;
+        var before = k > 0 ? sentences[k - 1].time : sentences[n - 1].time;
         registeredTimes[start] = true;
         window.external.CreateRun(start, end, before, 3, k + 1);
 
         var line = translation !== "" && k < translationLines.length ? translationLines[k] : "";
-        items.appendChild(SentenceItem(ToID(start), start + "?" + end, text, line));
+        items.appendChild(SentenceItem(ToID(start), start + "?" + end,
+            sentences[k].lines.join("\n"), line));
     }
-    if (n > 0) {
-        // A field being stepped is about to go with the old lesson.
-        StopNumberRepeat();
-        var list = document.getElementById("Run");
-        list.textContent = "";
-        list.appendChild(items);
-    }
+    // A field being stepped is about to go with the old lesson.
+    StopNumberRepeat();
+    var list = document.getElementById("Run");
+    list.textContent = "";
+    list.appendChild(items);
 
     SendAnnotation("", "");
     window.external.CreateNumberButton();
-    return title;
+    return lesson.title;
 }
 
 // One list item: the show/hide button, the sentence anchor, the holder of the end-adjust
 // field and, with a translation line, a second button and the translation anchor. Texts
-// go in as text, so a lyric line never becomes markup.
+// go in as text, so a lyric line never becomes markup; the lines of a sentence that several
+// lines share are shown one under the other.
 function SentenceItem(id, name, text, translationLine) {
     var parts = SentenceItemParts();
     var item = parts.item.cloneNode(true);
@@ -176,26 +160,6 @@ function ShowHideRun(button) {
         button.textContent = "隐藏";
     }
     return "1";
-}
-
-// The time text of a line's first time tag.
-function GetTime(strRun) {
-    var tag = TIME_TAG.exec(strRun);
-    return tag ? StringTimeToDouble(tag[1]) : "0";
-}
-
-// "mm:ss.xx" to seconds, in the script's shortest number form ("76.23", "5").
-function StringTimeToDouble(strTime) {
-    var parts = String(strTime).split(":");
-    if (parts.length < 2) {
-        return "0";
-    }
-    return String(DecimalOrZero(parts[0]) * 60 + DecimalOrZero(parts[1]));
-}
-
-function DecimalOrZero(text) {
-    var value = parseFloat(text);
-    return isNaN(value) ? 0 : value;
 }
 
 function ToID(strID) {

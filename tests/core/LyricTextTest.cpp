@@ -21,8 +21,11 @@ const std::string kLesson = "[ti:第一课 Sally]\r\n"
 TEST(LyricText, SameLessonInEveryEncodingGivesTheSameLines)
 {
     std::string singleCr = kLesson;
+    std::string lfOnly = kLesson;
     for (std::size_t pos; (pos = singleCr.find("\r\n")) != std::string::npos;)
         singleCr.erase(pos + 1, 1);
+    for (std::size_t pos; (pos = lfOnly.find("\r\n")) != std::string::npos;)
+        lfOnly.erase(pos, 1);
 
     const struct
     {
@@ -34,6 +37,8 @@ TEST(LyricText, SameLessonInEveryEncodingGivesTheSameLines)
         {"UTF-8 with byte-order mark", kBom + kLesson, "\uFEFF" + kLesson},
         {"GB18030", Encode(kLesson, "GB18030"), kLesson},
         {"UTF-16LE", Utf16File(kLesson), singleCr},
+        {"UTF-16LE with LF line ends", Utf16File(lfOnly), singleCr},
+        {"UTF-8 with LF line ends", lfOnly, lfOnly},
     };
     TempFolder folder;
     for (const auto& c : cases)
@@ -56,12 +61,11 @@ TEST(LyricText, EdgeCasesOfEachBranch)
         std::string bytes;
         std::string text;
     } cases[] = {
-        {"UTF-16: blank line, the next line starts with LF", Utf16File("a\r\n\r\nb\r\n"),
-         "a\r\nb\r"},
-        {"UTF-16: two blank lines", Utf16File("a\r\n\r\n\r\nb\r\n"), "a\r\n\rb\r"},
+        {"UTF-16: blank lines are dropped", Utf16File("a\r\n\r\n\r\nb\r\n\n\r"), "a\rb\r"},
+        {"UTF-16: CR LF, CR and LF mixed", Utf16File("a\r\nb\rc\nd\n\re"), "a\rb\rc\rd\re\r"},
         {"UTF-16: last line without a break is kept", Utf16File("a\r\nlast"), "a\rlast\r"},
         {"UTF-16: CR-only line ends keep every character", Utf16File("ab\rcd\r"), "ab\rcd\r"},
-        {"UTF-16: CR CR LF", Utf16File("a\r\r\nb"), "a\r\nb\r"},
+        {"UTF-16: CR CR LF", Utf16File("a\r\r\nb"), "a\rb\r"},
         {"UTF-16: a line longer than 150 units stays whole", Utf16File(longLine + "\r\nx"),
          longLine + "\rx\r"},
         {"UTF-16: characters outside the basic plane", Utf16File("😀汉𠀀\r\n"), "😀汉𠀀\r"},
@@ -82,13 +86,69 @@ TEST(LyricText, EdgeCasesOfEachBranch)
         {"legacy: zero byte ends the text",
          Encode("你", "GB18030") + std::string("\0", 1) + Encode("好", "GB18030"), "你"},
         {"legacy: CR CR LF", Encode("你\r\r\n好", "GB18030"), "你\r\n好"},
-        {"legacy: four-byte UTF-8 goes through the legacy branch", "\xF0\x9F\x98\x80",
-         gb.ToUtf8("\xF0\x9F\x98\x80")},
         {"FE FF start goes through the legacy branch", std::string("\xFE\xFF\x00\x41", 4),
          gb.ToUtf8("\xFE\xFF")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeLyricText(c.bytes), c.text) << c.name;
+}
+
+TEST(LyricText, UnicodeBeyondTheBasicPlaneAndAFewBrokenBytesStayUtf8)
+{
+    const std::string chinese = "[ti:第二课 买火车票]\r\n"
+                                "[00:01.00]请问，去上海的火车几点开？\r\n"
+                                "[00:04.50]下午三点一刻开，还有两张票。\r\n"
+                                "[00:08.20]我要一张硬座票，多少钱？\r\n"
+                                "[00:11.75]一百二十五块。欢迎再来！\r\n";
+    const std::string japanese = "[ti:第一課]\n"
+                                 "[00:00.0]すみません、駅はどこですか。\n"
+                                 "[00:03.5]まっすぐ行って、右に曲がってください。\n"
+                                 "[00:07.25]ありがとうございます。\n";
+    // Damage as editors and cut-and-paste leave it: a character cut before its last byte and
+    // followed by "?", a continuation byte without its lead, a byte that UTF-8 never uses.
+    std::string damaged = chinese;
+    damaged.replace(damaged.find("上海"), 6, "\xE4\xB8?海");
+    damaged.replace(damaged.find("一刻"), 3, "\xA9");
+    damaged.replace(damaged.find("欢迎"), 0, "\xFF");
+    const std::string damagedText = [&]
+    {
+        std::string text = chinese;
+        text.replace(text.find("上海"), 6, kFffd + "?海");
+        text.replace(text.find("一刻"), 3, kFffd);
+        text.replace(text.find("欢迎"), 0, kFffd);
+        return text;
+    }();
+
+    // Eight well-formed sequences per broken place are enough, seven are not.
+    std::string eightAccents;
+    for (int i = 0; i < 8; ++i)
+        eightAccents += "\xC3\xA9";
+    const std::string sevenAccents = eightAccents.substr(2);
+    CCodePage gb;
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool utf8;
+        std::string text;
+    } cases[] = {
+        {"UTF-8 with emoji and a rare CJK character", "[00:01.00]好😀𠀀\r\n", true,
+         "[00:01.00]好😀𠀀\r\n"},
+        {"UTF-8 with a few broken places", damaged, true, damagedText},
+        {"UTF-8 with byte-order mark and a broken place", kBom + "[00:01.00]é\x80" + chinese, true,
+         "\uFEFF[00:01.00]é" + kFffd + chinese},
+        {"GB18030 Chinese", Encode(chinese, "GB18030"), false, chinese},
+        {"GB18030 Japanese", Encode(japanese, "GB18030"), false, japanese},
+        {"eight sequences per broken place", eightAccents + "\x80", true, "éééééééé" + kFffd},
+        {"seven sequences per broken place", sevenAccents + "\x80", false,
+         gb.ToUtf8(sevenAccents + "\x80")},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(IsUtf8Text(c.bytes.data(), c.bytes.size()), c.utf8) << c.name;
+        EXPECT_EQ(DecodeLyricText(c.bytes), c.text) << c.name;
+    }
 }
 
 TEST(LyricText, LegacyBranchUsesTheGivenCodePage)
@@ -140,7 +200,11 @@ TEST(LyricText, Utf8TestFollowsItsTable)
         {"three-byte with bad third byte", "\xE4\xBD\x41", false},
         {"encoded surrogate passes", "\xED\xA0\x80", true},
         {"overlong three-byte passes", "\xE0\x80\xAF", true},
-        {"four-byte lead F0", "\xF0\x9F\x98\x80", false},
+        {"four-byte", "\xF0\x9F\x98\x80", true},
+        {"four-byte lead F4", "\xF4\x8F\xBF\xBF", true},
+        {"four-byte lead with two continuations", "\xF0\x9F\x98!", false},
+        {"four-byte lead cut short by the end", "a\xF0\x9F", true},
+        {"lead F5", "\xF5\x80\x80\x80", false},
         {"lead F8", "\xF8", false},
         {"lead FF", "\xFF\xFE", false},
         {"GB18030 text", Encode("你好", "GB18030"), false},

@@ -115,22 +115,24 @@ TEST_F(LessonPage, RendersTimedLinesAsTheLrcGrammarSays)
          {"Run76n23|76.23?80|Hello", "Run80|80?6000|World"}},
         {"[00:05.00]Hi", {{"5", "6000", "5", "3", "1"}}, {"Run5|5?6000|Hi"}},
         {"[02:00.50]A", {{"120.5", "6000", "120.5", "3", "1"}}, {"Run120n5|120.5?6000|A"}},
-        // Only the first tag of a line counts; the rest stays in the text.
-        {"[00:01.00][00:02.00]Hi", {{"1", "6000", "1", "3", "1"}}, {"Run1|1?6000|[00:02.00]Hi"}},
-        // A tag without its fraction is no time tag.
-        {"[00:05]Hi\r\n[00:07.5]Yes", {{"7.5", "6000", "7.5", "3", "1"}}, {"Run7n5|7.5?6000|Yes"}},
+        // Each tag at the start of a line gives a sentence with the line's text.
+        {"[00:01.00][00:02.00]Hi",
+         {{"1", "2", "2", "3", "1"}, {"2", "6000", "1", "3", "2"}},
+         {"Run1|1?2|Hi", "Run2|2?6000|Hi"}},
+        // A tag without its fraction counts only at the start of a line.
+        {"Hi [00:05]\r\n[00:07.5]Yes", {{"7.5", "6000", "7.5", "3", "1"}}, {"Run7n5|7.5?6000|Yes"}},
         // Text before the tag is dropped; empty parts read as 0.
         {"say [:.5]it", {{"0.5", "6000", "0.5", "3", "1"}}, {"Run0n5|0.5?6000|it"}},
-        // The file's order is kept, even where times go backwards.
+        // Sentences are in time order, since each ends where the next begins.
         {"[02:00.00]A\r[00:10.00]B\r[01:00.00]C",
-         {{"120", "10", "60", "3", "1"},
-          {"10", "60", "120", "3", "2"},
-          {"60", "6000", "10", "3", "3"}},
-         {"Run120|120?10|A", "Run10|10?60|B", "Run60|60?6000|C"}},
-        // Lines ending in LF only are one piece for the split at CR.
+         {{"10", "60", "120", "3", "1"},
+          {"60", "120", "10", "3", "2"},
+          {"120", "6000", "60", "3", "3"}},
+         {"Run10|10?60|B", "Run60|60?120|C", "Run120|120?6000|A"}},
+        // Lines may end in LF alone.
         {"[00:01.00]A\n[00:02.00]B\n",
-         {{"1", "6000", "1", "3", "1"}},
-         {"Run1|1?6000|A\n[00:02.00]B\n"}},
+         {{"1", "2", "2", "3", "1"}, {"2", "6000", "1", "3", "2"}},
+         {"Run1|1?2|A", "Run2|2?6000|B"}},
     };
     for (const GrammarCase& c : cases)
     {
@@ -146,7 +148,7 @@ TEST_F(LessonPage, RendersTimedLinesAsTheLrcGrammarSays)
 TEST_F(LessonPage, ReturnsTheLastTitleTag)
 {
     EXPECT_EQ(Render("[ti:Lesson One]\r\n[00:01.00]A"), "Lesson One");
-    EXPECT_EQ(Render("[ti:Draft]\r\n[ti:Final] title\r\n[00:01.00]A"), "Final title");
+    EXPECT_EQ(Render("[ti:Draft]\r\n[ti:Final] title\r\n[00:01.00]A"), "Final");
     EXPECT_EQ(Render("[00:01.00]A"), "");
     EXPECT_EQ(Render(""), "");
 }
@@ -195,13 +197,16 @@ TEST_F(LessonPage, TranslationLinesPairOnlyWhenPresent)
               "One|-|Three");
 }
 
-TEST_F(LessonPage, ALessonWithoutTimedLinesKeepsTheListButStillFinishes)
+TEST_F(LessonPage, ALessonWithoutTimedLinesLeavesNoSentencesButStillFinishes)
 {
+    Call("OpenCreateXMLMp3Data",
+         "<Data><Runs><Run Time=\"1\" Count=\"3\" EndAdjust=\"0\">note</Run></Runs></Data>");
     Render("[00:01.00]A\r\n[00:02.00]B");
-    Render("[ti:Notes only]\r\nno tags here [00:05]");
+    EXPECT_EQ(Render("[ti:Notes only]\r\nno tags here [00:05]"), "Notes only");
     EXPECT_TRUE(m_host.CallsTo("CreateRun").empty());
+    EXPECT_TRUE(m_host.CallsTo("InitialiseRunFromXML").empty());
     EXPECT_EQ(m_host.CallsTo("CreateNumberButton").size(), 1u);
-    EXPECT_EQ(Eval("document.querySelectorAll('#Run > li').length"), "2");
+    EXPECT_EQ(Eval("document.getElementById('Run').childNodes.length"), "0");
     EXPECT_EQ(Eval("lrcText"), "");
 }
 
