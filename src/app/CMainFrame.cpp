@@ -119,14 +119,16 @@ void CMainFrame::BuildLesson()
         m_view->Player(), *m_notesPane, m_settings, this});
     m_library->onForgetFolder = [this](const wxTreeItemId& folder)
     { m_lesson->ForgetFolder(folder); };
-    // A lesson without a playable recording can still be read; the status bar says why
-    // the sentences stay silent.
-    m_lesson->onRecordingLoaded = [this](const std::string& unplayable)
+    // A lesson without timed lines or without a playable recording can still be read; the
+    // status bar says why the sentences stay silent.
+    m_lesson->onLoaded = [this](const COpenLesson::LoadedLesson& lesson)
     {
-        SetStatusText(unplayable.empty()
-                          ? wxString(kReady)
-                          : wxString::FromUTF8("找不到或无法播放录音文件“" + unplayable +
-                                               "”，本课只能阅读。"));
+        std::string status;
+        if (!lesson.hasSentences)
+            status = "“" + lesson.lyricPath + "”中没有带时间的句子，无法点读。";
+        if (!lesson.unplayableRecording.empty())
+            status += "找不到或无法播放录音文件“" + lesson.unplayableRecording + "”，本课只能阅读。";
+        SetStatusText(status.empty() ? wxString(kReady) : wxString::FromUTF8(status));
     };
     m_lesson->onCaption = [this](const std::string& caption)
     { SetTitle(wxString::FromUTF8(caption)); };

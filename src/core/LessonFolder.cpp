@@ -1,5 +1,8 @@
 #include "LessonFolder.h"
 
+#include "CCodePage.h"
+#include "UnicodeText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -11,6 +14,13 @@ std::string FolderDisplayName(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DisplayFileName(const std::string& rawName, const std::string& codePage)
+{
+    if (ValidUtf8(rawName.data(), rawName.size()) == rawName)
+        return rawName;
+    return CCodePage(codePage).ToUtf8(rawName);
 }
 
 std::string LessonTitleOf(const std::string& fileName)

@@ -9,6 +9,11 @@
 /// whole path when there is none). It is also the folder's identity in the library.
 std::string FolderDisplayName(const std::string& path);
 
+/// How a file name shows in the library: as it is when it is UTF-8; otherwise (a name left
+/// by unpacking an archive made on a Chinese system) decoded from the legacy code page
+/// `codePage`. The name on disk stays as it is for every file operation.
+std::string DisplayFileName(const std::string& rawName, const std::string& codePage);
+
 /// The lesson title of an LRC file name: everything before its last ".".
 std::string LessonTitleOf(const std::string& fileName);
 
@@ -17,7 +22,8 @@ struct LessonFolderListing
 {
     bool exists = false;             ///< something exists at the path
     bool hasLyricEntries = false;    ///< at least one entry matches "*.lrc" (directories too)
-    std::vector<std::string> titles; ///< one per LRC file that is not a directory
+    /// One per LRC file that is not a directory, as the file is named on disk.
+    std::vector<std::string> titles;
 };
 
 /// Lists the lessons of a folder: every entry whose name ends in ".lrc" (in any letter

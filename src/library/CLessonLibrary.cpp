@@ -3,6 +3,7 @@
 #include "CFileView.h"
 #include "CMessageBox.h"
 #include "CViewTree.h"
+#include "LegacyCodePage.h"
 #include "LessonFolder.h"
 
 #include <wx/dirdlg.h>
@@ -60,11 +61,12 @@ void CLessonLibrary::AddLessonFolder(const std::string& path, const std::string&
     const bool remembered = name == rememberedFolder;
     if (remembered)
         m_preselectFolderItem = folder;
+    const std::string codePage = LegacyCodePage();
     for (const std::string& title : listing.titles)
     {
-        const wxTreeItemId lesson = m_tree.AppendItem(
-            folder, wxString::FromUTF8(title), CViewTree::IMAGE_LESSON, CViewTree::IMAGE_LESSON);
-        if (remembered && title == rememberedLesson)
+        const std::string shown = DisplayFileName(title, codePage);
+        const wxTreeItemId lesson = m_tree.AppendLesson(folder, title, shown);
+        if (remembered && shown == rememberedLesson)
             m_preselectLessonItem = lesson;
     }
 }

@@ -40,7 +40,9 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     CClickToReadEngine& engine = m_parts.engine;
     CLessonPage& page = m_parts.page;
     m_item = item;
-    const std::string title = m_parts.tree.GetItemText(item).utf8_string();
+    // The files go by the name on disk; the lesson key by the name the learner sees.
+    const std::string title = m_parts.tree.FileTitleOf(item);
+    const std::string shownTitle = m_parts.tree.GetItemText(item).utf8_string();
     const std::string lyricPath = LessonFilePath(folderPath, title, ".lrc");
 
     const TextReadResult lyric = ReadLyricText(lyricPath, LegacyCodePage());
@@ -71,9 +73,16 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     }
 
     const std::string recording = LessonFilePath(folderPath, title, ".mp3");
-    engine.LoadRecording(recording, FolderDisplayName(folderPath), title);
-    if (onRecordingLoaded)
-        onRecordingLoaded(m_parts.player.Duration() > 0 ? std::string() : recording);
+    engine.LoadRecording(recording, FolderDisplayName(folderPath), shownTitle);
+    if (onLoaded)
+    {
+        LoadedLesson loaded;
+        loaded.lyricPath = lyricPath;
+        loaded.hasSentences = m_parts.sentences.Count() > 0;
+        if (m_parts.player.Duration() <= 0)
+            loaded.unplayableRecording = recording;
+        onLoaded(loaded);
+    }
     page.SetNewWordsColor(m_parts.notes.NewWordsText());
     if (onCaption)
         onCaption(caption);

@@ -62,8 +62,17 @@ public:
     /// The full path of the open lesson's data file; empty with no lesson open.
     const std::string& DataPath() const { return m_dataPath; }
 
-    /// Told after a recording was loaded: "" when it plays, its path when it cannot.
-    std::function<void(const std::string& unplayableRecording)> onRecordingLoaded;
+    /// What a lesson that has just opened lacks.
+    struct LoadedLesson
+    {
+        std::string lyricPath;
+        /// False when the lyric file has no timed line.
+        bool hasSentences = true;
+        /// The recording's path when it cannot be played, else "".
+        std::string unplayableRecording;
+    };
+    /// Told once a lesson has opened.
+    std::function<void(const LoadedLesson& lesson)> onLoaded;
     /// Told of the lesson's caption, its lyric file's title.
     std::function<void(const std::string& caption)> onCaption;
 

@@ -27,3 +27,27 @@ bool CViewTree::IsLessonItem(const wxTreeItemId& item) const
 {
     return item.IsOk() && item != GetRootItem() && !IsFolderItem(item);
 }
+
+namespace
+{
+/// The lesson's title as its files are named on disk.
+class CLessonItemData : public wxTreeItemData
+{
+public:
+    explicit CLessonItemData(std::string fileTitle) : fileTitle(std::move(fileTitle)) {}
+    std::string fileTitle;
+};
+} // namespace
+
+wxTreeItemId CViewTree::AppendLesson(const wxTreeItemId& folder, const std::string& fileTitle,
+                                     const std::string& displayTitle)
+{
+    return AppendItem(folder, wxString::FromUTF8(displayTitle), IMAGE_LESSON, IMAGE_LESSON,
+                      new CLessonItemData(fileTitle));
+}
+
+std::string CViewTree::FileTitleOf(const wxTreeItemId& lesson) const
+{
+    const auto* data = dynamic_cast<CLessonItemData*>(GetItemData(lesson));
+    return data ? data->fileTitle : GetItemText(lesson).utf8_string();
+}

@@ -2,6 +2,8 @@
 
 #include <wx/treectrl.h>
 
+#include <string>
+
 /// The lesson tree of the library pane: folders with their lessons under them.
 class CViewTree : public wxTreeCtrl
 {
@@ -22,4 +24,12 @@ public:
     bool IsFolderItem(const wxTreeItemId& item) const;
     /// A lesson under a folder.
     bool IsLessonItem(const wxTreeItemId& item) const;
+
+    /// Adds a lesson under `folder`. It shows `displayTitle` and keeps `fileTitle`, the
+    /// title as the lesson's files are named on disk (the two differ for a name that is
+    /// not UTF-8).
+    wxTreeItemId AppendLesson(const wxTreeItemId& folder, const std::string& fileTitle,
+                              const std::string& displayTitle);
+    /// The title as the lesson's files are named on disk.
+    std::string FileTitleOf(const wxTreeItemId& lesson) const;
 };
