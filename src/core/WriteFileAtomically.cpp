@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <dirent.h>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -69,6 +71,38 @@ bool WriteAll(int fd, const char* data, std::size_t size, int& error)
     }
     return true;
 }
+/// The name every temporary file of a save starts with. It is short, so that the
+/// temporary name fits wherever the target's name fits.
+constexpr char kTemporaryPrefix[] = ".vocarell-save-";
+constexpr std::size_t kTemporaryNameLength = sizeof(kTemporaryPrefix) - 1 + 6;
+
+/// Removes the temporary files that saves in `folder` left behind when the program was
+/// killed. A save holds a lock on its temporary file until it has renamed it, so a file
+/// that can be locked belongs to no save under way.
+void RemoveLeftoverTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() != kTemporaryNameLength ||
+            name.compare(0, sizeof(kTemporaryPrefix) - 1, kTemporaryPrefix) != 0)
+            continue;
+        const std::string path = folder + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 } // namespace
 
 FileWriteResult WriteFileAtomically(const std::string& path, const std::string& bytes)
@@ -91,13 +125,17 @@ FileWriteResult WriteFileAtomically(const std::string& path, const std::string& 
     if (exists && ::access(target.c_str(), W_OK) != 0)
         return FileWriteResult::Failure(SystemReason(errno));
 
-    std::string temporaryName = folder + "." + name + ".XXXXXX";
+    RemoveLeftoverTemporaries(folder);
+    std::string temporaryName = folder + kTemporaryPrefix + "XXXXXX";
     std::vector<char> templ(temporaryName.begin(), temporaryName.end());
     templ.push_back('\0');
     const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0)
         return FileWriteResult::Failure(SystemReason(errno));
     temporaryName = templ.data();
+    // Held until the file has its final name: it tells other saves that this one is
+    // under way.
+    ::flock(fd, LOCK_EX);
 
     int error = 0;
     bool written = WriteAll(fd, bytes.data(), bytes.size(), error);
@@ -122,12 +160,12 @@ FileWriteResult WriteFileAtomically(const std::string& path, const std::string& 
         error = errno;
         written = false;
     }
-    if (::close(fd) != 0 && written)
+    if (written && ::rename(temporaryName.c_str(), target.c_str()) != 0)
     {
         error = errno;
         written = false;
     }
-    if (written && ::rename(temporaryName.c_str(), target.c_str()) != 0)
+    if (::close(fd) != 0 && written)
     {
         error = errno;
         written = false;

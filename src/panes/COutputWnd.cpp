@@ -46,6 +46,16 @@ COutputWnd::COutputWnd(wxWindow* parent, CCommandTable& commands)
         if (m_markedNumber > 0)
             MarkSentenceLine(m_markedNumber);
     };
+    for (COutputList* editor : {m_translation, m_annotation, m_newWords})
+    {
+        editor->Bind(wxEVT_TEXT,
+                     [this](wxCommandEvent& event)
+                     {
+                         if (!m_settingText && onLearnerEdit)
+                             onLearnerEdit();
+                         event.Skip();
+                     });
+    }
     m_tabs->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP,
                  [this](wxAuiNotebookEvent&) { ShowContextMenu(); });
 
@@ -64,9 +74,16 @@ COutputWnd::COutputWnd(wxWindow* parent, CCommandTable& commands)
 
 COutputWnd::~COutputWnd() = default;
 
+void COutputWnd::SetQuietly(COutputList* editor, const std::string& text)
+{
+    m_settingText = true;
+    editor->SetValue(wxString::FromUTF8(text));
+    m_settingText = false;
+}
+
 void COutputWnd::InitialiseTranslationFromXML(const std::string& text)
 {
-    m_translation->SetValue(wxString::FromUTF8(text));
+    SetQuietly(m_translation, text);
     // The old bold range belongs to the old text.
     m_boldStart = m_boldEnd = 0;
     m_markedNumber = 0;
@@ -74,7 +91,7 @@ void COutputWnd::InitialiseTranslationFromXML(const std::string& text)
 
 void COutputWnd::InitialiseNewWordsFromXML(const std::string& text)
 {
-    m_newWords->SetValue(wxString::FromUTF8(text));
+    SetQuietly(m_newWords, text);
 }
 
 void COutputWnd::EmptyLessonTexts()
@@ -100,7 +117,7 @@ std::string COutputWnd::AnnotationText()
 
 void COutputWnd::SetAnnotationText(const std::string& text)
 {
-    m_annotation->SetValue(wxString::FromUTF8(text));
+    SetQuietly(m_annotation, text);
 }
 
 void COutputWnd::ShowSentenceNotes(int number, const std::string& annotation)
@@ -129,8 +146,13 @@ void COutputWnd::MarkSentenceLine(int number)
         m_boldStart = start;
         m_boldEnd = next < 0 ? length : next;
         m_translation->SetBold(m_boldStart, m_boldEnd, true);
-        m_translation->SetSelection(m_boldStart, m_boldEnd);
-        m_translation->ScrollToDisplayLine(line);
+        // While the learner types in the translation, the caret, the selection and the
+        // view stay where they are: the bold weight alone marks the line.
+        if (wxWindow::FindFocus() != m_translation)
+        {
+            m_translation->SetSelection(m_boldStart, m_boldEnd);
+            m_translation->ScrollToDisplayLine(line);
+        }
     }
 }
 

@@ -81,6 +81,10 @@ public:
 
     /// The context menu with its items enabled for the present state.
     std::unique_ptr<wxMenu> CreateContextMenu() const;
+    /// Called whenever the learner changes the text of an editor (typing, cutting,
+    /// pasting); not when the program fills an editor.
+    std::function<void()> onLearnerEdit;
+
     /// Called when "自动翻译" is chosen; the command is offered only once there is one.
     std::function<void()> onAutoTranslate;
 
@@ -88,6 +92,8 @@ private:
     COutputList* FocusedEditor() const;
     void ShowContextMenu();
     void RunClipboardCommand(int id);
+    /// Sets an editor's text as the program does, which is no edit of the learner's.
+    void SetQuietly(COutputList* editor, const std::string& text);
     void ApplyFont(const wxFont& font);
     /// Turns the translation line of sentence `number` bold and scrolls it to the top.
     void MarkSentenceLine(int number);
@@ -102,4 +108,5 @@ private:
     /// The sentence whose line is marked.
     int m_markedNumber = 0;
     int m_fontHeight = kDefaultFontHeight;
+    bool m_settingText = false;
 };

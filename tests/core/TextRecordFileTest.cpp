@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,4 +261,32 @@ TEST(StoredDocument, SaysWhetherThereIsADocumentOrWhyItCannotBeUsed)
             << c.name;
     }
     EXPECT_EQ(ReadStoredDocument(folder.Path("good.run")).text, "<Data/>");
+}
+
+TEST(TextRecordFile, LongNamesSaveAndLeftoversOfAKilledSaveGoAtTheNextSave)
+{
+    TempFolder folder;
+    // 250 bytes: the longest names a folder takes still save.
+    const std::string longName = std::string(246, 'n') + ".run";
+    ASSERT_TRUE(WriteTextRecordFile(folder.Path(longName), "<Data/>").ok);
+    EXPECT_EQ(ReadTextRecordFile(folder.Path(longName)).text, "<Data/>");
+
+    // A save killed before its rename left its temporary file; one held by a save under
+    // way (locked) stays.
+    WriteBytes(folder.Path(".vocarell-save-AbC123"), "half a record");
+    WriteBytes(folder.Path(".vocarell-save-Held12"), "being written");
+    const int held = ::open(folder.Path(".vocarell-save-Held12").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    WriteBytes(folder.Path(".vocarell-save-other-name"), "not ours");
+
+    ASSERT_TRUE(WriteTextRecordFile(folder.Path("Lesson.run"), "<Data/>").ok);
+    const std::vector<std::string> names = folder.Entries();
+    auto has = [&](const std::string& name)
+    { return std::find(names.begin(), names.end(), name) != names.end(); };
+    EXPECT_FALSE(has(".vocarell-save-AbC123"));
+    EXPECT_TRUE(has(".vocarell-save-Held12"));
+    EXPECT_TRUE(has(".vocarell-save-other-name"));
+    EXPECT_TRUE(has("Lesson.run"));
+    ::close(held);
 }
