@@ -100,6 +100,8 @@ CMainFrame::CMainFrame()
     ApplyLook(m_lookId);
     RestoreLayout();
 
+    m_closeRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&)
+                      { m_view->Bridge().Post([this] { Close(); }); });
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSystemColours, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
 }
@@ -116,7 +118,10 @@ void CMainFrame::BuildLesson()
     m_library = std::make_unique<CLessonLibrary>(*m_libraryPane, this);
     m_lesson = std::make_unique<COpenLesson>(LessonParts{
         *m_libraryPane->Tree(), *m_library, m_view->Page(), m_view->Engine(), m_view->Sentences(),
-        m_view->Player(), *m_notesPane, m_settings, this});
+        m_view->Player(), *m_notesPane, m_settings, this,
+        [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); }});
+    m_notesPane->onLearnerEdit = [this] { m_lesson->MarkChanged(); };
+    m_view->onSentenceEdited = [this] { m_lesson->MarkChanged(); };
     m_library->onForgetFolder = [this](const wxTreeItemId& folder)
     { m_lesson->ForgetFolder(folder); };
     // A lesson without timed lines or without a playable recording can still be read; the
@@ -355,17 +360,19 @@ void CMainFrame::StoreAnnotation()
 
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
-    // A close that arrives while the page is answering a call runs once that call is done.
-    if (m_view->Bridge().IsBusy() && event.CanVeto())
+    // A close that arrives while the page is answering a call runs once that call is done,
+    // and one that arrives while a lesson is opening (a message box between its steps)
+    // once the lesson is open: a half-opened lesson is never stored.
+    if ((m_view->Bridge().IsBusy() || m_lesson->IsOpening()) && event.CanVeto())
     {
         event.Veto();
-        m_view->Bridge().Post([this] { Close(); });
+        m_closeRetry.StartOnce(kCloseRetryMs);
         return;
     }
     StopEngineTimers();
     SaveConfig();
     StoreAnnotation();
-    SaveLessonData();
+    m_lesson->StoreAtClose();
     CFrameLayout::Save(*this, m_dockManager);
 
     m_view->Bridge().Shutdown();

@@ -6,6 +6,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <memory>
 
@@ -131,4 +132,7 @@ private:
     std::unique_ptr<COpenLesson> m_lesson;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
+    /// Tries a put-off close again.
+    wxTimer m_closeRetry;
+    static constexpr int kCloseRetryMs = 50;
 };

@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "CMainFrame.h"
 #include "CMessageBox.h"
+#include "DismissDialogs.h"
 #include "ProgramEnvironment.h"
 
 #include <wx/config.h>
@@ -63,6 +64,8 @@ void CVocarellApp::BindCommands(wxEvtHandler& target)
 int CVocarellApp::OnTerminateSignal(void* self)
 {
     auto* app = static_cast<CVocarellApp*>(self);
+    // A box waiting for a click would hold the close up for as long as nobody comes.
+    DismissDialogs();
     if (app->m_frame)
         app->m_frame->Close();
     else

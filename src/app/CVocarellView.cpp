@@ -216,8 +216,11 @@ void CVocarellView::InitialiseRunFromXML(const Args& args)
 
 void CVocarellView::SetEndAdjust(const Args& args)
 {
-    if (m_sentences.SetEndAdjust(args[0], args[1]))
-        m_engine->SetEndAdjustPreview();
+    if (!m_sentences.SetEndAdjust(args[0], args[1]))
+        return;
+    m_engine->SetEndAdjustPreview();
+    if (onSentenceEdited)
+        onSentenceEdited();
 }
 
 void CVocarellView::SetPlayPosition(const Args& args)

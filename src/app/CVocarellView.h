@@ -71,6 +71,9 @@ public:
     /// The configuration file in the program directory.
     static std::string ConfigPath();
 
+    /// Told when the learner changes what is stored with a sentence (its end adjust).
+    std::function<void()> onSentenceEdited;
+
     /// Sets the player's playback rate, 1.0 for the standard speed (the status bar's speed
     /// slider).
     void ApplySpeed(double rate);

@@ -11,17 +11,39 @@
 #include "LessonFolder.h"
 #include "LyricText.h"
 #include "ReportFileError.h"
+#include "SetAsideFile.h"
 #include "StoredDocument.h"
-#include "WriteStoredDocument.h"
+#include "TextRecordFile.h"
+
+COpenLesson::COpenLesson(const LessonParts& parts) : m_parts(parts)
+{
+    m_autosave.Bind(wxEVT_TIMER, &COpenLesson::OnAutosave, this);
+}
+
+namespace
+{
+/// Sets a flag for as long as it lives.
+class CFlagScope
+{
+public:
+    explicit CFlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~CFlagScope() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+} // namespace
 
 void COpenLesson::OpenSelected(bool reportMissingTranslation)
 {
     CClickToReadEngine& engine = m_parts.engine;
-    if (engine.CurrentSentence())
+    // Edits made while no sentence was current are stored too.
+    if (engine.CurrentSentence() || m_changed)
     {
         engine.StoreAnnotation();
         Store();
     }
+    CFlagScope opening(m_opening);
     engine.StopTimers();
     engine.SetActive(false);
 
@@ -54,11 +76,14 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     }
     m_dataPath = LessonFilePath(folderPath, title, ".run");
     m_changed = false;
+    m_keepFile = false;
+    m_failureReported = false;
+    m_autosave.Stop();
     m_parts.notes.EmptyLessonTexts();
     m_parts.sentences.ClearSentences();
     engine.ForgetCurrentSentence();
 
-    const std::string translation = page.OpenCreateXMLMp3Data(ReadStoredData());
+    const std::string translation = LoadStoredData();
     std::string caption;
     if (m_parts.settings.Values().comparison)
     {
@@ -88,26 +113,86 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         onCaption(caption);
 }
 
-std::string COpenLesson::ReadStoredData()
+std::string COpenLesson::LoadStoredData()
 {
     const StoredDocument stored = ReadStoredDocument(m_dataPath, LegacyCodePage());
-    if (stored.state == StoredDocument::State::Unreadable)
-        ReportFileError(m_dataPath, stored.problem, FileOperation::Read, m_parts.parent);
-    return stored.text;
+    const std::string translation = m_parts.page.OpenCreateXMLMp3Data(stored.text);
+    if (stored.state == StoredDocument::State::Unreadable ||
+        stored.state == StoredDocument::State::Empty)
+        KeepAside(stored.problem);
+    return translation;
+}
+
+void COpenLesson::KeepAside(const std::string& problem)
+{
+    // The learner's file is kept under another name; the lesson opens with empty notes and
+    // the next store writes a fresh file.
+    const SetAsideResult moved = SetAsideFile(m_dataPath);
+    m_keepFile = !moved.ok;
+    const std::string text =
+        moved.ok ? "课文数据文件“" + m_dataPath + "”无法使用（" + problem + "），已改名为“" +
+                       moved.newPath + "”保留。本课的译文、注释和生词从空白开始。"
+                 : "课文数据文件“" + m_dataPath + "”无法使用（" + problem +
+                       "），也无法改名保留（" + moved.error + "）。本课的笔记不会写入该文件。";
+    CMessageBox::Show(wxString::FromUTF8(text), "提示", wxOK | wxICON_WARNING, m_parts.parent);
+}
+
+void COpenLesson::MarkChanged()
+{
+    m_changed = true;
+    // Counted from the first change, so steady typing cannot put the store off.
+    if (!m_autosave.IsRunning())
+        m_autosave.StartOnce(kAutosaveDelayMs);
+}
+
+void COpenLesson::OnAutosave(wxTimerEvent&)
+{
+    m_parts.post(
+        [this]
+        {
+            if (!m_changed || m_opening)
+                return;
+            m_parts.engine.StoreAnnotation();
+            Store();
+        });
 }
 
 void COpenLesson::Store()
 {
-    if (m_dataPath.empty())
+    Write(false);
+}
+
+void COpenLesson::StoreAtClose()
+{
+    m_autosave.Stop();
+    Write(true);
+}
+
+void COpenLesson::Write(bool reportAgain)
+{
+    // A lesson half opened has no sentences yet: storing it would lose its notes.
+    if (m_dataPath.empty() || m_opening || m_keepFile)
         return;
     // The page rebuilds the lesson data document from what the program holds now.
     CLessonPage& page = m_parts.page;
     page.RemoveRuns();
     page.AddAnnotationsToXML(m_parts.sentences);
     page.AddNewWordsToXML(m_parts.notes.NewWordsText());
-    if (WriteStoredDocument(m_dataPath, page.AddTranslationToXML(m_parts.notes.TranslationText()),
-                            m_parts.parent))
+    const std::string document = page.AddTranslationToXML(m_parts.notes.TranslationText());
+    // The page could not answer: the file stays as it was, and the notes in memory.
+    if (document.empty())
+        return;
+    const FileWriteResult written = WriteTextRecordFile(m_dataPath, document);
+    if (written.ok)
+    {
         m_changed = false;
+        m_failureReported = false;
+        return;
+    }
+    m_changed = true;
+    if (!m_failureReported || reportAgain)
+        ReportFileError(m_dataPath, written.error, FileOperation::Write, m_parts.parent);
+    m_failureReported = true;
 }
 
 void COpenLesson::ForgetFolder(const wxTreeItemId& folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/timer.h>
 #include <wx/treebase.h>
 
 #include <functional>
@@ -28,6 +29,8 @@ struct LessonParts
     CSettingsModel& settings;
     /// Message boxes open over it.
     wxWindow* parent;
+    /// Runs work through the page bridge's queue.
+    std::function<void(std::function<void()>)> post;
 };
 
 /// The lesson that is open: its tree item, its three files and what the learner added to
@@ -36,20 +39,30 @@ struct LessonParts
 class COpenLesson
 {
 public:
-    explicit COpenLesson(const LessonParts& parts) : m_parts(parts) {}
+    /// How long after the first unsaved change the lesson is stored by itself.
+    static constexpr int kAutosaveDelayMs = 2000;
+
+    explicit COpenLesson(const LessonParts& parts);
 
     /// Opens the lesson selected in the library tree: stores the open one while a sentence
     /// of it is current, reads the new one's lyric and data files, renders it and loads
     /// its recording. Selecting a folder item only stores and stops.
     void OpenSelected(bool reportMissingTranslation);
 
-    /// Writes the open lesson's data file; nothing before a lesson was opened.
+    /// Writes the open lesson's data file; nothing before a lesson was opened, nothing
+    /// while one is being opened. A failed write is reported once until a write succeeds
+    /// again; what the learner wrote stays in memory, and the next store tries again.
     void Store();
+    /// The last store of the program's run: a failure is reported even when it was before.
+    void StoreAtClose();
 
-    /// Something the learner added to the lesson changed.
-    void MarkChanged() { m_changed = true; }
+    /// Something the learner added to the lesson changed: the lesson is stored a moment
+    /// later by itself, and when it is left.
+    void MarkChanged();
     /// Whether something changed since the lesson was opened or last stored.
     bool HasChanges() const { return m_changed; }
+    /// True while a lesson is being opened (message boxes can show in between).
+    bool IsOpening() const { return m_opening; }
 
     /// The library tree item of the open lesson (PageUp and PageDown start from it).
     const wxTreeItemId& Item() const { return m_item; }
@@ -79,10 +92,20 @@ public:
 private:
     void Open(const wxTreeItemId& item, const std::string& folderPath,
               bool reportMissingTranslation);
-    std::string ReadStoredData();
+    /// Hands the stored data to the page; a file the program cannot use is kept aside.
+    std::string LoadStoredData();
+    void KeepAside(const std::string& problem);
+    void Write(bool reportAgain);
+    void OnAutosave(wxTimerEvent& event);
 
     LessonParts m_parts;
     wxTreeItemId m_item;
     std::string m_dataPath;
     bool m_changed = false;
+    bool m_opening = false;
+    /// A data file that could not be used nor moved aside: it is never written over.
+    bool m_keepFile = false;
+    /// A failed write was reported; the next failures are not, until a write succeeds.
+    bool m_failureReported = false;
+    wxTimer m_autosave;
 };
