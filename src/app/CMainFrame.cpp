@@ -139,7 +139,7 @@ void CMainFrame::BuildLesson()
     { SetTitle(wxString::FromUTF8(caption)); };
     m_libraryPane->Tree()->Bind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnLessonSelected, this);
     m_view->SetLibraryHandlers([this](const std::vector<std::string>& a)
-                               { m_library->AddLessonFolder(a[0], a[1], a[2]); },
+                               { m_library->AddLessonFolder(a[0], a[1], a[2], true); },
                                [this] { m_library->SetPreMp3(); },
                                [this] { m_library->ImportFolder(); });
 }
@@ -322,8 +322,9 @@ void CMainFrame::TogglePane(const char* name)
     m_dockManager.Update();
 }
 
-void CMainFrame::OnLessonSelected(wxTreeEvent&)
+void CMainFrame::OnLessonSelected(wxTreeEvent& event)
 {
+    m_library->RetryUnavailable(event.GetItem());
     OpenSelectedLesson(false);
 }
 

@@ -28,8 +28,14 @@ void CLessonLibrary::ImportFolder()
         AddLessonFolder(path, "", "");
 }
 
+namespace
+{
+const wxColour kUnavailableColour(128, 128, 128);
+const char* const kUnavailableMark = "（找不到文件夹）";
+} // namespace
+
 void CLessonLibrary::AddLessonFolder(const std::string& path, const std::string& rememberedFolder,
-                                     const std::string& rememberedLesson)
+                                     const std::string& rememberedLesson, bool fromConfiguration)
 {
     const std::string name = FolderDisplayName(path);
     const LessonFolderListing listing = ListLessonFolder(path);
@@ -38,7 +44,8 @@ void CLessonLibrary::AddLessonFolder(const std::string& path, const std::string&
         CMessageBox::Notice(
             wxString::FromUTF8("上次导入的\"" + name + "\"文件夹已被用户删除、移动位置或重命名!"),
             m_parent);
-        return;
+        if (!fromConfiguration)
+            return;
     }
     for (const auto& entry : m_folderMap)
     {
@@ -48,7 +55,7 @@ void CLessonLibrary::AddLessonFolder(const std::string& path, const std::string&
             return;
         }
     }
-    if (!listing.hasLyricEntries)
+    if (listing.exists && !listing.hasLyricEntries)
     {
         CMessageBox::Notice("此文件夹不包含lrc文件!", m_parent);
         return;
@@ -58,22 +65,56 @@ void CLessonLibrary::AddLessonFolder(const std::string& path, const std::string&
                                                   CViewTree::IMAGE_FOLDER, CViewTree::IMAGE_FOLDER);
     m_tree.SetItemBold(folder);
     m_folderMap[folder.GetID()] = path;
-    const bool remembered = name == rememberedFolder;
-    if (remembered)
+    if (!listing.exists)
+    {
+        // Kept, so the configuration keeps it for the day the drive is back.
+        m_unavailable.insert(folder.GetID());
+        m_tree.SetItemText(folder, wxString::FromUTF8(name + kUnavailableMark));
+        m_tree.SetItemTextColour(folder, kUnavailableColour);
+        return;
+    }
+    if (name == rememberedFolder)
         m_preselectFolderItem = folder;
+    AddLessons(folder, listing.titles, name == rememberedFolder ? rememberedLesson : "");
+}
+
+void CLessonLibrary::AddLessons(const wxTreeItemId& folder, const std::vector<std::string>& titles,
+                                const std::string& rememberedLesson)
+{
     const std::string codePage = LegacyCodePage();
-    for (const std::string& title : listing.titles)
+    for (const std::string& title : titles)
     {
         const std::string shown = DisplayFileName(title, codePage);
         const wxTreeItemId lesson = m_tree.AppendLesson(folder, title, shown);
-        if (remembered && shown == rememberedLesson)
+        if (!rememberedLesson.empty() && shown == rememberedLesson)
             m_preselectLessonItem = lesson;
     }
+}
+
+bool CLessonLibrary::IsUnavailable(const wxTreeItemId& folder) const
+{
+    return folder.IsOk() && m_unavailable.count(folder.GetID()) != 0;
+}
+
+void CLessonLibrary::RetryUnavailable(const wxTreeItemId& folder)
+{
+    if (!IsUnavailable(folder))
+        return;
+    const std::string path = FolderPathOf(folder);
+    const LessonFolderListing listing = ListLessonFolder(path);
+    if (!listing.exists)
+        return;
+    m_unavailable.erase(folder.GetID());
+    m_tree.SetItemText(folder, wxString::FromUTF8(FolderDisplayName(path)));
+    m_tree.SetItemTextColour(folder, m_tree.GetForegroundColour());
+    AddLessons(folder, listing.titles, "");
+    m_tree.Expand(folder);
 }
 
 void CLessonLibrary::ForgetFolder(const wxTreeItemId& folder)
 {
     m_folderMap.erase(folder.GetID());
+    m_unavailable.erase(folder.GetID());
     if (onForgetFolder)
         onForgetFolder(folder);
     auto inFolder = [&](const wxTreeItemId& item)

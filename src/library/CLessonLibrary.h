@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,15 @@ public:
     /// Adds a folder of lessons after checking that it exists, that no folder of the same
     /// name is there yet and that it holds LRC files. The remembered folder and lesson
     /// choose the items to reselect at start.
+    ///
+    /// A folder of the configuration that is missing (an unmounted drive) stays in the
+    /// library, marked as unavailable, and its lessons come back once it is there again.
     void AddLessonFolder(const std::string& path, const std::string& rememberedFolder,
-                         const std::string& rememberedLesson);
+                         const std::string& rememberedLesson, bool fromConfiguration = false);
+    /// Lists the lessons of an unavailable folder item once its folder is there again.
+    void RetryUnavailable(const wxTreeItemId& folder);
+    /// Whether a folder item stands for a folder that was missing.
+    bool IsUnavailable(const wxTreeItemId& folder) const;
     /// Asks for a folder and adds it.
     void ImportFolder();
     /// Reopens the lesson remembered at start by selecting it in the tree.
@@ -45,6 +53,8 @@ public:
 
 private:
     void ForgetFolder(const wxTreeItemId& folder);
+    void AddLessons(const wxTreeItemId& folder, const std::vector<std::string>& titles,
+                    const std::string& rememberedLesson);
 
     CViewTree& m_tree;
     wxWindow* m_parent;
@@ -54,4 +64,6 @@ private:
     /// at start.
     wxTreeItemId m_preselectFolderItem;
     wxTreeItemId m_preselectLessonItem;
+    /// The ids of folder items whose folder was missing.
+    std::set<void*> m_unavailable;
 };

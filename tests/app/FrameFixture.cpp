@@ -2,14 +2,19 @@
 #include "CLessonLibrary.h"
 #include "COpenLesson.h"
 
+#include "CFileView.h"
 #include "COutputList.h"
 #include "COutputWnd.h"
+#include "CViewTree.h"
+#include "SampleLesson.h"
 #include "WxTest.h"
 
 #include <wx/app.h>
 #include <wx/config.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 void FrameFixture::SetUp()
 {
@@ -59,4 +64,41 @@ void FrameFixture::ForgetStoredLayout()
     config->DeleteGroup("MainFrame");
     config->DeleteEntry("ApplicationLook");
     config->Flush();
+}
+
+std::string FrameFixture::LessonLyric(const std::string& title)
+{
+    return "[ti:" + title + "]\r\n[00:00.50]First line of " + title +
+           ".\r\n[00:02.50]Second line.\r\n[00:04.50]Third line.\r\n[00:06.50]Last line.\r\n";
+}
+
+void FrameFixture::WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string FrameFixture::MakeLessonFolder(const std::string& parent, const std::string& name,
+                                           const std::vector<std::string>& titles,
+                                           bool withRecordings)
+{
+    const std::string folder = parent + "/" + name;
+    std::filesystem::create_directories(folder);
+    for (const std::string& title : titles)
+    {
+        WriteFile(folder + "/" + title + ".lrc", LessonLyric(title));
+        if (withRecordings)
+            std::filesystem::copy_file(ReadSampleLesson().mp3Path, folder + "/" + title + ".mp3");
+    }
+    return folder;
+}
+
+wxTreeItemId FrameFixture::FindItem(const wxTreeItemId& parent, const std::string& text)
+{
+    CViewTree* tree = m_frame->LibraryPane()->Tree();
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree->GetFirstChild(parent, cookie); item.IsOk();
+         item = tree->GetNextChild(parent, cookie))
+        if (tree->GetItemText(item).utf8_string() == text)
+            return item;
+    return {};
 }

@@ -3,7 +3,11 @@
 #include "CMainFrame.h"
 
 #include <gtest/gtest.h>
+#include <wx/treebase.h>
 #include <wx/weakref.h>
+
+#include <string>
+#include <vector>
 
 /// A real main frame, shown, on a temporary program directory and with no stored layout.
 class FrameFixture : public testing::Test
@@ -18,6 +22,16 @@ protected:
     void CloseFrame();
     /// Forgets every stored placement, layout and look.
     static void ForgetStoredLayout();
+
+    /// A lesson's LRC text: a title tag and four sentences two seconds apart.
+    static std::string LessonLyric(const std::string& title);
+    static void WriteFile(const std::string& path, const std::string& bytes);
+    /// A folder of lessons (each an LRC and, when `withRecordings`, the sample's MP3).
+    static std::string MakeLessonFolder(const std::string& parent, const std::string& name,
+                                        const std::vector<std::string>& titles,
+                                        bool withRecordings);
+    /// The child of `parent` in the library tree that shows `text`.
+    wxTreeItemId FindItem(const wxTreeItemId& parent, const std::string& text);
 
     wxWeakRef<CMainFrame> m_frame;
     /// How often the frame asked for a folder to import.

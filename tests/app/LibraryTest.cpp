@@ -17,6 +17,7 @@
 #include <wx/webview.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,38 +26,14 @@ namespace fs = std::filesystem;
 
 namespace
 {
-/// A lesson's LRC text: a title tag and four sentences two seconds apart.
-std::string LessonLyric(const std::string& title)
-{
-    return "[ti:" + title + "]\r\n[00:00.50]First line of " + title +
-           ".\r\n[00:02.50]Second line.\r\n[00:04.50]Third line.\r\n[00:06.50]Last line.\r\n";
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class LibraryTest : public FrameFixture
 {
 protected:
-    /// A folder of lessons (each an LRC and, when `withRecordings`, the sample's MP3).
-    std::string MakeLessonFolder(const std::string& parent, const std::string& name,
-                                 const std::vector<std::string>& titles, bool withRecordings)
-    {
-        const std::string folder = parent + "/" + name;
-        fs::create_directories(folder);
-        for (const std::string& title : titles)
-        {
-            WriteFile(folder + "/" + title + ".lrc", LessonLyric(title));
-            if (withRecordings)
-                fs::copy_file(ReadSampleLesson().mp3Path, folder + "/" + title + ".mp3");
-        }
-        return folder;
-    }
-
+    /// Starts with an empty library (the import it then asks for is cancelled).
     CMainFrame* OpenLibrary()
     {
+        WriteTextRecordFile(std::string(std::getenv("VOCARELL_APP_DIR")) + "/Config.dt",
+                            "<Config><UserSet/><FolderPaths/></Config>");
         CMainFrame* frame = OpenFrame();
         EXPECT_TRUE(PumpUntil([&] { return frame->View()->Bridge().IsPageLoaded(); }));
         PumpFor(200);
@@ -85,12 +62,7 @@ protected:
 
     wxTreeItemId Find(const wxTreeItemId& parent, const std::string& text)
     {
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId item = Tree()->GetFirstChild(parent, cookie); item.IsOk();
-             item = Tree()->GetNextChild(parent, cookie))
-            if (Tree()->GetItemText(item).utf8_string() == text)
-                return item;
-        return {};
+        return FindItem(parent, text);
     }
 
     std::vector<std::string> MessageTexts()

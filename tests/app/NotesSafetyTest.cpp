@@ -1,0 +1,246 @@
+// What the learner writes reaches the disk and stays there: stores a moment after a change,
+// on leaving a lesson without a current sentence, files that cannot be used kept aside,
+// typing never overwritten, folders that are away for a while.
+#include "CClickToReadEngine.h"
+#include "CFileView.h"
+#include "CLessonKeys.h"
+#include "CLessonLibrary.h"
+#include "COpenLesson.h"
+#include "COutputList.h"
+#include "COutputWnd.h"
+#include "CViewTree.h"
+#include "CVocarellView.h"
+#include "FrameFixture.h"
+#include "TextRecordFile.h"
+#include "WxTest.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string StoredText(const std::string& path)
+{
+    const TextReadResult stored = ReadTextRecordFile(path);
+    return stored.ok ? stored.text : std::string();
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class NotesSafetyTest : public FrameFixture
+{
+protected:
+    CMainFrame* Start()
+    {
+        CMainFrame* frame = OpenFrame();
+        EXPECT_TRUE(PumpUntil([&] { return frame->View()->Bridge().IsPageLoaded(); }));
+        PumpFor(200);
+        ClearMessages();
+        return frame;
+    }
+
+    /// Adds `folder` to the library and opens its lesson `title`.
+    void Open(const std::string& folder, const std::string& title)
+    {
+        if (!m_frame->Library().FolderMap().empty() &&
+            FindItem(Tree()->GetRootItem(), fs::path(folder).filename().string()).IsOk())
+        {
+            Tree()->SelectItem(FindItem(LastFolder(), title));
+            return;
+        }
+        m_frame->Library().AddLessonFolder(folder, "", "");
+        Tree()->SelectItem(FindItem(LastFolder(), title));
+    }
+
+    wxTreeItemId LastFolder() { return Tree()->GetLastChild(Tree()->GetRootItem()); }
+    CViewTree* Tree() { return m_frame->LibraryPane()->Tree(); }
+    COutputWnd* Notes() { return m_frame->NotesPane(); }
+
+    /// Types into an editor as the learner does: at its caret.
+    void Type(COutputList* editor, const std::string& text)
+    {
+        editor->SetFocus();
+        editor->WriteText(wxString::FromUTF8(text));
+    }
+};
+} // namespace
+
+TEST_F(NotesSafetyTest, ANoteReachesTheDiskWithinSecondsAndNothingIsWrittenWithoutAChange)
+{
+    Start();
+    const std::string course = MakeLessonFolder(MakeTempDir("vocarell-autosave"), "Course",
+                                                {"One"}, true);
+    Open(course, "One");
+    const std::string run = course + "/One.run";
+    ASSERT_NE(m_frame->View()->Engine().CurrentSentence(), nullptr);
+
+    // Opening and playing change nothing the learner wrote.
+    PumpFor(COpenLesson::kAutosaveDelayMs + 500);
+    EXPECT_FALSE(fs::exists(run));
+
+    const auto typed = std::chrono::steady_clock::now();
+    Type(Notes()->AnnotationEditor(), "乘坐 <ride>");
+    ASSERT_TRUE(PumpUntil([&] { return Contains(StoredText(run), ">乘坐 &lt;ride&gt;</Run>"); },
+                          5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - typed, std::chrono::milliseconds(4000));
+
+    // Another change, in the translation, follows the same way; the first stays.
+    Type(Notes()->TranslationEditor(), "第一句");
+    ASSERT_TRUE(PumpUntil([&] { return Contains(StoredText(run), "第一句"); }, 5000));
+    EXPECT_TRUE(Contains(StoredText(run), "乘坐"));
+    EXPECT_TRUE(ShownMessages().empty());
+}
+
+TEST_F(NotesSafetyTest, EditsMadeWithoutACurrentSentenceAreKeptWhenTheLessonIsLeft)
+{
+    Start();
+    const std::string course =
+        MakeLessonFolder(MakeTempDir("vocarell-untimed"), "Course", {"Next"}, true);
+    WriteFile(course + "/Alpha.lrc", "[ti:Words only]\nNo time here.\n");
+    Open(course, "Alpha");
+    ASSERT_EQ(m_frame->View()->Engine().CurrentSentence(), nullptr);
+
+    Type(Notes()->TranslationEditor(), "只有译文");
+    Type(Notes()->NewWordsEditor(), "ticket");
+    m_frame->Commands().Execute(CLessonKeys::ID_NEXT_LESSON);
+    ASSERT_EQ(m_frame->GetTitle(), "Next");
+    const std::string stored = StoredText(course + "/Alpha.run");
+    EXPECT_TRUE(Contains(stored, "<Translation>只有译文</Translation>")) << stored;
+    EXPECT_TRUE(Contains(stored, "<NewWords>ticket</NewWords>"));
+}
+
+TEST_F(NotesSafetyTest, ADataFileThatCannotBeReadIsKeptAsideUnchanged)
+{
+    Start();
+    struct Case
+    {
+        const char* name;
+        std::string bytes; // empty: a folder stands where the file should be
+    };
+    const Case cases[] = {
+        {"cut short", std::string("\xFF\xFE\xFF\x40\x41\x00", 6)},
+        {"empty record", std::string("\xFF\xFE\xFF\x00", 4)},
+        {"not a record", std::string("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 10)},
+        {"a folder", std::string()},
+    };
+    const std::string root = MakeTempDir("vocarell-aside");
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string title = "Lesson" + std::to_string(index++);
+        const std::string course = MakeLessonFolder(root, title, {title}, true);
+        const std::string run = course + "/" + title + ".run";
+        if (c.bytes.empty())
+            fs::create_directories(run);
+        else
+            WriteFile(run, c.bytes);
+        ClearMessages();
+        Open(course, title);
+
+        ASSERT_EQ(ShownMessages().size(), 1u);
+        EXPECT_TRUE(Contains(ShownMessages()[0].text, run));
+        EXPECT_TRUE(Contains(ShownMessages()[0].text, run + ".broken"));
+        if (c.bytes.empty())
+            EXPECT_TRUE(fs::is_directory(run + ".broken"));
+        else
+            EXPECT_EQ(FileBytes(run + ".broken"), c.bytes);
+        EXPECT_EQ(m_frame->View()->Sentences().Count(), 4u);
+        EXPECT_EQ(Notes()->TranslationText(), "");
+
+        // The lesson goes on as a fresh one; the kept file is never written over.
+        Type(Notes()->AnnotationEditor(), "新的注释");
+        m_frame->View()->Engine().StoreAnnotation();
+        m_frame->SaveLessonData();
+        EXPECT_TRUE(Contains(StoredText(run), "新的注释"));
+        if (!c.bytes.empty())
+            EXPECT_EQ(FileBytes(run + ".broken"), c.bytes);
+    }
+}
+
+TEST_F(NotesSafetyTest, TypingInTheTranslationIsNeverOverwrittenWhileSentencesAdvance)
+{
+    Start();
+    const std::string course =
+        MakeLessonFolder(MakeTempDir("vocarell-typing"), "Course", {"One"}, true);
+    WriteTextRecordFile(course + "/One.run",
+                        "<Data><Translation>first\r\nsecond\r\nthird\r\nfourth</Translation>"
+                        "<Runs/><NewWords/></Data>");
+    Open(course, "One");
+    COutputList* translation = Notes()->TranslationEditor();
+    CClickToReadEngine& engine = m_frame->View()->Engine();
+    ASSERT_EQ(engine.CurrentSentence()->m_number, 1);
+
+    // The learner puts the caret in line 3 and types while the sentences go on.
+    translation->SetFocus();
+    const long caret = translation->GetValue().Find("third") + 2;
+    translation->SetInsertionPoint(caret);
+    for (int step = 0; step < 3; ++step)
+    {
+        engine.NextSentence();
+        PumpFor(50);
+        long from = 0;
+        long to = 0;
+        translation->GetSelection(&from, &to);
+        EXPECT_EQ(from, to) << "step " << step;
+        EXPECT_EQ(translation->GetInsertionPoint(), caret + step) << "step " << step;
+        translation->WriteText("x");
+    }
+    EXPECT_EQ(translation->GetValue().utf8_string(), "1.first\r\n2.second\r\n3.thxxxird\r\n4.fourth\r\n");
+    EXPECT_EQ(engine.CurrentSentence()->m_number, 4);
+    // The current sentence's line is still marked.
+    EXPECT_TRUE(translation->IsBoldAt(Notes()->BoldStart()));
+}
+
+TEST_F(NotesSafetyTest, AFolderThatIsAwayStaysInTheLibraryAndComesBack)
+{
+    const std::string course =
+        MakeLessonFolder(MakeTempDir("vocarell-away"), "Course", {"One", "Two"}, false);
+    Start();
+    m_frame->Library().AddLessonFolder(course, "", "");
+    CloseFrame();
+
+    // The drive is unmounted: the folder is told about, shown as unavailable and kept.
+    const std::string away = course + ".away";
+    fs::rename(course, away);
+    CMainFrame* frame = OpenFrame();
+    ASSERT_TRUE(PumpUntil([&] { return frame->View()->Bridge().IsPageLoaded(); }));
+    PumpFor(300);
+    const wxTreeItemId folder = FindItem(Tree()->GetRootItem(), "Course（找不到文件夹）");
+    ASSERT_TRUE(folder.IsOk());
+    EXPECT_TRUE(frame->Library().IsUnavailable(folder));
+    EXPECT_EQ(Tree()->GetChildrenCount(folder), 0u);
+
+    // Back before the next start: selecting the folder lists its lessons again.
+    fs::rename(away, course);
+    Tree()->SelectItem(folder);
+    EXPECT_FALSE(frame->Library().IsUnavailable(folder));
+    EXPECT_EQ(Tree()->GetItemText(folder).utf8_string(), "Course");
+    EXPECT_EQ(Tree()->GetChildrenCount(folder), 2u);
+    CloseFrame();
+
+    // And it is kept in the configuration through a start without it.
+    fs::rename(course, away);
+    OpenFrame();
+    PumpFor(500);
+    CloseFrame();
+    fs::rename(away, course);
+    frame = OpenFrame();
+    ASSERT_TRUE(PumpUntil([&] { return FindItem(Tree()->GetRootItem(), "Course").IsOk(); }));
+    EXPECT_EQ(Tree()->GetChildrenCount(FindItem(Tree()->GetRootItem(), "Course")), 2u);
+}
