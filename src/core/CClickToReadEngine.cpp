@@ -19,6 +19,11 @@ bool CClickToReadEngine::PlayConditionHolds() const
     return (!m_findMode && m_autoPlay) || m_active;
 }
 
+bool CClickToReadEngine::HasRecording() const
+{
+    return m_player.Duration() > 0;
+}
+
 double CClickToReadEngine::LimitOf(const CRun& run) const
 {
     return run.m_end - kLeadIn + run.m_endAdjust / 1000.0;
@@ -71,7 +76,12 @@ void CClickToReadEngine::SelectSentence(const std::string& startText)
     }
     m_current = m_sentences.FindSentence(startText);
     if (!m_current)
+    {
+        // What played belonged to the sentence left; nothing is current to go on with.
+        StopTimers();
+        m_player.Pause();
         return;
+    }
     m_notes.ShowSentenceNotes(m_current->m_number, m_current->m_annotation);
     PlayCurrentSentence();
 }
@@ -87,6 +97,11 @@ void CClickToReadEngine::PlayCurrentSentence()
     if (!m_current)
         return;
     m_page.SetRemoveUnderline(m_current->m_startText, true);
+    if (!HasRecording())
+    {
+        HaltWithoutRecording();
+        return;
+    }
     // The sentence before may have moved its end, and with it this sentence's start.
     double offset = 0;
     if (m_current->m_startText != m_sentences.FirstStartText())
@@ -109,6 +124,13 @@ void CClickToReadEngine::PlayCurrentSentence()
 
 void CClickToReadEngine::OnTimer(int id)
 {
+    if (!HasRecording())
+    {
+        // The recording went away under a play: a play that never sounded neither counts
+        // nor moves on.
+        HaltWithoutRecording();
+        return;
+    }
     if (id == IEngineTimers::kPause)
     {
         m_timers.StopTimer(IEngineTimers::kPause);
@@ -132,10 +154,13 @@ void CClickToReadEngine::OnTimer(int id)
         return;
     }
 
-    // Each reading is a new one: the player moves on between them.
+    // Each reading is a new one: the player moves on between them. A reading of 0 is the
+    // player stopped at the end of the recording, unless it says it still plays: at the
+    // very start of the recording a player may read 0 until its first sound.
     const bool ended = m_player.CurrentPosition() >= limit ||
                        m_player.CurrentPosition() >= m_player.Duration() ||
-                       m_player.CurrentPosition() == 0;
+                       (m_player.CurrentPosition() == 0 &&
+                        m_player.PlayState() != IPlayer::kPlaying);
     if (!ended)
         return;
 
@@ -194,6 +219,15 @@ void CClickToReadEngine::StopPlay()
 
 void CClickToReadEngine::TogglePause()
 {
+    if (!HasRecording())
+    {
+        // Nothing to resume: the key shows where the learner is, as the others do.
+        if (m_current)
+            PlayCurrentSentence();
+        else
+            GoToFirstSentence();
+        return;
+    }
     const int state = m_player.PlayState();
     if (state == IPlayer::kStopped || state == IPlayer::kPaused)
     {
@@ -228,6 +262,15 @@ void CClickToReadEngine::LoadRecording(const std::string& mp3Path, const std::st
     m_player.LoadMedia(mp3Path);
     m_player.Stop();
     GoToFirstSentence();
+}
+
+void CClickToReadEngine::HaltWithoutRecording()
+{
+    StopTimers();
+    // A preview of a changed end that cannot sound is over, and a hand-over that found
+    // nothing to flow into is too: neither may fall on a later play.
+    m_endAdjustPreview = false;
+    m_seekOnPlay = true;
 }
 
 void CClickToReadEngine::StopTimers()

@@ -17,6 +17,10 @@
 /// end; the pause between plays is timer 1. With no pause and going on by itself, the last
 /// play of a sentence flows into the next one without a seek.
 ///
+/// A lesson without a playable recording (missing or unreadable, the player's duration
+/// reads 0) is still read sentence by sentence: selecting one underlines it and shows its
+/// notes, and nothing plays, no timer runs and nothing moves on by itself.
+///
 /// Its parts are interfaces, so the timing is tested on a fake player and fake timers.
 class CClickToReadEngine
 {
@@ -94,6 +98,10 @@ public:
 
 private:
     bool PlayConditionHolds() const;
+    /// Whether a recording is loaded that can play (its duration is known and not 0).
+    bool HasRecording() const;
+    /// Stops whatever waits on a play when there is nothing to play.
+    void HaltWithoutRecording();
     double LimitOf(const CRun& run) const;
     bool TakesSeamlessHandOver() const;
     /// Lets the player halt by itself at the current sentence's limit when the play that

@@ -37,10 +37,12 @@ public:
     /// Stops playback; the position goes back to the start.
     virtual void Stop() = 0;
 
-    /// Halts playback; the position stays where it is.
+    /// Halts playback; the position stays where it is, and a following Play() resumes there
+    /// whatever happens meanwhile (a change of rate included).
     virtual void Pause() = 0;
 
-    /// The playing position in seconds; 0 when stopped or nothing is loaded.
+    /// The playing position in seconds; 0 when stopped or nothing is loaded, and never 0
+    /// while playing (the very start of the recording reads a little above it).
     virtual double CurrentPosition() = 0;
 
     /// Moves the position; a following Play() starts there.

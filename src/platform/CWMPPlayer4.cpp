@@ -16,6 +16,8 @@ namespace
 // How long a local recording may take to open, and a seek to land.
 constexpr double kLoadSeconds = 5.0;
 constexpr double kSeekSeconds = 1.0;
+// What the position reads while playing the very start of the recording, as 0 means stopped.
+constexpr double kLeastPlayingPosition = 0.001;
 
 void SetOption(mpv_handle* mpv, const char* name, const char* value)
 {
@@ -218,6 +220,7 @@ void CWMPPlayer4::LoadMedia(const std::string& path)
     m_loaded = true;
     m_mode = Mode::Ready;
     m_heldPosition = 0.0;
+    m_seekBeforePlay = false;
     double duration = 0;
     if (mpv_get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &duration) >= 0 &&
         std::isfinite(duration) && duration > 0)
@@ -294,13 +297,15 @@ void CWMPPlayer4::Play()
         return;
     // Halted at a pause point, mpv stands at an end of its own: go on from the point.
     // After the real end of the recording, playing starts it again from the beginning.
+    // mpv may have moved while paused (a speed change does that): back to where it halted.
     if (m_haltedAtPauseAt)
         SetCurrentPosition(*m_heldPosition);
     else if (AtEndOfFile())
         SetCurrentPosition(0);
+    else if (m_seekBeforePlay && m_heldPosition)
+        SetCurrentPosition(*m_heldPosition);
     SetPaused(false);
     m_mode = Mode::Playing;
-    m_heldPosition.reset();
 }
 
 void CWMPPlayer4::Stop()
@@ -326,7 +331,12 @@ void CWMPPlayer4::Pause()
         m_haltedAtPauseAt = true;
     }
     if (m_mode == Mode::Playing)
+    {
+        // Playing on resumes from here, wherever mpv's reading goes while paused.
+        if (!m_haltedAtPauseAt && !AtEndOfFile())
+            m_heldPosition = std::max(ReadPosition(), 0.0);
         m_mode = Mode::Paused;
+    }
 }
 
 double CWMPPlayer4::CurrentPosition()
@@ -337,21 +347,38 @@ double CWMPPlayer4::CurrentPosition()
     CheckPauseAt();
     if (m_haltedAtPauseAt)
         return *m_heldPosition;
+    if (!m_loaded)
+        return 0.0;
     // The last of the audio before the pause point is still sounding.
     if (DrainingToPauseAt())
-        return std::max(*m_pauseAt - 0.001, 0.0);
-    if (!m_loaded || AtEndOfFile())
+        return std::max(*m_pauseAt - 0.001, kLeastPlayingPosition);
+    if (AtEndOfFile())
         return 0.0;
-    if (m_heldPosition)
-        return *m_heldPosition;
-    double position = 0;
-    if (mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &position) < 0 ||
-        !std::isfinite(position))
-        return 0.0;
+    double position = ReadPosition();
     // At or past the end (a seek beyond it, before mpv has noticed) is the end.
     if (m_duration > 0 && position >= m_duration)
         return 0.0;
-    return std::max(position, 0.0);
+    position = std::max(position, 0.0);
+    // A reading of 0 says the player has stopped; playing from the very start is not that.
+    if (m_mode == Mode::Playing)
+        position = std::max(position, kLeastPlayingPosition);
+    return position;
+}
+
+double CWMPPlayer4::ReadPosition()
+{
+    double position = 0;
+    const bool read = mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &position) >= 0 &&
+                      std::isfinite(position);
+    if (!m_heldPosition)
+        return read ? position : 0.0;
+    // After a seek mpv's reading lags behind the target by what its audio buffer holds (a
+    // seek to 0 reads about -0.2 s) until the new audio sounds; the held position stands
+    // until playback has moved past it.
+    if (m_mode != Mode::Playing || !read || position <= *m_heldPosition)
+        return *m_heldPosition;
+    m_heldPosition.reset();
+    return position;
 }
 
 void CWMPPlayer4::SetCurrentPosition(double seconds)
@@ -371,10 +398,8 @@ void CWMPPlayer4::SetCurrentPosition(double seconds)
     if (mpv_command(m_mpv, seek) < 0)
         return;
     m_haltedAtPauseAt = false;
-    // Until playback starts, the position is where the seek put it: mpv's own reading
-    // while paused after a seek can lag behind by what its audio buffer holds.
-    if (m_mode != Mode::Playing)
-        m_heldPosition = seconds;
+    m_seekBeforePlay = false;
+    m_heldPosition = seconds;
     // A seek beyond the end lands at the end of the file and may restart nothing.
     WaitFor([&]
             { return m_restarts != restartsBefore || (seconds >= m_duration && AtEndOfFile()); },
@@ -422,4 +447,7 @@ void CWMPPlayer4::SetRate(double rate)
         return;
     double speed = std::clamp(rate, 0.01, 100.0);
     mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &speed);
+    // mpv rebuilds its audio at a new speed and, while paused, its position moves with it.
+    if (m_mode != Mode::Playing)
+        m_seekBeforePlay = true;
 }

@@ -25,7 +25,8 @@ struct mpv_event;
 ///
 /// Like the player the program was first written for, the position reads 0 and the state
 /// "stopped" once the recording has played to its end; a recording that is missing or
-/// cannot be read leaves nothing loaded (position 0, duration 0, stopped).
+/// cannot be read leaves nothing loaded (position 0, duration 0, stopped). While playing,
+/// the position never reads 0, not even at the very start of the recording.
 class CWMPPlayer4 final : public IPlayer
 {
 public:
@@ -73,6 +74,8 @@ private:
     /// Whether mpv has reached the pause point and is sounding the last audio before it.
     bool DrainingToPauseAt();
     bool IsPausedByMpv();
+    /// The position from mpv's reading, or the held one until playback has moved past it.
+    double ReadPosition();
     /// Notices that playback has halted at the pause point and holds the position there.
     void CheckPauseAt();
     void SetPaused(bool paused);
@@ -86,8 +89,11 @@ private:
     bool m_loaded = false;
     double m_duration = 0;
     Mode m_mode = Mode::Stopped;
-    /// The position a seek made while not playing; mpv's reading takes over at Play().
+    /// Where the last seek or pause left the player; mpv's reading takes over once
+    /// playback has moved past it.
     std::optional<double> m_heldPosition;
+    /// mpv has moved while paused; the next Play() first goes back to the held position.
+    bool m_seekBeforePlay = false;
     /// Where playback halts by itself (mpv's "end"); mpv then stands at an end of file.
     std::optional<double> m_pauseAt;
     bool m_haltedAtPauseAt = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,17 +19,27 @@ public:
 
     void LoadMedia(const std::string&) override
     {
-        m_loaded = true;
-        m_state = kReady;
+        m_loaded = recordingExists;
+        m_state = m_loaded ? kReady : kStopped;
+        m_base = 0;
+    }
+    /// The recording becomes unreadable, as a file removed under a play does.
+    void LoseRecording()
+    {
+        m_loaded = false;
+        m_state = kStopped;
         m_base = 0;
     }
     double Duration() override { return m_loaded ? duration : 0; }
     int PlayState() override { return m_state; }
     void Play() override
     {
-        m_base = Position();
-        m_since = m_now;
-        m_state = kPlaying;
+        if (m_loaded)
+        {
+            m_base = Position();
+            m_since = m_now;
+            m_state = kPlaying;
+        }
         Log("play");
     }
     void Stop() override
@@ -42,7 +53,10 @@ public:
         m_state = kPaused;
         Log("pause");
     }
-    double CurrentPosition() override { return m_state == kStopped ? 0 : Position(); }
+    double CurrentPosition() override
+    {
+        return !m_loaded || m_state == kStopped ? 0 : Position();
+    }
     void SetCurrentPosition(double seconds) override
     {
         m_base = std::max(0.0, seconds);
@@ -59,10 +73,15 @@ public:
     {
         if (m_state != kPlaying)
             return m_base;
-        return std::min(duration, m_base + (m_now - m_since) / 1000.0);
+        const long long sounding = std::max(0LL, m_now - m_since - startDelayMs);
+        return std::min(duration, m_base + sounding / 1000.0);
     }
 
     double duration = 20;
+    /// Whether LoadMedia() finds the recording; without it nothing is loaded.
+    bool recordingExists = true;
+    /// How long a play stands at its start before the position moves.
+    long long startDelayMs = 0;
     std::vector<std::string> log;
     /// Where the player would halt by itself; -1 for none.
     double pauseAt = -1;
@@ -413,18 +432,150 @@ TEST_F(EngineTest, WithoutAutoPlayTheFirstResumeOnlyArmsPlayback)
     EXPECT_EQ(m_player.log, (std::vector<std::string>{"play 0.95"}));
 }
 
-TEST_F(EngineTest, AStartTextTheTableDoesNotHoldLeavesNoCurrentSentence)
+// A page still showing an earlier lesson sends a start text the table does not hold.
+TEST_F(EngineTest, AStartTextTheTableDoesNotHoldStopsPlaybackAndLeavesNoCurrentSentence)
 {
-    Settings(3, 0, true);
-    Open({1, 3, 5});
-    m_notes.editor = "typed for sentence one";
-    m_engine.SetPlayPosition("99");
-    EXPECT_EQ(Current(), "none");
-    EXPECT_EQ(m_sentences.FindSentence("1")->m_annotation, "typed for sentence one");
-    m_engine.NextSentence();
-    EXPECT_EQ(Current(), "1");
+    const struct
+    {
+        const char* name;
+        long long runMs;
+    } moments[] = {
+        {"while a sentence plays", 1000},
+        {"during the pause before moving on", 2100},
+    };
+    for (const auto& m : moments)
+    {
+        SCOPED_TRACE(m.name);
+        Settings(1, 1000, true);
+        Open({1, 3, 5});
+        Advance(m.runMs);
+        m_notes.editor = "typed for sentence one";
+        m_engine.SetPlayPosition("99");
+        EXPECT_EQ(Current(), "none");
+        EXPECT_EQ(m_page.underlined, "");
+        EXPECT_EQ(m_sentences.FindSentence("1")->m_annotation, "typed for sentence one");
+        EXPECT_NE(m_player.PlayState(), IPlayer::kPlaying);
+        EXPECT_FALSE(m_timers.IsRunning(IEngineTimers::kPoll));
+        EXPECT_FALSE(m_timers.IsRunning(IEngineTimers::kPause));
+        m_player.log.clear();
+        Advance(10000);
+        EXPECT_TRUE(m_player.log.empty()) << "a pending pause started a play";
+        EXPECT_EQ(Current(), "none");
+
+        m_engine.NextSentence();
+        EXPECT_EQ(Current(), "1");
+        m_engine.StopPlay();
+    }
 }
 
+// Missing, unreadable or unloaded: the player's duration reads 0 and every position 0, so
+// a play would end the moment it starts and auto-next would run through the lesson.
+TEST_F(EngineTest, AMissingRecordingIsReadSentenceBySentenceAndNothingMovesOnByItself)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+        const char* current;
+        int shownNumber;
+    } actions[] = {
+        {"opening the lesson", [] {}, "0", 1},
+        {"a click on a sentence", [&] { m_engine.SetPlayPosition("3"); }, "3", 2},
+        {"the key down", [&] { m_engine.NextSentence(); }, "3", 2},
+        {"the key up from the first", [&] { m_engine.PreviousSentence(); }, "5", 3},
+        {"the key left", [&] { m_engine.PlayCurrentSentence(); }, "0", 1},
+        {"a click beside the sentence, then the key right",
+         [&]
+         {
+             m_engine.StopPlay();
+             m_engine.TogglePause();
+         },
+         "0", 1},
+        {"the key right after a start text the table does not hold",
+         [&]
+         {
+             m_engine.SetPlayPosition("99");
+             m_engine.TogglePause();
+         },
+         "0", 1},
+    };
+    for (const auto& a : actions)
+    {
+        SCOPED_TRACE(a.name);
+        m_timers.now = 0;
+        // Played, this lesson would go on by itself with no pause between plays.
+        Settings(3, 0, true);
+        m_player.recordingExists = false;
+        Open({0, 3, 5});
+        m_engine.SetActive(true);
+        a.act();
+
+        EXPECT_EQ(Current(), a.current);
+        EXPECT_EQ(m_page.underlined, a.current);
+        EXPECT_EQ(m_notes.shownNumber, a.shownNumber);
+        EXPECT_FALSE(m_timers.IsRunning(IEngineTimers::kPoll));
+        EXPECT_FALSE(m_timers.IsRunning(IEngineTimers::kPause));
+        Advance(30 * 60 * 1000);
+        EXPECT_EQ(Current(), a.current) << "moved on by itself";
+        EXPECT_EQ(m_engine.PlayedCount(), 0);
+        EXPECT_TRUE(std::none_of(m_player.log.begin(), m_player.log.end(),
+                                 [](const std::string& call) { return call.rfind("play", 0) == 0; }));
+        m_player.log.clear();
+    }
+
+    // The preview of a changed end cannot sound; it must not fall on a later play.
+    m_engine.SetEndAdjustPreview();
+    m_engine.SetPlayPosition("3");
+    EXPECT_FALSE(m_engine.EndAdjustPreview());
+}
+
+// A recording that becomes unreadable under a play: the play never sounded to its end, so
+// it neither counts nor moves on.
+TEST_F(EngineTest, ARecordingLostDuringAPlayHaltsWithoutMovingOn)
+{
+    const struct
+    {
+        const char* name;
+        int span;
+        long long runMs;
+    } moments[] = {
+        {"while the sentence plays", 0, 1000},
+        {"during the pause before moving on", 1000, 2500},
+    };
+    for (const auto& m : moments)
+    {
+        SCOPED_TRACE(m.name);
+        m_player.recordingExists = true;
+        Settings(1, m.span, true);
+        Open({1, 3, 5});
+        Advance(m.runMs);
+        const int played = m_engine.PlayedCount();
+        m_player.LoseRecording();
+        Advance(60000);
+        EXPECT_EQ(Current(), "1");
+        EXPECT_EQ(m_engine.PlayedCount(), played);
+        EXPECT_FALSE(m_timers.IsRunning(IEngineTimers::kPoll));
+        EXPECT_FALSE(m_timers.IsRunning(IEngineTimers::kPause));
+    }
+}
+
+// At the very start of a recording a player may stand at 0 until its first sound; only a
+// player that has stopped means the end of a play when it reads 0.
+TEST_F(EngineTest, AReadingOfZeroEndsAPlayOnlyWhenThePlayerHasStopped)
+{
+    m_player.startDelayMs = 250;
+    Settings(1, 0, false);
+    Open({0, 2, 4});
+    Advance(2400);
+    EXPECT_EQ(m_player.log, (std::vector<std::string>{"seek 0.00", "play 0.00", "pause 1.95"}));
+
+    m_engine.SetPlayPosition("2");
+    Advance(1000);
+    ASSERT_EQ(m_engine.PlayedCount(), 0);
+    m_player.Stop(); // by itself, as at the end of the recording
+    Advance(100);
+    EXPECT_EQ(m_engine.PlayedCount(), 1);
+}
 // The player halts by itself at the limit only when the play will end in a pause there; a
 // play that flows on into the next sentence must keep playing.
 TEST_F(EngineTest, APausePointIsSetOnlyForPlaysThatEndInAPause)

@@ -1,5 +1,7 @@
 // The real player on a real MP3 file, with null audio output.
+#include "CStandaloneEngine.h"
 #include "CWMPPlayer4.h"
+#include "SampleLesson.h"
 #include "WxTest.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +10,10 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -36,6 +40,21 @@ const std::string& Recording()
 double Seconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
+}
+
+/// A lesson of sentences starting at `starts` on the recording at `mp3Path`.
+SampleLesson LessonOn(const std::string& mp3Path, const std::vector<double>& starts)
+{
+    SampleLesson lesson;
+    lesson.mp3Path = mp3Path;
+    lesson.starts = starts;
+    for (double start : starts)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", start);
+        lesson.startTexts.push_back(text);
+    }
+    return lesson;
 }
 
 class PlayerTest : public testing::Test
@@ -168,6 +187,84 @@ TEST_F(PlayerTest, TheEndOfTheRecordingReadsAsStoppedAtZero)
     EXPECT_DOUBLE_EQ(m_player.CurrentPosition(), 0.0);
 }
 
+// The engine reads a position of 0 as a player that has stopped; the first sentence of a
+// lesson starts at 0 and is asked for at -0.05 s, where mpv itself reads a little below 0.
+TEST_F(PlayerTest, PlayingFromTheVeryStartNeverReadsZero)
+{
+    const struct
+    {
+        const char* name;
+        bool playingBefore;
+        int starts;
+    } ways[] = {
+        {"positioned while paused, then played", false, 60},
+        {"positioned while another stretch plays", true, 10},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        // mpv's own reading sits at or below 0 for a millisecond or so after the start: read
+        // as fast as can be, over many starts.
+        int zeros = 0;
+        for (int start = 0; start < way.starts; ++start)
+        {
+            m_player.Pause();
+            m_player.SetCurrentPosition(3.0);
+            if (way.playingBefore)
+            {
+                m_player.Play();
+                PumpFor(50);
+            }
+            m_player.SetCurrentPosition(-0.05);
+            m_player.Play();
+            const auto started = std::chrono::steady_clock::now();
+            while (Seconds(std::chrono::steady_clock::now() - started) < 0.005)
+                zeros += m_player.CurrentPosition() == 0.0;
+        }
+        EXPECT_EQ(zeros, 0);
+        PumpFor(200);
+        EXPECT_GT(m_player.CurrentPosition(), 0.1) << "playback did not move on from the start";
+        EXPECT_LT(m_player.CurrentPosition(), 0.5);
+    }
+}
+
+// The key → pauses and resumes; a speed change in between must not move the recording.
+TEST_F(PlayerTest, ResumingAfterASpeedChangeGoesOnFromWhereItPaused)
+{
+    for (double rate : {0.5, 1.5})
+    {
+        SCOPED_TRACE(rate);
+        CStandaloneEngine standalone(m_player);
+        CClickToReadEngine& engine = standalone.engine;
+        engine.SetRepeatCount(1);
+        engine.SetAutoNext(false);
+        engine.SetAutoPlay(false);
+        m_player.SetRate(1.0);
+        FillSentenceTable(LessonOn(Recording(), {0, 4}), standalone.sentences);
+        engine.LoadRecording(Recording(), "Folder", "Speech");
+        engine.SetPlayPosition("0");
+        PumpFor(800);
+        // The first sentence, starting at 0, is still playing.
+        ASSERT_EQ(engine.PlayedCount(), 0);
+        engine.TogglePause();
+        ASSERT_EQ(m_player.PlayState(), IPlayer::kPaused);
+        const double paused = m_player.CurrentPosition();
+        EXPECT_GT(paused, 0.6);
+
+        m_player.SetRate(rate);
+        PumpFor(200);
+        EXPECT_DOUBLE_EQ(m_player.CurrentPosition(), paused);
+        engine.TogglePause();
+        const auto resumed = std::chrono::steady_clock::now();
+        PumpFor(400);
+        const double expected = paused + rate * Seconds(std::chrono::steady_clock::now() - resumed);
+        const double position = m_player.CurrentPosition();
+        EXPECT_GT(position, expected - 0.12);
+        EXPECT_LT(position, expected + 0.06);
+        engine.StopPlay();
+    }
+}
+
 TEST_F(PlayerTest, RateChangesHowFastThePositionMoves)
 {
     m_player.SetCurrentPosition(0.5);
@@ -211,6 +308,44 @@ TEST(PlayerFailure, MissingOrUnreadableRecordingReadsAsNothingLoaded)
         EXPECT_DOUBLE_EQ(player.CurrentPosition(), 0.0);
         player.Pause();
         player.Stop();
+        EXPECT_EQ(player.PlayState(), IPlayer::kStopped);
+    }
+}
+
+// Every position and the duration read 0: a play would end at its first poll, and going on
+// by itself would run through the lesson without end.
+TEST(PlayerFailure, ALessonWhoseRecordingIsMissingStaysWhereTheLearnerPutsIt)
+{
+    const std::string missing = MakeTempDir("vocarell-player-missing") + "/missing.mp3";
+    CWMPPlayer4 player;
+    CStandaloneEngine standalone(player);
+    CClickToReadEngine& engine = standalone.engine;
+    engine.SetRepeatCount(3);
+    engine.SetSpan(0);
+    engine.SetAutoNext(true);
+    engine.SetAutoPlay(true);
+    FillSentenceTable(LessonOn(missing, {0, 2, 4}), standalone.sentences);
+    engine.LoadRecording(missing, "Folder", "Missing");
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+        const char* current;
+    } actions[] = {
+        {"opening the lesson", [] {}, "0"},
+        {"a click on a sentence", [&] { engine.SetPlayPosition("2"); }, "2"},
+        {"the key right", [&] { engine.TogglePause(); }, "2"},
+        {"the key down", [&] { engine.NextSentence(); }, "4"},
+    };
+    for (const auto& a : actions)
+    {
+        SCOPED_TRACE(a.name);
+        a.act();
+        PumpFor(700);
+        ASSERT_NE(engine.CurrentSentence(), nullptr);
+        EXPECT_EQ(engine.CurrentSentence()->m_startText, a.current);
+        EXPECT_EQ(engine.PlayedCount(), 0);
         EXPECT_EQ(player.PlayState(), IPlayer::kStopped);
     }
 }
