@@ -1,7 +1,9 @@
 // Player figures on the bundled sample lesson with null audio output:
 //   seek_to_play_ms  from a seek-and-play request (paused player, as between two plays of
 //                    a sentence) until the position is at the target and moving on;
-//   seek_error_ms    how far from its target the position stands when playback starts.
+//   seek_error_ms    how far from its target the first position past it stands, once
+//                    playback has started from there (the player reports the target
+//                    itself until then).
 #include "BenchFigures.h"
 #include "CWMPPlayer4.h"
 #include "SampleLesson.h"
@@ -45,7 +47,6 @@ int main(int argc, char** argv)
                 const auto start = std::chrono::steady_clock::now();
                 player.SetCurrentPosition(target);
                 player.Play();
-                errors.push_back(std::fabs(player.CurrentPosition() - target) * 1000.0);
                 double position = 0;
                 do
                 {
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
                 } while (position <= target + 0.0001 &&
                          std::chrono::steady_clock::now() - start < std::chrono::seconds(2));
                 toPlay.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+                errors.push_back(std::fabs(position - target) * 1000.0);
             }
             player.Pause();
             std::printf("seek_to_play_ms: %.1f ms\n", Median(toPlay));

@@ -169,7 +169,9 @@ TEST_F(NotesSafetyTest, ADataFileThatCannotBeReadIsKeptAsideUnchanged)
         m_frame->SaveLessonData();
         EXPECT_TRUE(Contains(StoredText(run), "新的注释"));
         if (!c.bytes.empty())
+        {
             EXPECT_EQ(FileBytes(run + ".broken"), c.bytes);
+        }
     }
 }
 
