@@ -191,7 +191,14 @@ void COpenLesson::Write(bool reportAgain)
     }
     m_changed = true;
     if (!m_failureReported || reportAgain)
-        ReportFileError(m_dataPath, written.error, FileOperation::Write, m_parts.parent);
+    {
+        const std::string text =
+            "无法保存课文数据文件“" + m_dataPath + "”：" + written.error + "。原来的文件未被改动；" +
+            (reportAgain ? "程序关闭后，这次写的译文、注释和生词将无法保留。"
+                         : "你写的内容仍在程序中，稍后会再次保存。");
+        CMessageBox::Show(wxString::FromUTF8(text), CMessageBox::AppTitle(),
+                          wxOK | wxICON_ERROR | wxCENTRE, m_parts.parent);
+    }
     m_failureReported = true;
 }
 

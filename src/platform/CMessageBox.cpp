@@ -35,14 +35,18 @@ void CMessageBox::UseLogFromEnvironment()
     wxString path;
     if (!wxGetEnv("VOCARELL_MESSAGE_LOG", &path) || path.empty())
         return;
+    wxString boxes;
+    const bool show = wxGetEnv("VOCARELL_MESSAGE_BOXES", &boxes) && boxes == "show";
     SetPresenter(
-        [path](const wxString& text, const wxString& caption, long style)
+        [path, show](const wxString& text, const wxString& caption, long style)
         {
-            wxFFile log(path, "a");
-            if (log.IsOpened())
             {
-                log.Write(caption + "\t" + text + "\n", wxConvUTF8);
+                wxFFile log(path, "a");
+                if (log.IsOpened())
+                    log.Write(caption + "\t" + text + "\n", wxConvUTF8);
             }
+            if (show)
+                return wxMessageBox(text, caption, style);
             return (style & wxYES_NO) ? wxYES : wxOK;
         });
 }

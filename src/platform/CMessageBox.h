@@ -27,7 +27,9 @@ public:
     /// Replaces how boxes are shown; an empty presenter restores the real boxes.
     static void SetPresenter(Presenter presenter);
 
-    /// Installs the unattended presenter when VOCARELL_MESSAGE_LOG names a file.
+    /// Installs the unattended presenter when VOCARELL_MESSAGE_LOG names a file: each box is
+    /// written to that file, and answered at once, or shown as well when
+    /// VOCARELL_MESSAGE_BOXES is "show".
     static void UseLogFromEnvironment();
 
     static wxString AppTitle() { return "Vocarell"; }

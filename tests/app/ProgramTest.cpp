@@ -1,4 +1,5 @@
 #include "CMainFrame.h"
+#include "CProgramRun.h"
 #include "CVocarellApp.h"
 #include "CVocarellView.h"
 #include "SampleLesson.h"
@@ -37,84 +38,6 @@ TEST(MainFrame, ShowsTheUntitledCaptionAndLoadsThePage)
     unsetenv("VOCARELL_APP_DIR");
 }
 
-namespace
-{
-/// Runs a command and returns its exit status.
-int RunCommand(const std::string& command)
-{
-    return std::system(command.c_str());
-}
-
-/// The program, started from its executable with its own program directory, settings
-/// store, message log and audio output.
-class CProgramRun
-{
-public:
-    CProgramRun(const std::string& appDir, const std::string& audio)
-    {
-        const char* executable = std::getenv("VOCARELL_EXECUTABLE");
-        if (!executable)
-            return;
-        m_child = fork();
-        if (m_child == 0)
-        {
-            setenv("VOCARELL_APP_DIR", appDir.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (appDir + "/config").c_str(), 1);
-            setenv("VOCARELL_MESSAGE_LOG", (appDir + "/messages.log").c_str(), 1);
-            setenv("VOCARELL_AUDIO", audio.c_str(), 1);
-            execl(executable, executable, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~CProgramRun()
-    {
-        if (m_child > 0)
-        {
-            kill(m_child, SIGKILL);
-            waitpid(m_child, nullptr, 0);
-        }
-    }
-
-    bool Started() const { return m_child > 0; }
-
-    /// Waits until a window with exactly this caption is shown.
-    static bool WindowAppears(const std::string& caption)
-    {
-        // xdotool matches a regular expression: the caption's own characters are escaped.
-        std::string pattern;
-        for (char c : caption)
-        {
-            if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-                pattern += '\\';
-            pattern += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        }
-        return RunCommand(
-                   "LC_ALL=C.UTF-8 timeout 20 xdotool search --sync --onlyvisible --name '^" +
-                   pattern + "$' >/dev/null") == 0;
-    }
-
-    /// Asks the program to close as the system does and returns its exit status, or -1
-    /// when it did not end.
-    int Close()
-    {
-        kill(m_child, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 200; ++i)
-        {
-            if (waitpid(m_child, &status, WNOHANG) == m_child)
-            {
-                m_child = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            usleep(50 * 1000);
-        }
-        return -1;
-    }
-
-private:
-    pid_t m_child = 0;
-};
-} // namespace
 
 TEST(Program, StartsWithTheUntitledCaptionAndClosesCleanly)
 {

@@ -1,0 +1,114 @@
+#include "CProgramRun.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+int RunCommand(const std::string& command)
+{
+    return std::system(command.c_str());
+}
+
+namespace
+{
+/// `text` as one single-quoted shell word.
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+/// The caption as an anchored xdotool pattern (a regular expression).
+std::string CaptionPattern(const std::string& caption)
+{
+    std::string pattern;
+    for (char c : caption)
+    {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return Quoted("^" + pattern + "$");
+}
+} // namespace
+
+CProgramRun::CProgramRun(const std::string& appDir, const std::string& audio,
+                         const std::map<std::string, std::string>& environment,
+                         const std::string& wrapper)
+{
+    const char* executable = std::getenv("VOCARELL_EXECUTABLE");
+    if (!executable)
+        return;
+    m_child = fork();
+    if (m_child == 0)
+    {
+        // A group of its own, so a kill reaches a program started through a wrapper too.
+        setpgid(0, 0);
+        setenv("VOCARELL_APP_DIR", appDir.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (appDir + "/config").c_str(), 1);
+        setenv("VOCARELL_MESSAGE_LOG", (appDir + "/messages.log").c_str(), 1);
+        setenv("VOCARELL_AUDIO", audio.c_str(), 1);
+        for (const auto& variable : environment)
+            setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        if (wrapper.empty())
+            execl(executable, executable, static_cast<char*>(nullptr));
+        else
+            execl("/bin/sh", "sh", "-c", wrapper.c_str(), executable, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+CProgramRun::~CProgramRun()
+{
+    Kill();
+}
+
+bool CProgramRun::WindowAppears(const std::string& caption)
+{
+    return RunCommand("LC_ALL=C.UTF-8 timeout 20 xdotool search --sync --onlyvisible --name " +
+                      CaptionPattern(caption) + " >/dev/null") == 0;
+}
+
+bool CProgramRun::TypeInto(const std::string& caption, int x, int y, const std::string& text)
+{
+    const std::string window = "$(LC_ALL=C.UTF-8 xdotool search --onlyvisible --name " +
+                               CaptionPattern(caption) + " | head -n 1)";
+    const std::string script =
+        "w=" + window + " && [ -n \"$w\" ] && eval $(xdotool getwindowgeometry --shell $w) && " +
+        "xdotool mousemove --window $w " + std::to_string(x) + " $(( " + std::to_string(y) +
+        " < 0 ? HEIGHT + (" + std::to_string(y) + ") : " + std::to_string(y) +
+        " )) click 1 && sleep 0.3 && xdotool type --delay 20 " + Quoted(text);
+    return RunCommand("bash -c " + Quoted(script)) == 0;
+}
+
+int CProgramRun::Stop(int signal, int seconds)
+{
+    if (m_child <= 0)
+        return -1;
+    kill(m_child, signal);
+    int status = 0;
+    for (int i = 0; i < seconds * 20; ++i)
+    {
+        if (waitpid(m_child, &status, WNOHANG) == m_child)
+        {
+            m_child = 0;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        usleep(50 * 1000);
+    }
+    return -1;
+}
+
+void CProgramRun::Kill()
+{
+    if (m_child > 0)
+    {
+        kill(-m_child, SIGKILL);
+        kill(m_child, SIGKILL);
+        waitpid(m_child, nullptr, 0);
+        m_child = 0;
+    }
+}

@@ -1,0 +1,214 @@
+// The real program keeps what the learner wrote through a kill, a signal in the middle of
+// an opening, a folder it may not write and a full disk.
+#include "CProgramRun.h"
+#include "SampleLesson.h"
+#include "TextRecordFile.h"
+#include "WxTest.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const kSampleTitle = "Sally's First Train Ride";
+
+/// A program directory whose sample folder holds the sample lesson; returns the folder.
+std::string PrepareSample(const std::string& appDir)
+{
+    const std::string folder = appDir + "/示例";
+    fs::create_directories(folder);
+    const SampleLesson sample = ReadSampleLesson();
+    fs::copy_file(sample.lrcPath, folder + "/" + kSampleTitle + ".lrc");
+    fs::copy_file(sample.mp3Path, folder + "/" + kSampleTitle + ".mp3");
+    return folder;
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+/// `text` as one single-quoted shell word.
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+/// Waits until the file at `path` holds `part`.
+bool FileComesToHold(const std::string& path, const std::string& part, int seconds = 15)
+{
+    for (int i = 0; i < seconds * 20; ++i)
+    {
+        if (Contains(FileText(path), part))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+/// Types into the translation editor, at the bottom of the window.
+bool TypeTranslation(const std::string& text)
+{
+    return CProgramRun::TypeInto(kSampleTitle, 500, -90, text);
+}
+
+/// A wrapper that runs `setup` in a mount namespace of its own, then the program, passing
+/// on SIGTERM; `after` runs once the program has ended. Empty when this machine cannot
+/// make mount namespaces (not root).
+std::string InPrivateMounts(const std::string& appDir, const std::string& setup,
+                            const std::string& after = "")
+{
+    if (RunCommand("unshare -m --propagation private true 2>/dev/null") != 0)
+        return "";
+    const std::string script = appDir + "/mounts.sh";
+    std::ofstream(script) << setup << " || exit 97\n"
+                          << "\"$1\" & child=$!\n"
+                          << "trap 'kill -TERM $child' TERM\n"
+                          << "wait $child; wait $child; status=$?\n"
+                          << after << "\nexit $status\n";
+    return "exec unshare -m --propagation private sh " + Quoted(script) + " \"$0\"";
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST(ProgramSafety, AKillSecondsAfterANoteLeavesTheNoteOnDisk)
+{
+    const std::string appDir = MakeTempDir("vocarell-kill");
+    const std::string folder = PrepareSample(appDir);
+    CProgramRun program(appDir, "null");
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(CProgramRun::WindowAppears(kSampleTitle));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(TypeTranslation("kept after a kill"));
+
+    const std::string run = folder + "/" + kSampleTitle + ".run";
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    program.Kill();
+    const TextReadResult stored = ReadTextRecordFile(run);
+    ASSERT_TRUE(stored.ok) << stored.error;
+    EXPECT_TRUE(Contains(stored.text, "<Translation>kept after a kill</Translation>"))
+        << stored.text;
+}
+
+TEST(ProgramSafety, ASignalDuringAnOpeningClosesOnceTheLessonIsOpen)
+{
+    const std::string appDir = MakeTempDir("vocarell-signal");
+    const std::string folder = PrepareSample(appDir);
+    // A data file cut short: the opening stops at a message box to say it is kept aside.
+    const std::string run = folder + "/" + kSampleTitle + ".run";
+    const std::string broken("\xFF\xFE\xFF\x40\x41\x00", 6);
+    std::ofstream(run, std::ios::binary) << broken;
+
+    for (int signal : {SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(signal);
+        fs::remove_all(folder);
+        PrepareSample(appDir);
+        std::ofstream(run, std::ios::binary) << broken;
+        fs::remove(appDir + "/messages.log");
+        CProgramRun program(appDir, "null", {{"VOCARELL_MESSAGE_BOXES", "show"}});
+        ASSERT_TRUE(program.Started());
+        ASSERT_TRUE(FileComesToHold(appDir + "/messages.log", ".run.broken"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(program.Stop(signal), 0);
+
+        EXPECT_EQ(FileText(run + ".broken"), broken);
+        // Stored once open: one entry for each of the lesson's sentences, none lost.
+        const TextReadResult stored = ReadTextRecordFile(run);
+        ASSERT_TRUE(stored.ok) << stored.error;
+        EXPECT_EQ(CountOf(stored.text, "<Run "), ReadSampleLesson().starts.size());
+        EXPECT_TRUE(fs::exists(appDir + "/Config.dt"));
+    }
+}
+
+TEST(ProgramSafety, ASignalWhileTheFolderChooserWaitsClosesAtOnce)
+{
+    const std::string appDir = MakeTempDir("vocarell-chooser");
+    WriteTextRecordFile(appDir + "/Config.dt", "<Config><UserSet/><FolderPaths/></Config>");
+    CProgramRun program(appDir, "null");
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(CProgramRun::WindowAppears("选择包括mp3的文件夹,mp3必须包含lrc文件"));
+    EXPECT_EQ(program.Stop(SIGTERM, 5), 0);
+}
+
+TEST(ProgramSafety, AFolderThatCannotBeWrittenIsToldAndLeftWithoutAHalfWrittenFile)
+{
+    const std::string appDir = MakeTempDir("vocarell-readonly");
+    const std::string folder = PrepareSample(appDir);
+    const std::string wrapper = InPrivateMounts(
+        appDir, "mount --bind " + Quoted(folder) + " " + Quoted(folder) +
+                    " && mount -o remount,bind,ro " + Quoted(folder) + " " + Quoted(folder));
+    if (wrapper.empty())
+        GTEST_SKIP() << "no private mount namespace on this machine";
+    CProgramRun program(appDir, "null", {}, wrapper);
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(CProgramRun::WindowAppears(kSampleTitle));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(TypeTranslation("cannot be saved here"));
+
+    const std::string run = folder + "/" + kSampleTitle + ".run";
+    ASSERT_TRUE(FileComesToHold(appDir + "/messages.log", run));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Told once while it runs, and again at the close that would lose the text.
+    EXPECT_EQ(CountOf(FileText(appDir + "/messages.log"), "无法保存"), 1u);
+    EXPECT_EQ(program.Close(), 0);
+    EXPECT_EQ(CountOf(FileText(appDir + "/messages.log"), "无法保存"), 2u);
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_FALSE(Contains(entry.path().filename().string(), ".run") ||
+                     Contains(entry.path().filename().string(), "vocarell-save"))
+            << entry.path();
+}
+
+TEST(ProgramSafety, AFullDiskIsToldAndLeavesNoHalfWrittenFile)
+{
+    const std::string appDir = MakeTempDir("vocarell-full");
+    const std::string folder = appDir + "/示例";
+    fs::create_directories(folder);
+    const SampleLesson sample = ReadSampleLesson();
+    const std::string wrapper = InPrivateMounts(
+        appDir,
+        "mount -t tmpfs -o size=1m tmpfs " + Quoted(folder) + " && cp " + Quoted(sample.lrcPath) +
+            " " + Quoted(sample.mp3Path) + " " + Quoted(folder + "/") +
+            " && { dd if=/dev/zero of=" + Quoted(folder + "/filler") + " bs=4k 2>/dev/null; true; }",
+        "ls -a " + Quoted(folder) + " > " + Quoted(appDir + "/listing"));
+    if (wrapper.empty())
+        GTEST_SKIP() << "no private mount namespace on this machine";
+    CProgramRun program(appDir, "null", {}, wrapper);
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(CProgramRun::WindowAppears(kSampleTitle));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(TypeTranslation("no room for this"));
+
+    ASSERT_TRUE(FileComesToHold(appDir + "/messages.log", "无法保存"));
+    EXPECT_TRUE(Contains(FileText(appDir + "/messages.log"), kSampleTitle));
+    EXPECT_EQ(program.Close(), 0);
+    const std::string listing = FileText(appDir + "/listing");
+    EXPECT_TRUE(Contains(listing, "filler")) << listing;
+    EXPECT_FALSE(Contains(listing, ".run")) << listing;
+    EXPECT_FALSE(Contains(listing, "vocarell-save")) << listing;
+}
