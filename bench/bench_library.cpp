@@ -6,11 +6,14 @@
 //                  loaded (the lesson left before was stored beforehand, by selecting the
 //                  folder item, and is not counted);
 //   store_300_ms   storing the open lesson (SaveLessonData) into its data file.
+//   autosave_delay_ms  the longest time from a note's change to its bytes on disk, over
+//                  100 changes made 50 ms apart.
 #include "BenchFigures.h"
 #include "CFileView.h"
 #include "CMainFrame.h"
 #include "CLessonLibrary.h"
 #include "COpenLesson.h"
+#include "COutputList.h"
 #include "COutputWnd.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
@@ -286,10 +289,65 @@ int main(int argc, char** argv)
         }
     }
 
+    // Notes written one after another, 50 ms apart: how long each waits to reach the disk.
+    double longestDelay = 0;
+    if (status == 0)
+    {
+        const std::string path = frame->Lesson().DataPath();
+        COutputList* annotation = frame->NotesPane()->AnnotationEditor();
+        annotation->SetFocus();
+        std::vector<Clock::time_point> changed;
+        std::vector<bool> onDisk;
+        constexpr int kChanges = 100;
+        const auto seen = [&](int i)
+        {
+            return ReadTextRecordFile(path).text.find("[" + std::to_string(i) + "]") !=
+                   std::string::npos;
+        };
+        auto lastChange = Clock::now();
+        for (int i = 0;;)
+        {
+            if (i < kChanges && Clock::now() - lastChange >= std::chrono::milliseconds(50))
+            {
+                annotation->AppendText("[" + std::to_string(i) + "]");
+                changed.push_back(Clock::now());
+                onDisk.push_back(false);
+                lastChange = changed.back();
+                ++i;
+            }
+            PumpFor(10);
+            // The newest change on disk holds every change before it.
+            for (int k = static_cast<int>(onDisk.size()) - 1; k >= 0; --k)
+            {
+                if (onDisk[k] || !seen(k))
+                    continue;
+                for (int j = 0; j <= k; ++j)
+                {
+                    if (!onDisk[j])
+                    {
+                        longestDelay = std::max(longestDelay,
+                                                Milliseconds(Clock::now() - changed[j]));
+                        onDisk[j] = true;
+                    }
+                }
+                break;
+            }
+            if (!changed.empty() && Clock::now() - changed.back() > std::chrono::seconds(20))
+            {
+                std::fprintf(stderr, "bench_library: a note never reached the disk\n");
+                status = 9;
+                break;
+            }
+            if (i >= kChanges && onDisk.back())
+                break;
+        }
+    }
+
     if (status == 0)
     {
         std::printf("open_300_ms: %.2f ms\n", Median(opens));
         std::printf("store_300_ms: %.2f ms\n", Median(stores));
+        std::printf("autosave_delay_ms: %.0f ms\n", longestDelay);
     }
 
     // Close as the user does and wait until the frame is gone.
