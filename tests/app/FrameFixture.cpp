@@ -6,6 +6,7 @@
 #include "COutputList.h"
 #include "COutputWnd.h"
 #include "CViewTree.h"
+#include "CVocarellView.h"
 #include "SampleLesson.h"
 #include "WxTest.h"
 
@@ -45,6 +46,15 @@ CMainFrame* FrameFixture::OpenFrame()
         { return m_frame->NotesPane()->TranslationEditor()->GetClientSize().GetWidth() > 50; }));
     PumpFor(100);
     return m_frame;
+}
+
+CMainFrame* FrameFixture::StartProgram()
+{
+    CMainFrame* frame = OpenFrame();
+    EXPECT_TRUE(PumpUntil([&] { return frame->View()->Bridge().IsPageLoaded(); }));
+    PumpFor(300);
+    ClearMessages();
+    return frame;
 }
 
 void FrameFixture::CloseFrame()

@@ -18,6 +18,9 @@ protected:
 
     /// Creates and shows a frame and waits until its panes have their sizes.
     CMainFrame* OpenFrame();
+    /// Opens a frame, waits until the page has reported the configuration and forgets the
+    /// message boxes shown so far.
+    CMainFrame* StartProgram();
     /// Closes the frame the way the user does and waits until it is gone.
     void CloseFrame();
     /// Forgets every stored placement, layout and look.

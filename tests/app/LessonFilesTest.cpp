@@ -41,15 +41,6 @@ std::string Gb18030(const std::string& utf8)
 class LessonFilesTest : public FrameFixture
 {
 protected:
-    CMainFrame* Start()
-    {
-        ClearMessages();
-        CMainFrame* frame = OpenFrame();
-        EXPECT_TRUE(PumpUntil([&] { return frame->View()->Bridge().IsPageLoaded(); }));
-        PumpFor(300);
-        return frame;
-    }
-
     CViewTree* Tree() { return m_frame->LibraryPane()->Tree(); }
 
     /// The lesson item `title` under the last folder of the library.
@@ -79,7 +70,7 @@ TEST_F(LessonFilesTest, ALyricFileWithoutTimedLinesOpensAsAnEmptyLesson)
     std::ofstream(course + "/Words.lrc", std::ios::binary)
         << "[ti:Only words]\nNo time tag here.\nNor here.\n";
 
-    CMainFrame* frame = Start();
+    CMainFrame* frame = StartProgram();
     CVocarellView& view = *frame->View();
     frame->Library().AddLessonFolder(course, "", "");
     ClearMessages();
@@ -116,7 +107,7 @@ TEST_F(LessonFilesTest, ALessonNamedInTheLegacyCodePageOpensKeepsItsNotesAndCome
     fs::copy_file(sample.lrcPath, course + "/" + onDisk + ".lrc");
     fs::copy_file(sample.mp3Path, course + "/" + onDisk + ".mp3");
 
-    CMainFrame* frame = Start();
+    CMainFrame* frame = StartProgram();
     frame->Library().AddLessonFolder(course, "", "");
     const wxTreeItemId lesson = Lesson(shown);
     ASSERT_TRUE(lesson.IsOk());
@@ -136,7 +127,7 @@ TEST_F(LessonFilesTest, ALessonNamedInTheLegacyCodePageOpensKeepsItsNotesAndCome
     EXPECT_NE(stored.text.find(">乘坐</Run>"), std::string::npos);
 
     // The next start reopens it from the remembered lesson key.
-    frame = Start();
+    frame = StartProgram();
     ASSERT_TRUE(PumpUntil([&] { return frame->View()->Engine().CurrentSentence() != nullptr; }));
     EXPECT_EQ(Tree()->GetItemText(Tree()->GetFocusedItem()).utf8_string(), shown);
     CRun* first = frame->View()->Engine().CurrentSentence();

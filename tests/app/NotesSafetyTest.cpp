@@ -45,15 +45,6 @@ bool Contains(const std::string& text, const std::string& part)
 class NotesSafetyTest : public FrameFixture
 {
 protected:
-    CMainFrame* Start()
-    {
-        CMainFrame* frame = OpenFrame();
-        EXPECT_TRUE(PumpUntil([&] { return frame->View()->Bridge().IsPageLoaded(); }));
-        PumpFor(200);
-        ClearMessages();
-        return frame;
-    }
-
     /// Adds `folder` to the library and opens its lesson `title`.
     void Open(const std::string& folder, const std::string& title)
     {
@@ -82,7 +73,7 @@ protected:
 
 TEST_F(NotesSafetyTest, ANoteReachesTheDiskWithinSecondsAndNothingIsWrittenWithoutAChange)
 {
-    Start();
+    StartProgram();
     const std::string course = MakeLessonFolder(MakeTempDir("vocarell-autosave"), "Course",
                                                 {"One"}, true);
     Open(course, "One");
@@ -108,7 +99,7 @@ TEST_F(NotesSafetyTest, ANoteReachesTheDiskWithinSecondsAndNothingIsWrittenWitho
 
 TEST_F(NotesSafetyTest, EditsMadeWithoutACurrentSentenceAreKeptWhenTheLessonIsLeft)
 {
-    Start();
+    StartProgram();
     const std::string course =
         MakeLessonFolder(MakeTempDir("vocarell-untimed"), "Course", {"Next"}, true);
     WriteFile(course + "/Alpha.lrc", "[ti:Words only]\nNo time here.\n");
@@ -126,7 +117,7 @@ TEST_F(NotesSafetyTest, EditsMadeWithoutACurrentSentenceAreKeptWhenTheLessonIsLe
 
 TEST_F(NotesSafetyTest, ADataFileThatCannotBeReadIsKeptAsideUnchanged)
 {
-    Start();
+    StartProgram();
     struct Case
     {
         const char* name;
@@ -177,7 +168,7 @@ TEST_F(NotesSafetyTest, ADataFileThatCannotBeReadIsKeptAsideUnchanged)
 
 TEST_F(NotesSafetyTest, TypingInTheTranslationIsNeverOverwrittenWhileSentencesAdvance)
 {
-    Start();
+    StartProgram();
     const std::string course =
         MakeLessonFolder(MakeTempDir("vocarell-typing"), "Course", {"One"}, true);
     WriteTextRecordFile(course + "/One.run",
@@ -213,7 +204,7 @@ TEST_F(NotesSafetyTest, AFolderThatIsAwayStaysInTheLibraryAndComesBack)
 {
     const std::string course =
         MakeLessonFolder(MakeTempDir("vocarell-away"), "Course", {"One", "Two"}, false);
-    Start();
+    StartProgram();
     m_frame->Library().AddLessonFolder(course, "", "");
     CloseFrame();
 

@@ -64,9 +64,13 @@ bool FileComesToHold(const std::string& path, const std::string& part, int secon
     return false;
 }
 
-/// Types into the translation editor, at the bottom of the window.
+/// Waits for the sample lesson to open and types into its translation editor, at the
+/// bottom of the window.
 bool TypeTranslation(const std::string& text)
 {
+    if (!CProgramRun::WindowAppears(kSampleTitle))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     return CProgramRun::TypeInto(kSampleTitle, 500, -90, text);
 }
 
@@ -102,8 +106,6 @@ TEST(ProgramSafety, AKillSecondsAfterANoteLeavesTheNoteOnDisk)
     const std::string folder = PrepareSample(appDir);
     CProgramRun program(appDir, "null");
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(CProgramRun::WindowAppears(kSampleTitle));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(TypeTranslation("kept after a kill"));
 
     const std::string run = folder + "/" + kSampleTitle + ".run";
@@ -167,8 +169,6 @@ TEST(ProgramSafety, AFolderThatCannotBeWrittenIsToldAndLeftWithoutAHalfWrittenFi
         GTEST_SKIP() << "no private mount namespace on this machine";
     CProgramRun program(appDir, "null", {}, wrapper);
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(CProgramRun::WindowAppears(kSampleTitle));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(TypeTranslation("cannot be saved here"));
 
     const std::string run = folder + "/" + kSampleTitle + ".run";
@@ -200,8 +200,6 @@ TEST(ProgramSafety, AFullDiskIsToldAndLeavesNoHalfWrittenFile)
         GTEST_SKIP() << "no private mount namespace on this machine";
     CProgramRun program(appDir, "null", {}, wrapper);
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(CProgramRun::WindowAppears(kSampleTitle));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(TypeTranslation("no room for this"));
 
     ASSERT_TRUE(FileComesToHold(appDir + "/messages.log", "无法保存"));
