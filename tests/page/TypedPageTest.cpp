@@ -61,3 +61,31 @@ TEST_F(TypedPage, NotesWithJoiningCharactersAreStoredAsTyped)
     EXPECT_TRUE(Contains(stored, "<NewWords>ticket?\nplat^form</NewWords>"));
     EXPECT_TRUE(Contains(stored, "<Translation>Why?\r\nThanks.</Translation>"));
 }
+
+TEST_F(TypedPage, AFolderAndATitleNamedWithAControlCharacterComeBackAtTheNextStart)
+{
+    CLessonPage page(*m_bridge);
+    const std::vector<std::string> folders = {"/data/Unit\x01" "1", "/data/plain"};
+    const std::string stored =
+        page.SetUserDataToXML(CUserSettings(), "Unit\x01" "1/Title\x01?", folders);
+    EXPECT_FALSE(Contains(stored, "\x01"));
+
+    m_host.calls.clear();
+    EXPECT_TRUE(page.OpenCreateXMLConfig(stored));
+    const std::vector<ExternalCall> added = m_host.CallsTo("AddFileNameToTreeView");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0].args,
+              (std::vector<std::string>{"/data/Unit\x01" "1", "Unit\x01" "1", "Title\x01?"}));
+    EXPECT_EQ(added[1].args[0], "/data/plain");
+}
+
+TEST_F(TypedPage, TellsWhetherTheStoredLessonTextWasUsable)
+{
+    CLessonPage page(*m_bridge);
+    page.OpenCreateXMLMp3Data("<Data><Runs>");
+    EXPECT_FALSE(page.LessonDataUsable());
+    page.OpenCreateXMLMp3Data("<Data/>");
+    EXPECT_TRUE(page.LessonDataUsable());
+    page.OpenCreateXMLMp3Data("");
+    EXPECT_TRUE(page.LessonDataUsable());
+}
