@@ -15,6 +15,42 @@ function NewLessonData() {
     return doc;
 }
 
+// A store replaces the whole texts of these parts, with whatever a hand-made file put
+// inside them.
+var REPLACED_PARTS = { Translation: true, NewWords: true };
+
+function InsideReplacedPart(element) {
+    for (var up = element.parentNode; up && up.nodeType === Node.ELEMENT_NODE; up = up.parentNode) {
+        if (REPLACED_PARTS[up.nodeName] === true) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The part `name` (Translation, Runs, NewWords) as it is read: the first such element that
+// no store would wipe out, or else the first at all.
+function PartToRead(doc, name) {
+    var found = doc.getElementsByTagName(name);
+    for (var i = 0; i < found.length; i++) {
+        if (!InsideReplacedPart(found[i])) {
+            return found[i];
+        }
+    }
+    return found[0] || null;
+}
+
+// The part `name` as a store writes it: the first such element that no store wipes out, or
+// a new one at the end of the root.
+function PartToWrite(doc, name) {
+    var part = PartToRead(doc, name);
+    if (!part || InsideReplacedPart(part)) {
+        part = doc.createElement(name);
+        doc.documentElement.appendChild(part);
+    }
+    return part;
+}
+
 function LessonData() {
     if (!xmlRunData) {
         xmlRunData = NewLessonData();
@@ -38,13 +74,13 @@ function OpenCreateXMLMp3Data(strXML, strNone) {
     loadedLineNumbers = {};
 
     var result = "";
-    var translation = FirstElement(xmlRunData, "Translation");
+    var translation = PartToRead(xmlRunData, "Translation");
     if (translation && translation.textContent !== "") {
         result = ApendNumber(translation.textContent);
         loadedLineNumbers = NumberedLines(translation.textContent);
         window.external.InitialiseTranslationFromXML(result);
     }
-    var newWords = FirstElement(xmlRunData, "NewWords");
+    var newWords = PartToRead(xmlRunData, "NewWords");
     if (newWords && newWords.textContent !== "") {
         window.external.InitialiseNewWordsFromXML(newWords.textContent);
     }
@@ -67,7 +103,7 @@ function SendAnnotation(a, b) {
     }
     var entries = [];
     var entryOf = {};
-    ChildElements(FirstElement(xmlRunData, "Runs"), "Run").forEach(function (run) {
+    ChildElements(PartToRead(xmlRunData, "Runs"), "Run").forEach(function (run) {
         var time = AttributeOr(run, "Time", "");
         if (!Object.prototype.hasOwnProperty.call(registeredTimes, time)) {
             return;
@@ -91,7 +127,7 @@ function SendAnnotation(a, b) {
 }
 
 function RemoveRuns(a, b) {
-    var runs = xmlRunData ? FirstElement(xmlRunData, "Runs") : null;
+    var runs = xmlRunData ? PartToRead(xmlRunData, "Runs") : null;
     ChildElements(runs, "Run").forEach(function (run) {
         runs.removeChild(run);
     });
@@ -107,7 +143,7 @@ function AddAnnotationToXML(data, Annotation) {
     SetXmlAttribute(run, "Count", parts.length > 1 ? parts[1] : "");
     SetXmlAttribute(run, "EndAdjust", parts.length > 2 ? parts[2] : "0");
     SetXmlText(run, Annotation);
-    ElementOrNew(doc, "Runs").appendChild(run);
+    PartToWrite(doc, "Runs").appendChild(run);
     return "1";
 }
 
@@ -127,14 +163,14 @@ function AddAnnotationsToXML(records, annotations) {
 }
 
 function AddNewWordsToXML(strNewWords, none) {
-    SetXmlText(ElementOrNew(LessonData(), "NewWords"), strNewWords);
+    SetXmlText(PartToWrite(LessonData(), "NewWords"), strNewWords);
     return "1";
 }
 
 // Sets the translation and returns the whole document as text to store.
 function AddTranslationToXML(strTranslation, none) {
     var doc = LessonData();
-    SetXmlText(ElementOrNew(doc, "Translation"),
+    SetXmlText(PartToWrite(doc, "Translation"),
         RemoveNumber(strTranslation == null ? "" : String(strTranslation)));
     return SerializeXML(doc);
 }

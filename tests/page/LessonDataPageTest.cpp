@@ -218,6 +218,42 @@ TEST_F(LessonDataPage, MissingPartsAreAddedAtTheStore)
                       "<NewWords>w</NewWords>\r\n<Translation>t</Translation>\r\n</Data>");
 }
 
+TEST_F(LessonDataPage, APartInsideAnotherPartSurvivesTheStore)
+{
+    // The store replaces the texts of the translation and the new words; a part a
+    // hand-made file put inside one of them is written beside them.
+    struct Case
+    {
+        const char* file;
+        std::vector<Args> notes;
+        const char* newWords;
+    };
+    const std::vector<Case> cases = {
+        {"<Data><Translation>t<Runs><Run Time=\"5\" Count=\"2\">in</Run></Runs></Translation></Data>",
+         {{"5", "in", "2", "0"}}, ""},
+        {"<Data><Translation>t<Runs/></Translation><Runs><Run Time=\"5\" Count=\"2\">out</Run>"
+         "</Runs></Data>",
+         {{"5", "out", "2", "0"}}, ""},
+        {"<Data><Translation>t<NewWords>w</NewWords></Translation></Data>", {}, "w"},
+        {"<Data><NewWords>w<Runs><Run Time=\"5\" Count=\"2\">in</Run></Runs></NewWords></Data>",
+         {{"5", "in", "2", "0"}}, "win"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string translation = Open(c.file);
+        EXPECT_EQ(Sent("InitialiseRunFromXML"), c.notes);
+        std::vector<Entry> entries;
+        for (const Args& note : c.notes)
+            entries.push_back({note[0], note[2], note[3], note[1]});
+        const std::string stored = Store(entries, c.newWords, translation);
+        EXPECT_EQ(Open(stored), translation);
+        EXPECT_EQ(Sent("InitialiseRunFromXML"), c.notes) << stored;
+        const std::vector<Args> newWords = Sent("InitialiseNewWordsFromXML");
+        EXPECT_EQ(newWords.empty() ? "" : newWords[0][0], c.newWords) << stored;
+    }
+}
+
 TEST_F(LessonDataPage, TextThatIsNoLessonDataStartsAFreshDocument)
 {
     EXPECT_EQ(Call("LessonDataUsable"), "1"); // nothing opened yet
