@@ -172,16 +172,17 @@ TEST_F(ConfigPage, AnUnreadableFileGivesTheDefaults)
 TEST_F(ConfigPage, NamesXmlCannotHoldAreStoredEscapedAndReadBack)
 {
     Report("");
-    const std::string oddFolder = "/data/a\x01" "b\\x01\\c\rd\te";
+    const std::string oddFolder = "/data/a\x01_b\\x01\\c\rd\te";
     const std::string title = "Lesson\x1F\xEF\xBF\xBF";
-    const std::string stored =
-        Call("SetUserDataToXML", Settings("a\x01" "b\\x01\\c\rd\te/" + title),
-             EscapeField(oddFolder) + "?/data/plain\\x01?");
-    EXPECT_NE(stored.find("<FolderPath Escaped=\"1\">/data/a\\x01b\\\\x01\\\\c\\x0dd\te</FolderPath>"),
-              std::string::npos)
+    const std::string stored = Call("SetUserDataToXML", Settings("a\x01_b\\x01\\c\rd\te/" + title),
+                                    EscapeField(oddFolder) + "?/data/plain\\x01?");
+    EXPECT_NE(
+        stored.find("<FolderPath Escaped=\"1\">/data/a\\x01_b\\\\x01\\\\c\\x0dd\te</FolderPath>"),
+        std::string::npos)
         << stored;
-    EXPECT_NE(stored.find("Escaped=\"1\">a\\x01b\\\\x01\\\\c\\x0dd\te/Lesson\\x1f\\uffff</UserSet>"),
-              std::string::npos);
+    EXPECT_NE(
+        stored.find("Escaped=\"1\">a\\x01_b\\\\x01\\\\c\\x0dd\te/Lesson\\x1f\\uffff</UserSet>"),
+        std::string::npos);
     // A name XML can hold is written as it is, backslashes and all.
     EXPECT_NE(stored.find("<FolderPath>/data/plain\\x01</FolderPath>"), std::string::npos);
 
@@ -189,7 +190,7 @@ TEST_F(ConfigPage, NamesXmlCannotHoldAreStoredEscapedAndReadBack)
     EXPECT_EQ(Call("OpenCreateXMLConfig", stored), "1");
     const std::vector<ExternalCall> added = m_host.CallsTo("AddFileNameToTreeView");
     ASSERT_EQ(added.size(), 2u);
-    EXPECT_EQ(added[0].args, (Args{oddFolder, "a\x01" "b\\x01\\c\rd\te", title}));
+    EXPECT_EQ(added[0].args, (Args{oddFolder, "a\x01_b\\x01\\c\rd\te", title}));
     EXPECT_EQ(added[1].args[0], "/data/plain\\x01");
 
     // Storing a plain key again takes the mark away.
@@ -209,7 +210,7 @@ TEST_F(ConfigPage, OnlyMarkedNamesAreUnescaped)
     const std::vector<ExternalCall> added = m_host.CallsTo("AddFileNameToTreeView");
     ASSERT_EQ(added.size(), 3u);
     // What no escape explains stays as it is.
-    EXPECT_EQ(added[0].args, (Args{"/marked" "A\\q\\x4\\u12\\", "C:\\x01\\\\u0041", "T\\x41"}));
+    EXPECT_EQ(added[0].args, (Args{"/markedA\\q\\x4\\u12\\", "C:\\x01\\\\u0041", "T\\x41"}));
     EXPECT_EQ(added[1].args[0], "/old\\x01\\\\");
     EXPECT_EQ(added[2].args[0], "/zero\\x41");
 }
@@ -217,8 +218,9 @@ TEST_F(ConfigPage, OnlyMarkedNamesAreUnescaped)
 TEST_F(ConfigPage, SettingsHoldNoCharacterXmlCannotHold)
 {
     Report("");
-    const std::string stored = Call(
-        "SetUserDataToXML", "5\x01?true\x02?0?true?false?1\xEF\xBF\xBE?k/t?80?24?18?4?0?true", "/f?");
+    const std::string stored =
+        Call("SetUserDataToXML", "5\x01?true\x02?0?true?false?1\xEF\xBF\xBE?k/t?80?24?18?4?0?true",
+             "/f?");
     EXPECT_NE(stored.find("RepeatCound=\"5\" AutoNext=\"true\""), std::string::npos) << stored;
     EXPECT_EQ(Report(stored)[0],
               "InitialiseUserDataFromXML(5,true,0,true,false,1,80,24,18,4,0,true)");

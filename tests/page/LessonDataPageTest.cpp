@@ -20,18 +20,17 @@ const char* const FreshDocument = "<?xml version=\"1.0\" encoding=\"Unicode\"?>\
 const char* const TwoSentences = "[00:05.00]Good morning.\r\n[01:16.23]Thank you.\r\n";
 
 // Ten entities, each ten of the one before: 10^9 words once expanded.
-const char* const BillionLaughs =
-    "<?xml version=\"1.0\"?><!DOCTYPE Data [<!ENTITY l0 \"lol\">"
-    "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
-    "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
-    "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
-    "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
-    "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
-    "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
-    "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">"
-    "<!ENTITY l8 \"&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;\">"
-    "<!ENTITY l9 \"&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;\">"
-    "]><Data><NewWords>&l9;</NewWords></Data>";
+const char* const BillionLaughs = "<?xml version=\"1.0\"?><!DOCTYPE Data [<!ENTITY l0 \"lol\">"
+                                  "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
+                                  "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
+                                  "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
+                                  "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
+                                  "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
+                                  "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
+                                  "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">"
+                                  "<!ENTITY l8 \"&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;\">"
+                                  "<!ENTITY l9 \"&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;\">"
+                                  "]><Data><NewWords>&l9;</NewWords></Data>";
 } // namespace
 
 class LessonDataPage : public PageFixture
@@ -229,14 +228,18 @@ TEST_F(LessonDataPage, APartInsideAnotherPartSurvivesTheStore)
         const char* newWords;
     };
     const std::vector<Case> cases = {
-        {"<Data><Translation>t<Runs><Run Time=\"5\" Count=\"2\">in</Run></Runs></Translation></Data>",
-         {{"5", "in", "2", "0"}}, ""},
+        {"<Data><Translation>t<Runs><Run Time=\"5\" "
+         "Count=\"2\">in</Run></Runs></Translation></Data>",
+         {{"5", "in", "2", "0"}},
+         ""},
         {"<Data><Translation>t<Runs/></Translation><Runs><Run Time=\"5\" Count=\"2\">out</Run>"
          "</Runs></Data>",
-         {{"5", "out", "2", "0"}}, ""},
+         {{"5", "out", "2", "0"}},
+         ""},
         {"<Data><Translation>t<NewWords>w</NewWords></Translation></Data>", {}, "w"},
         {"<Data><NewWords>w<Runs><Run Time=\"5\" Count=\"2\">in</Run></Runs></NewWords></Data>",
-         {{"5", "in", "2", "0"}}, "win"},
+         {{"5", "in", "2", "0"}},
+         "win"},
     };
     for (const Case& c : cases)
     {
@@ -286,10 +289,10 @@ TEST_F(LessonDataPage, TextThatIsNoLessonDataStartsAFreshDocument)
 TEST_F(LessonDataPage, CharactersXmlCannotHoldAreDroppedFromWhatIsStored)
 {
     // U+0000 cannot reach a file name or an editor, but the bridge can carry it.
-    for (const std::string& bad : {std::string(1, '\0'), std::string("\x01"), std::string("\x08"),
-                                  std::string("\x0B"), std::string("\x0C"), std::string("\x0E"),
-                                  std::string("\x1F"), std::string("\xEF\xBF\xBE"),
-                                  std::string("\xEF\xBF\xBF")})
+    for (const std::string& bad :
+         {std::string(1, '\0'), std::string("\x01"), std::string("\x08"), std::string("\x0B"),
+          std::string("\x0C"), std::string("\x0E"), std::string("\x1F"),
+          std::string("\xEF\xBF\xBE"), std::string("\xEF\xBF\xBF")})
     {
         SCOPED_TRACE(testing::PrintToString(bad));
         Open("");
