@@ -32,6 +32,11 @@ std::string CLessonPage::OpenCreateXMLMp3Data(const std::string& text)
     return Call("OpenCreateXMLMp3Data", text);
 }
 
+bool CLessonPage::LessonDataUsable()
+{
+    return Call("LessonDataUsable") != "0";
+}
+
 void CLessonPage::RemoveRuns()
 {
     Call("RemoveRuns");

@@ -37,6 +37,11 @@ public:
     /// Loads a lesson's stored data (an empty text starts afresh); the page hands the
     /// translation and the new words to the host. Returns the numbered translation.
     std::string OpenCreateXMLMp3Data(const std::string& text);
+    /// False when the text the last OpenCreateXMLMp3Data was given is no lesson data
+    /// document the page can use (it started afresh then), so storing would replace what
+    /// the file held. True for a usable or empty text, and when the page did not answer:
+    /// without an answer nothing was judged.
+    bool LessonDataUsable();
     /// Takes every sentence entry out of the document.
     void RemoveRuns();
     /// Puts one entry per sentence of `sentences` into the document, in one call.

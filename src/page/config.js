@@ -44,13 +44,31 @@ function NewUserSet(doc) {
     return userSet;
 }
 
+// Puts a name (a folder path, the lesson key) into `element`, escaped and marked when it
+// holds a character the document could not keep.
+function SetNameText(element, name) {
+    if (NameNeedsEscaping(name)) {
+        element.setAttribute("Escaped", "1");
+        element.textContent = EscapeName(name);
+    } else {
+        element.removeAttribute("Escaped");
+        element.textContent = name;
+    }
+}
+
+// The name `element` holds.
+function NameText(element) {
+    return element.getAttribute("Escaped") === "1" ? UnescapeName(element.textContent) :
+        element.textContent;
+}
+
 function NewConfig() {
     var doc = CreateXML();
     var root = doc.createElement("Config");
     root.appendChild(NewUserSet(doc));
     var folders = doc.createElement("FolderPaths");
     var folder = doc.createElement("FolderPath");
-    folder.textContent = window.external.GetAppDir("none") + SAMPLE_FOLDER;
+    SetNameText(folder, window.external.GetAppDir("none") + SAMPLE_FOLDER);
     folders.appendChild(folder);
     root.appendChild(folders);
     doc.appendChild(root);
@@ -93,14 +111,14 @@ function InitialiseUserDataFromXML(a, b) {
         return AttributeOr(userSet, name, DefaultSetting(name));
     });
 
-    var key = userSet.textContent.split("/");
+    var key = NameText(userSet).split("/");
     var folderName = key.length >= 2 ? key[0] : "";
     var title = key.length >= 2 ? key[1] : "";
 
     window.external.InitialiseUserDataFromXML.apply(null, values);
 
     var paths = ChildElements(FirstElement(xmlConfig, "FolderPaths"), "FolderPath")
-        .map(function (element) { return element.textContent; })
+        .map(NameText)
         .filter(function (path) { return path !== ""; });
     if (paths.length === 0) {
         window.external.InputMp3("");
@@ -127,9 +145,9 @@ function SetUserDataToXML(userDatas, folderPath) {
     for (var i = 0; i < USER_SET_SAVE_ORDER.length && i < values.length; i++) {
         var name = USER_SET_SAVE_ORDER[i];
         if (name === "") {
-            userSet.textContent = values[i];
+            SetNameText(userSet, values[i]);
         } else {
-            userSet.setAttribute(name, values[i]);
+            SetXmlAttribute(userSet, name, values[i]);
         }
     }
 
@@ -140,7 +158,7 @@ function SetUserDataToXML(userDatas, folderPath) {
     String(folderPath).split("?").forEach(function (part) {
         if (part !== "") {
             var element = xmlConfig.createElement("FolderPath");
-            element.textContent = UnescapeField(part);
+            SetNameText(element, UnescapeField(part));
             folders.appendChild(element);
         }
     });

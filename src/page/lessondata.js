@@ -15,6 +15,42 @@ function NewLessonData() {
     return doc;
 }
 
+// A store replaces the whole texts of these parts, with whatever a hand-made file put
+// inside them.
+var REPLACED_PARTS = { Translation: true, NewWords: true };
+
+function InsideReplacedPart(element) {
+    for (var up = element.parentNode; up && up.nodeType === Node.ELEMENT_NODE; up = up.parentNode) {
+        if (REPLACED_PARTS[up.nodeName] === true) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The part `name` (Translation, Runs, NewWords) as it is read: the first such element that
+// no store would wipe out, or else the first at all.
+function PartToRead(doc, name) {
+    var found = doc.getElementsByTagName(name);
+    for (var i = 0; i < found.length; i++) {
+        if (!InsideReplacedPart(found[i])) {
+            return found[i];
+        }
+    }
+    return found[0] || null;
+}
+
+// The part `name` as a store writes it: the first such element that no store wipes out, or
+// a new one at the end of the root.
+function PartToWrite(doc, name) {
+    var part = PartToRead(doc, name);
+    if (!part || InsideReplacedPart(part)) {
+        part = doc.createElement(name);
+        doc.documentElement.appendChild(part);
+    }
+    return part;
+}
+
 function LessonData() {
     if (!xmlRunData) {
         xmlRunData = NewLessonData();
@@ -22,44 +58,76 @@ function LessonData() {
     return xmlRunData;
 }
 
+// Whether the last opening could use the text it was given (an empty text counts as
+// usable); when it could not, the page started afresh and the host keeps the file aside.
+var lessonDataUsable = true;
+
+// The line numbers the last opening put in front of the translation's lines, as keys.
+var loadedLineNumbers = {};
+
 // Loads the lesson's stored data (or starts afresh) and hands translation and new words to
 // the host. Returns the numbered translation.
 function OpenCreateXMLMp3Data(strXML, strNone) {
-    xmlRunData = (strXML && LoadXML(strXML, "Data")) || NewLessonData();
+    var loaded = strXML ? LoadXML(strXML, "Data") : null;
+    lessonDataUsable = loaded !== null || !strXML;
+    xmlRunData = loaded || NewLessonData();
+    loadedLineNumbers = {};
 
     var result = "";
-    var translation = FirstElement(xmlRunData, "Translation");
+    var translation = PartToRead(xmlRunData, "Translation");
     if (translation && translation.textContent !== "") {
         result = ApendNumber(translation.textContent);
+        loadedLineNumbers = NumberedLines(translation.textContent);
         window.external.InitialiseTranslationFromXML(result);
     }
-    var newWords = FirstElement(xmlRunData, "NewWords");
+    var newWords = PartToRead(xmlRunData, "NewWords");
     if (newWords && newWords.textContent !== "") {
         window.external.InitialiseNewWordsFromXML(newWords.textContent);
     }
     return result;
 }
 
-// Hands the stored entry of every sentence of the rendered lesson to the host.
+// "1" when the last OpenCreateXMLMp3Data loaded the text it was given or was given none;
+// "0" when it was given a text that is no lesson data document.
+function LessonDataUsable(a, b) {
+    return lessonDataUsable ? "1" : "0";
+}
+
+// Hands the stored entry of every sentence of the rendered lesson to the host. Entries that
+// share a time (a file edited by hand or by another program) reach the sentence as one:
+// the first entry's count and end adjust, and the notes of all of them, one under the
+// other, so that no note is lost at the next store.
 function SendAnnotation(a, b) {
     if (!xmlRunData) {
         return "1";
     }
-    var runs = ChildElements(FirstElement(xmlRunData, "Runs"), "Run");
-    for (var i = 0; i < runs.length; i++) {
-        var run = runs[i];
+    var entries = [];
+    var entryOf = {};
+    ChildElements(PartToRead(xmlRunData, "Runs"), "Run").forEach(function (run) {
         var time = AttributeOr(run, "Time", "");
         if (!Object.prototype.hasOwnProperty.call(registeredTimes, time)) {
-            continue;
+            return;
         }
-        window.external.InitialiseRunFromXML(time, run.textContent, AttributeOr(run, "Count", ""),
-            AttributeOr(run, "EndAdjust", "0"));
-    }
+        var note = run.textContent;
+        if (Object.prototype.hasOwnProperty.call(entryOf, time)) {
+            var entry = entryOf[time];
+            if (note !== "") {
+                entry.note = entry.note === "" ? note : entry.note + "\n" + note;
+            }
+            return;
+        }
+        entryOf[time] = { time: time, note: note, count: AttributeOr(run, "Count", ""),
+            endAdjust: AttributeOr(run, "EndAdjust", "0") };
+        entries.push(entryOf[time]);
+    });
+    entries.forEach(function (entry) {
+        window.external.InitialiseRunFromXML(entry.time, entry.note, entry.count, entry.endAdjust);
+    });
     return "1";
 }
 
 function RemoveRuns(a, b) {
-    var runs = xmlRunData ? FirstElement(xmlRunData, "Runs") : null;
+    var runs = xmlRunData ? PartToRead(xmlRunData, "Runs") : null;
     ChildElements(runs, "Run").forEach(function (run) {
         runs.removeChild(run);
     });
@@ -71,11 +139,11 @@ function AddAnnotationToXML(data, Annotation) {
     var doc = LessonData();
     var parts = String(data).split("^");
     var run = doc.createElement("Run");
-    run.setAttribute("Time", parts[0]);
-    run.setAttribute("Count", parts.length > 1 ? parts[1] : "");
-    run.setAttribute("EndAdjust", parts.length > 2 ? parts[2] : "0");
-    run.textContent = Annotation == null ? "" : String(Annotation);
-    ElementOrNew(doc, "Runs").appendChild(run);
+    SetXmlAttribute(run, "Time", parts[0]);
+    SetXmlAttribute(run, "Count", parts.length > 1 ? parts[1] : "");
+    SetXmlAttribute(run, "EndAdjust", parts.length > 2 ? parts[2] : "0");
+    SetXmlText(run, Annotation);
+    PartToWrite(doc, "Runs").appendChild(run);
     return "1";
 }
 
@@ -95,15 +163,15 @@ function AddAnnotationsToXML(records, annotations) {
 }
 
 function AddNewWordsToXML(strNewWords, none) {
-    ElementOrNew(LessonData(), "NewWords").textContent = strNewWords == null ? "" : String(strNewWords);
+    SetXmlText(PartToWrite(LessonData(), "NewWords"), strNewWords);
     return "1";
 }
 
 // Sets the translation and returns the whole document as text to store.
 function AddTranslationToXML(strTranslation, none) {
     var doc = LessonData();
-    ElementOrNew(doc, "Translation").textContent =
-        RemoveNumber(strTranslation == null ? "" : String(strTranslation));
+    SetXmlText(PartToWrite(doc, "Translation"),
+        RemoveNumber(strTranslation == null ? "" : String(strTranslation)));
     return SerializeXML(doc);
 }
 
@@ -119,7 +187,44 @@ function ApendNumber(Str) {
     return out;
 }
 
-// Removes the line numbers: digits and a full stop at the start of a line.
+// The numbers ApendNumber gives the lines of `Str`, as keys.
+function NumberedLines(Str) {
+    var numbers = {};
+    String(Str).split("\n").forEach(function (piece, i) {
+        if (piece !== "") {
+            numbers[i + 1] = true;
+        }
+    });
+    return numbers;
+}
+
+// A line ends at CR LF, CR or LF: the stored text's loader reads each as a line end, so the
+// next opening numbers the lines that way.
+var TRANSLATION_LINE = /([^\r\n]*)(\r\n|\r|\n|$)/g;
+var LINE_NUMBER = /^(\d+)\./;
+
+// Removes the line numbers the opening added: digits and a full stop at the start of a
+// line, when the number is the line's own position (blank lines counted) or one the last
+// opening gave. Any other number the learner typed there ("1999. That year ...") stays;
+// the line's own position covers a text typed with its numbers. Line ends stay as they
+// are.
 function RemoveNumber(Str) {
-    return String(Str).replace(/(^|[\r\n])\d+\./g, "$1");
+    var text = String(Str);
+    var out = "";
+    var position = 0;
+    TRANSLATION_LINE.lastIndex = 0;
+    for (;;) {
+        var match = TRANSLATION_LINE.exec(text);
+        position++;
+        var line = match[1];
+        var number = LINE_NUMBER.exec(line);
+        if (number && (number[1] === String(position) ||
+            Object.prototype.hasOwnProperty.call(loadedLineNumbers, number[1]))) {
+            line = line.substring(number[0].length);
+        }
+        out += line + match[2];
+        if (match[2] === "") {
+            return out;
+        }
+    }
 }

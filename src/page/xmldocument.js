@@ -3,6 +3,30 @@
 
 var XML_DECLARATION = 'version="1.0" encoding="Unicode"';
 
+// Characters an XML document cannot hold (tab, LF and CR it can). Pasted text brings them,
+// and a document holding one could never be read back.
+var NOT_XML_CHARACTERS = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/g;
+
+// `value` as text fit for a document: without the characters XML cannot hold.
+function XmlText(value) {
+    return String(value == null ? "" : value).replace(NOT_XML_CHARACTERS, "");
+}
+
+function SetXmlText(element, value) {
+    element.textContent = XmlText(value);
+}
+
+function SetXmlAttribute(element, name, value) {
+    element.setAttribute(name, XmlText(value));
+}
+
+// A document type declaration that declares entities: the parser would expand them without
+// bound ("a billion laughs" stalls the page for good), and the program writes none.
+function DeclaresEntities(text) {
+    var doctype = text.indexOf("<!DOCTYPE");
+    return doctype >= 0 && text.indexOf("<!ENTITY", doctype) >= 0;
+}
+
 // A new, empty XML document holding only the declaration.
 function CreateXML() {
     var doc = document.implementation.createDocument(null, null, null);
@@ -11,12 +35,15 @@ function CreateXML() {
 }
 
 // Parses `text` into a new document from CreateXML. Returns null when the text is not
-// well-formed or its root is not `rootName`.
+// well-formed, its root is not `rootName`, or it declares entities.
 function LoadXML(text, rootName) {
     // The text is already decoded, so its declaration carries nothing the document needs
     // (and the parser refuses encoding names such as "Unicode"); the new document has its
     // own declaration.
     var body = String(text).replace(/^\uFEFF?\s*<\?xml(\s[^>]*)?\?>/, "");
+    if (DeclaresEntities(body)) {
+        return null;
+    }
     var parsed = new DOMParser().parseFromString(body, "application/xml");
     var root = parsed.documentElement;
     if (!root || root.nodeName !== rootName ||

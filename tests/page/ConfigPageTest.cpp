@@ -168,3 +168,60 @@ TEST_F(ConfigPage, AnUnreadableFileGivesTheDefaults)
         EXPECT_EQ(made[1], "AddFileNameToTreeView(/opt/Tools/示例,示例,Sally's First Train Ride)");
     }
 }
+
+TEST_F(ConfigPage, NamesXmlCannotHoldAreStoredEscapedAndReadBack)
+{
+    Report("");
+    const std::string oddFolder = "/data/a\x01_b\\x01\\c\rd\te";
+    const std::string title = "Lesson\x1F\xEF\xBF\xBF";
+    const std::string stored = Call("SetUserDataToXML", Settings("a\x01_b\\x01\\c\rd\te/" + title),
+                                    EscapeField(oddFolder) + "?/data/plain\\x01?");
+    EXPECT_NE(
+        stored.find("<FolderPath Escaped=\"1\">/data/a\\x01_b\\\\x01\\\\c\\x0dd\te</FolderPath>"),
+        std::string::npos)
+        << stored;
+    EXPECT_NE(
+        stored.find("Escaped=\"1\">a\\x01_b\\\\x01\\\\c\\x0dd\te/Lesson\\x1f\\uffff</UserSet>"),
+        std::string::npos);
+    // A name XML can hold is written as it is, backslashes and all.
+    EXPECT_NE(stored.find("<FolderPath>/data/plain\\x01</FolderPath>"), std::string::npos);
+
+    m_host.calls.clear();
+    EXPECT_EQ(Call("OpenCreateXMLConfig", stored), "1");
+    const std::vector<ExternalCall> added = m_host.CallsTo("AddFileNameToTreeView");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0].args, (Args{oddFolder, "a\x01_b\\x01\\c\rd\te", title}));
+    EXPECT_EQ(added[1].args[0], "/data/plain\\x01");
+
+    // Storing a plain key again takes the mark away.
+    const std::string plain = Call("SetUserDataToXML", Settings("Reading/One"), "/r?");
+    EXPECT_EQ(plain.find("Escaped"), std::string::npos) << plain;
+}
+
+TEST_F(ConfigPage, OnlyMarkedNamesAreUnescaped)
+{
+    const std::string file = "<Config><UserSet>C:\\x01\\\\u0041/T\\x41</UserSet><FolderPaths>"
+                             "<FolderPath>/old\\x01\\\\</FolderPath>"
+                             "<FolderPath Escaped=\"0\">/zero\\x41</FolderPath>"
+                             "<FolderPath Escaped=\"1\">/marked\\x41\\q\\x4\\u12\\</FolderPath>"
+                             "</FolderPaths></Config>";
+    m_host.calls.clear();
+    EXPECT_EQ(Call("OpenCreateXMLConfig", file), "1");
+    const std::vector<ExternalCall> added = m_host.CallsTo("AddFileNameToTreeView");
+    ASSERT_EQ(added.size(), 3u);
+    // What no escape explains stays as it is.
+    EXPECT_EQ(added[0].args, (Args{"/markedA\\q\\x4\\u12\\", "C:\\x01\\\\u0041", "T\\x41"}));
+    EXPECT_EQ(added[1].args[0], "/old\\x01\\\\");
+    EXPECT_EQ(added[2].args[0], "/zero\\x41");
+}
+
+TEST_F(ConfigPage, SettingsHoldNoCharacterXmlCannotHold)
+{
+    Report("");
+    const std::string stored =
+        Call("SetUserDataToXML", "5\x01?true\x02?0?true?false?1\xEF\xBF\xBE?k/t?80?24?18?4?0?true",
+             "/f?");
+    EXPECT_NE(stored.find("RepeatCound=\"5\" AutoNext=\"true\""), std::string::npos) << stored;
+    EXPECT_EQ(Report(stored)[0],
+              "InitialiseUserDataFromXML(5,true,0,true,false,1,80,24,18,4,0,true)");
+}

@@ -18,6 +18,19 @@ const char* const FreshDocument = "<?xml version=\"1.0\" encoding=\"Unicode\"?>\
                                   "</Data>";
 
 const char* const TwoSentences = "[00:05.00]Good morning.\r\n[01:16.23]Thank you.\r\n";
+
+// Ten entities, each ten of the one before: 10^9 words once expanded.
+const char* const BillionLaughs = "<?xml version=\"1.0\"?><!DOCTYPE Data [<!ENTITY l0 \"lol\">"
+                                  "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
+                                  "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
+                                  "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
+                                  "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
+                                  "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
+                                  "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
+                                  "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">"
+                                  "<!ENTITY l8 \"&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;&l7;\">"
+                                  "<!ENTITY l9 \"&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;&l8;\">"
+                                  "]><Data><NewWords>&l9;</NewWords></Data>";
 } // namespace
 
 class LessonDataPage : public PageFixture
@@ -109,29 +122,56 @@ TEST_F(LessonDataPage, StoringAgainGivesTheSameText)
 
 TEST_F(LessonDataPage, TranslationLineNumbers)
 {
-    Open("");
     struct Case
     {
         const char* editorText;
         const char* reloaded;
+        /// After the reloaded text has been stored and opened again; null for the same.
+        const char* reloadedAgain = nullptr;
     };
     const std::vector<Case> cases = {
-        // Blank lines keep their place, so the numbers leave a gap.
-        {"First\n\nThird", "1.First\r\n3.Third\r\n"},
-        {"First\r\n\r\nThird\r\n", "1.First\r\n3.Third\r\n"},
-        // Only numbers at the start of a line are line numbers.
-        {"1.It costs 3.50 now\r\n12.Fine", "1.It costs 3.50 now\r\n2.Fine\r\n"},
-        {"7.", ""},
+        // Blank lines keep their place, so the numbers leave a gap; the numbered text has
+        // no blank line, so the next store closes it.
+        {"First\n\nThird", "1.First\r\n3.Third\r\n", "1.First\r\n2.Third\r\n"},
+        {"First\r\n\r\nThird\r\n", "1.First\r\n3.Third\r\n", "1.First\r\n2.Third\r\n"},
+        // A line's own position is the number the opening would have put there.
+        {"1.It costs 3.50 now\r\n2.Fine", "1.It costs 3.50 now\r\n2.Fine\r\n"},
+        {"1.", ""},
+        // Any other number at the start of a line is the learner's own.
+        {"Intro\r\n1999. That year it rained.", "1.Intro\r\n2.1999. That year it rained.\r\n"},
+        {"1999. That year", "1.1999. That year\r\n"},
+        {"1.It costs 3.50 now\r\n12.Fine", "1.It costs 3.50 now\r\n2.12.Fine\r\n"},
+        {"7.", "1.7.\r\n"},
+        // A lone CR ends a line once the text is read back, so it counts as one here too.
+        {"1.a\r2.b", "1.a\r\n2.b\r\n"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.editorText);
-        const std::string stored = Store({}, "", c.editorText);
-        EXPECT_EQ(Open(stored), c.reloaded);
+        Open("");
+        const std::string reloaded = Open(Store({}, "", c.editorText));
+        EXPECT_EQ(reloaded, c.reloaded);
+        // The opening's numbers go, the learner's stay.
+        EXPECT_EQ(Open(Store({}, "", reloaded)), c.reloadedAgain ? c.reloadedAgain : c.reloaded);
     }
 
-    EXPECT_EQ(Call("RemoveNumber", "1.a\r\n22.b\n3.50 c\rx4.5 d 9."), "a\r\nb\n50 c\rx4.5 d 9.");
+    Open("");
+    EXPECT_EQ(Call("RemoveNumber", "1.a\r\n22.b\n3.50 c\rx4.5 d 9."), "a\r\n22.b\n50 c\rx4.5 d 9.");
     EXPECT_EQ(Call("ApendNumber", "a\n\nc\r\n"), "1.a\r\n3.c\r\r\n");
+}
+
+TEST_F(LessonDataPage, TheNumbersTheOpeningGaveGoWhereverTheLearnerMovesTheLines)
+{
+    // Numbered 1, 3 and 4: the blank line leaves a gap.
+    EXPECT_EQ(Open(Store({}, "", "a\n\nc\nd")), "1.a\r\n3.c\r\n4.d\r\n");
+
+    // Bilingual display pairs the lines without their numbers.
+    Call("AddRun", TwoSentences, "1.a\r\n3.c\r\n4.d\r\n");
+    EXPECT_EQ(Eval("document.getElementById('Run76n23Translation').textContent"), "c\r");
+
+    // The learner deletes a line, moves one up and types a new one with a year in front.
+    EXPECT_EQ(Open(Store({}, "", "4.d\n1.a\n1999. It rained.\n")),
+              "1.d\r\n2.a\r\n3.1999. It rained.\r\n");
 }
 
 TEST_F(LessonDataPage, EntriesForSentencesTheLessonNoLongerHasAreNotSent)
@@ -177,16 +217,115 @@ TEST_F(LessonDataPage, MissingPartsAreAddedAtTheStore)
                       "<NewWords>w</NewWords>\r\n<Translation>t</Translation>\r\n</Data>");
 }
 
+TEST_F(LessonDataPage, APartInsideAnotherPartSurvivesTheStore)
+{
+    // The store replaces the texts of the translation and the new words; a part a
+    // hand-made file put inside one of them is written beside them.
+    struct Case
+    {
+        const char* file;
+        std::vector<Args> notes;
+        const char* newWords;
+    };
+    const std::vector<Case> cases = {
+        {"<Data><Translation>t<Runs><Run Time=\"5\" "
+         "Count=\"2\">in</Run></Runs></Translation></Data>",
+         {{"5", "in", "2", "0"}},
+         ""},
+        {"<Data><Translation>t<Runs/></Translation><Runs><Run Time=\"5\" Count=\"2\">out</Run>"
+         "</Runs></Data>",
+         {{"5", "out", "2", "0"}},
+         ""},
+        {"<Data><Translation>t<NewWords>w</NewWords></Translation></Data>", {}, "w"},
+        {"<Data><NewWords>w<Runs><Run Time=\"5\" Count=\"2\">in</Run></Runs></NewWords></Data>",
+         {{"5", "in", "2", "0"}},
+         "win"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string translation = Open(c.file);
+        EXPECT_EQ(Sent("InitialiseRunFromXML"), c.notes);
+        std::vector<Entry> entries;
+        for (const Args& note : c.notes)
+            entries.push_back({note[0], note[2], note[3], note[1]});
+        const std::string stored = Store(entries, c.newWords, translation);
+        EXPECT_EQ(Open(stored), translation);
+        EXPECT_EQ(Sent("InitialiseRunFromXML"), c.notes) << stored;
+        const std::vector<Args> newWords = Sent("InitialiseNewWordsFromXML");
+        EXPECT_EQ(newWords.empty() ? "" : newWords[0][0], c.newWords) << stored;
+    }
+}
+
 TEST_F(LessonDataPage, TextThatIsNoLessonDataStartsAFreshDocument)
 {
-    for (const char* bad : {"garbage", "<Data><Runs>", "<Config><UserSet/></Config>",
-                            "<Data><Translation>x</Data>", "\xEF\xBB\xBF"})
+    EXPECT_EQ(Call("LessonDataUsable"), "1"); // nothing opened yet
+    for (const char* bad :
+         {"garbage", "<Data><Runs>", "<Config><UserSet/></Config>", "<Data><Translation>x</Data>",
+          "\xEF\xBB\xBF", "<Data><Translation>a&#1;b</Translation></Data>",
+          "<Data><NewWords>\x01</NewWords></Data>", "<p:Data xmlns:p=\"urn:x\"/>",
+          // The program writes no entity declarations, and expanding these would stall the
+          // page for good.
+          "<!DOCTYPE Data [<!ENTITY w \"word\">]><Data><NewWords>&w;</NewWords></Data>",
+          BillionLaughs})
     {
         SCOPED_TRACE(bad);
+        Call("OpenCreateXMLMp3Data", "<Data><NewWords>before</NewWords></Data>");
         EXPECT_EQ(Open(bad), "");
+        EXPECT_EQ(Call("LessonDataUsable"), "0");
         EXPECT_TRUE(Sent("InitialiseRunFromXML").empty());
         EXPECT_EQ(Call("AddTranslationToXML"), FreshDocument);
     }
+    for (const char* good : {"", "<Data/>", "<!DOCTYPE Data><Data><NewWords>w</NewWords></Data>",
+                             "<Data xmlns=\"urn:x\"><Translation>t</Translation></Data>"})
+    {
+        SCOPED_TRACE(good);
+        Call("OpenCreateXMLMp3Data", "garbage");
+        Open(good);
+        EXPECT_EQ(Call("LessonDataUsable"), "1");
+    }
+}
+
+TEST_F(LessonDataPage, CharactersXmlCannotHoldAreDroppedFromWhatIsStored)
+{
+    // U+0000 cannot reach a file name or an editor, but the bridge can carry it.
+    for (const std::string& bad :
+         {std::string(1, '\0'), std::string("\x01"), std::string("\x08"), std::string("\x0B"),
+          std::string("\x0C"), std::string("\x0E"), std::string("\x1F"),
+          std::string("\xEF\xBF\xBE"), std::string("\xEF\xBF\xBF")})
+    {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        Open("");
+        const std::string stored =
+            Store({{"5", "3" + bad, "-300", "tab\there" + bad + "\r\nline <two>" + bad}},
+                  "ap" + bad + "ple\nmake", "1.Good" + bad + " morning.");
+        EXPECT_EQ(stored.find(bad), std::string::npos);
+
+        EXPECT_EQ(Open(stored), "1.Good morning.\r\n");
+        EXPECT_EQ(Call("LessonDataUsable"), "1");
+        EXPECT_EQ(Sent("InitialiseRunFromXML"),
+                  (std::vector<Args>{{"5", "tab\there\nline <two>", "3", "-300"}}));
+        EXPECT_EQ(Sent("InitialiseNewWordsFromXML"), (std::vector<Args>{{"apple\nmake"}}));
+    }
+}
+
+TEST_F(LessonDataPage, EntriesSharingATimeKeepAllTheirNotes)
+{
+    Open("<Data><Runs>"
+         "<Run Time=\"5\" Count=\"2\" EndAdjust=\"-100\">first</Run>"
+         "<Run Time=\"76.23\" Count=\"4\" EndAdjust=\"0\">other</Run>"
+         "<Run Time=\"5\" Count=\"9\" EndAdjust=\"300\">second\nline</Run>"
+         "<Run Time=\"5\" Count=\"9\" EndAdjust=\"300\"/>"
+         "<Run Time=\"5\">third</Run>"
+         "<Run Time=\"76.23\" Count=\"1\"/>"
+         "</Runs></Data>");
+    EXPECT_EQ(Sent("InitialiseRunFromXML"),
+              (std::vector<Args>{{"5", "first\nsecond\nline\nthird", "2", "-100"},
+                                 {"76.23", "other", "4", "0"}}));
+
+    Open("<Data><Runs><Run Time=\"5\" Count=\"2\"/><Run Time=\"5\" Count=\"3\">late</Run>"
+         "</Runs></Data>");
+    EXPECT_EQ(Sent("InitialiseRunFromXML"), (std::vector<Args>{{"5", "late", "2", "0"}}));
 }
 
 TEST_F(LessonDataPage, TheDeclarationReadsBack)

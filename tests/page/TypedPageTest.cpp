@@ -23,7 +23,8 @@ TEST_F(TypedPage, SettingsLessonKeyAndFoldersSurviveTheConfigurationRoundTrip)
     settings.repeatCound = 7;
     settings.comparison = true;
     const std::vector<std::string> folders = {"/data/What? 100% ^sure", "/data/a%3Fb"};
-    const std::string stored = page.SetUserDataToXML(settings, "What? 100% ^sure/Why? %3F^", folders);
+    const std::string stored =
+        page.SetUserDataToXML(settings, "What? 100% ^sure/Why? %3F^", folders);
     EXPECT_TRUE(Contains(stored, "RepeatCound=\"7\"")) << stored;
     EXPECT_TRUE(Contains(stored, "Comparison=\"true\""));
     EXPECT_TRUE(Contains(stored, ">What? 100% ^sure/Why? %3F^</UserSet>"));
@@ -34,8 +35,8 @@ TEST_F(TypedPage, SettingsLessonKeyAndFoldersSurviveTheConfigurationRoundTrip)
     EXPECT_TRUE(page.OpenCreateXMLConfig(stored));
     const std::vector<ExternalCall> added = m_host.CallsTo("AddFileNameToTreeView");
     ASSERT_EQ(added.size(), 2u);
-    EXPECT_EQ(added[0].args,
-              (std::vector<std::string>{"/data/What? 100% ^sure", "What? 100% ^sure", "Why? %3F^"}));
+    EXPECT_EQ(added[0].args, (std::vector<std::string>{"/data/What? 100% ^sure", "What? 100% ^sure",
+                                                       "Why? %3F^"}));
     EXPECT_EQ(added[1].args[0], "/data/a%3Fb");
     EXPECT_FALSE(page.OpenCreateXMLConfig("<not a configuration"));
 }
@@ -60,4 +61,32 @@ TEST_F(TypedPage, NotesWithJoiningCharactersAreStoredAsTyped)
     EXPECT_TRUE(Contains(stored, "<Run Time=\"76.23\" Count=\"3\" EndAdjust=\"0\"/>"));
     EXPECT_TRUE(Contains(stored, "<NewWords>ticket?\nplat^form</NewWords>"));
     EXPECT_TRUE(Contains(stored, "<Translation>Why?\r\nThanks.</Translation>"));
+}
+
+TEST_F(TypedPage, AFolderAndATitleNamedWithAControlCharacterComeBackAtTheNextStart)
+{
+    CLessonPage page(*m_bridge);
+    const std::vector<std::string> folders = {"/data/Unit\x01 one", "/data/plain"};
+    const std::string stored =
+        page.SetUserDataToXML(CUserSettings(), "Unit\x01 one/Title\x01?", folders);
+    EXPECT_FALSE(Contains(stored, "\x01"));
+
+    m_host.calls.clear();
+    EXPECT_TRUE(page.OpenCreateXMLConfig(stored));
+    const std::vector<ExternalCall> added = m_host.CallsTo("AddFileNameToTreeView");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0].args,
+              (std::vector<std::string>{"/data/Unit\x01 one", "Unit\x01 one", "Title\x01?"}));
+    EXPECT_EQ(added[1].args[0], "/data/plain");
+}
+
+TEST_F(TypedPage, TellsWhetherTheStoredLessonTextWasUsable)
+{
+    CLessonPage page(*m_bridge);
+    page.OpenCreateXMLMp3Data("<Data><Runs>");
+    EXPECT_FALSE(page.LessonDataUsable());
+    page.OpenCreateXMLMp3Data("<Data/>");
+    EXPECT_TRUE(page.LessonDataUsable());
+    page.OpenCreateXMLMp3Data("");
+    EXPECT_TRUE(page.LessonDataUsable());
 }
