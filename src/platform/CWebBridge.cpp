@@ -332,6 +332,8 @@ void CWebBridge::Leave()
 
 void CWebBridge::Post(std::function<void()> work)
 {
+    if (m_shutdown)
+        return;
     if (m_depth == 0 && m_queue.empty())
     {
         work();
@@ -345,10 +347,17 @@ void CWebBridge::Post(std::function<void()> work)
 void CWebBridge::DrainQueue()
 {
     // Each piece of work may call the page; what it posts meanwhile joins the queue.
-    while (m_depth == 0 && !m_queue.empty())
+    while (m_depth == 0 && !m_shutdown && !m_queue.empty())
     {
         std::function<void()> work = std::move(m_queue.front());
         m_queue.pop_front();
         work();
     }
+}
+
+void CWebBridge::Shutdown()
+{
+    m_shutdown = true;
+    m_drainTimer.Stop();
+    m_queue.clear();
 }

@@ -69,12 +69,12 @@ public:
 
     /// Runs `work` now when the bridge is idle, otherwise once the outermost call has
     /// returned, after everything posted before it. Timers, page messages and commands
-    /// that may call the page enter here.
+    /// that may call the page enter here. After Shutdown() the work is dropped.
     void Post(std::function<void()> work);
 
-    /// Closes the bridge for good as its window goes away: calls return "" at once and
-    /// page messages are dropped.
-    void Shutdown() { m_shutdown = true; }
+    /// Closes the bridge for good as its window goes away: calls return "" at once, work
+    /// still queued is dropped, and so are page messages and later Post() work.
+    void Shutdown();
 
     /// How long CallScript waits for an answer before it gives up and returns "".
     void SetTimeoutMs(int ms) { m_timeoutMs = ms; }
