@@ -10,6 +10,7 @@
 #include <wx/webview.h>
 
 #include <cstdio>
+#include <set>
 #include <utility>
 
 using nlohmann::json;
@@ -18,6 +19,8 @@ using nlohmann::json;
 struct CWebBridge::Shared
 {
     CWebBridge* bridge = nullptr;
+    /// The calls still waiting for their answers; an answer for any other id is dropped.
+    std::set<std::uint64_t> awaited;
     std::map<std::uint64_t, std::string> replies;
     bool webProcessGone = false;
 };
@@ -107,6 +110,7 @@ struct BridgeCallbacks
     {
         std::weak_ptr<CWebBridge::Shared> shared;
         std::uint64_t id;
+        std::string functionName;
     };
 
     static void ScriptFinished(GObject* source, GAsyncResult* result, gpointer data)
@@ -132,8 +136,19 @@ struct BridgeCallbacks
                 wxLogWarning("Page call failed: %s", error->message);
             g_error_free(error);
         }
-        if (auto shared = pending->shared.lock())
-            shared->replies[pending->id] = std::move(reply);
+        auto shared = pending->shared.lock();
+        if (!shared)
+            return;
+        // A call that gave up waiting has returned ""; its answer must neither be kept nor
+        // be taken for another call's.
+        if (shared->awaited.count(pending->id) == 0)
+        {
+            wxLogWarning("The answer of page function %s came after its call had timed out; "
+                         "dropped.",
+                         pending->functionName);
+            return;
+        }
+        shared->replies[pending->id] = std::move(reply);
     }
 
     static void ScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -245,15 +260,18 @@ std::string CWebBridge::CallScript(const std::string& argument1, const std::stri
 
     BusyScope busy(m_depth, [this] { Leave(); });
     const std::uint64_t id = ++m_nextId;
+    m_shared->awaited.insert(id);
     const std::string script = "window.__vocarellCall(" + std::to_string(id) + "," +
                                JsonText(functionName) + "," + JsonText(argument1) + "," +
                                JsonText(argument2) + ")";
     auto* webView = WEBKIT_WEB_VIEW(m_view->GetNativeBackend());
-    webkit_web_view_evaluate_javascript(webView, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, BridgeCallbacks::ScriptFinished,
-                                        new BridgeCallbacks::PendingCall{m_shared, id});
+    webkit_web_view_evaluate_javascript(
+        webView, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        BridgeCallbacks::ScriptFinished,
+        new BridgeCallbacks::PendingCall{m_shared, id, functionName});
     std::string reply;
     std::string result;
+    m_awaitedFunction = functionName;
     if (WaitForReply(id, reply) && !reply.empty())
     {
         try
@@ -277,12 +295,8 @@ bool CWebBridge::WaitForReply(std::uint64_t id, std::string& reply)
     const guint timeout = g_timeout_add(static_cast<guint>(m_timeoutMs), WakeUp, &timedOut);
     gdk_event_handler_set(HoldInput, &held, nullptr);
 
-    auto found = m_shared->replies.end();
-    while ((found = m_shared->replies.find(id)) == m_shared->replies.end() && !timedOut &&
-           !m_shared->webProcessGone)
-    {
+    while (m_shared->replies.count(id) == 0 && !timedOut && !m_shared->webProcessGone)
         g_main_context_iteration(nullptr, TRUE);
-    }
 
     gdk_event_handler_set(PassOn, nullptr, nullptr);
     if (!timedOut)
@@ -293,10 +307,13 @@ bool CWebBridge::WaitForReply(std::uint64_t id, std::string& reply)
         gdk_event_free(event);
     }
 
+    m_shared->awaited.erase(id);
+    const auto found = m_shared->replies.find(id);
     if (found == m_shared->replies.end())
     {
         if (timedOut)
-            wxLogWarning("The page did not answer within %d ms.", m_timeoutMs);
+            wxLogWarning("Page function %s did not answer within %d ms.", m_awaitedFunction,
+                         m_timeoutMs);
         return false;
     }
     reply = std::move(found->second);

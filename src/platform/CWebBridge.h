@@ -76,7 +76,8 @@ public:
     /// still queued is dropped, and so are page messages and later Post() work.
     void Shutdown();
 
-    /// How long CallScript waits for an answer before it gives up and returns "".
+    /// How long CallScript waits for an answer before it gives up and returns ""; an
+    /// answer that comes later is dropped.
     void SetTimeoutMs(int ms) { m_timeoutMs = ms; }
 
 private:
@@ -98,6 +99,7 @@ private:
     bool m_pageLoaded = false;
     bool m_shutdown = false;
     int m_depth = 0;
+    std::string m_awaitedFunction;
     int m_timeoutMs = 10000;
     std::uint64_t m_nextId = 0;
     std::shared_ptr<Shared> m_shared;

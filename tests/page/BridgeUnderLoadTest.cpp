@@ -1,15 +1,43 @@
-// The bridge while the event loop keeps running during a wait for the page: work posted
-// around shutdown.
+// The bridge while the event loop keeps running during a wait for the page: answers that
+// come too late and work posted around shutdown.
 #include "PageFixture.h"
 
+#include <wx/log.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
+/// Collects the program's log lines while it lives.
+class CLogCapture : public wxLog
+{
+public:
+    CLogCapture() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CLogCapture() override { wxLog::SetActiveTarget(m_previous); }
+
+    bool Has(const std::string& part) const
+    {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line)
+                           { return line.find(part) != std::string::npos; });
+    }
+
+    std::vector<std::string> lines;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override
+    {
+        lines.push_back(text.utf8_string());
+    }
+
+private:
+    wxLog* m_previous;
+};
+
 /// A one-shot timer that runs `work` after `ms` milliseconds.
 class COneShot : public wxTimer
 {
@@ -27,6 +55,24 @@ std::string BusyFor(int ms)
     return "var end = Date.now() + " + std::to_string(ms) + "; while (Date.now() < end) {}";
 }
 } // namespace
+
+TEST_F(PageFixture, AnAnswerThatComesAfterItsCallTimedOutIsDropped)
+{
+    Eval("window.late = function () { window.external.StopPlay('late'); " + BusyFor(400) +
+         " return 'late'; };"
+         "window.echo = function (a) { return a; }; 0");
+    CLogCapture log;
+    m_bridge->SetTimeoutMs(100);
+    EXPECT_EQ(Call("late"), "");
+    m_bridge->SetTimeoutMs(10000);
+
+    // The page is still busy with the first function; its answer arrives while the next
+    // call waits, and that call must get its own.
+    EXPECT_EQ(Call("echo", "next"), "next");
+    EXPECT_TRUE(log.Has("late did not answer"));
+    EXPECT_TRUE(log.Has("late came after its call had timed out"));
+    EXPECT_TRUE(m_host.CallsTo("StopPlay").empty());
+}
 
 TEST_F(PageFixture, NothingPostedRunsAfterShutdown)
 {
