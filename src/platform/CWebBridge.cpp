@@ -57,6 +57,10 @@ void Perform(IExternalObject& host, const json& calls)
     }
 }
 
+// Everything a learner's hands send: keys, pointer and touch, tablet and pad, gestures,
+// the pointer entering or leaving a window, drag and drop into the window, the window
+// manager's focus and close requests. Drawing, resizing, clipboard requests and the like
+// pass on, since nothing in them starts a page call and other programs may wait for them.
 bool IsUserInput(GdkEventType type)
 {
     switch (type)
@@ -69,10 +73,26 @@ bool IsUserInput(GdkEventType type)
     case GDK_BUTTON_RELEASE:
     case GDK_SCROLL:
     case GDK_MOTION_NOTIFY:
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY:
+    case GDK_PROXIMITY_IN:
+    case GDK_PROXIMITY_OUT:
     case GDK_TOUCH_BEGIN:
     case GDK_TOUCH_UPDATE:
     case GDK_TOUCH_END:
     case GDK_TOUCH_CANCEL:
+    case GDK_TOUCHPAD_SWIPE:
+    case GDK_TOUCHPAD_PINCH:
+    case GDK_PAD_BUTTON_PRESS:
+    case GDK_PAD_BUTTON_RELEASE:
+    case GDK_PAD_RING:
+    case GDK_PAD_STRIP:
+    case GDK_PAD_GROUP_MODE:
+    case GDK_DRAG_ENTER:
+    case GDK_DRAG_LEAVE:
+    case GDK_DRAG_MOTION:
+    case GDK_DROP_START:
+    case GDK_FOCUS_CHANGE:
     case GDK_DELETE:
         return true;
     default:
@@ -80,11 +100,26 @@ bool IsUserInput(GdkEventType type)
     }
 }
 
-void HoldInput(GdkEvent* event, gpointer data)
+/// The user input held back while page calls wait. GDK has one event handler for the
+/// whole process, so holding is counted over every wait on the stack and the input goes
+/// back only when the outermost wait ends; an inner wait must not let it out early.
+struct HeldInput
+{
+    int holds = 0;
+    std::vector<GdkEvent*> events;
+};
+
+HeldInput& Held()
+{
+    static HeldInput held;
+    return held;
+}
+
+void HoldInput(GdkEvent* event, gpointer)
 {
     if (IsUserInput(event->type))
     {
-        static_cast<std::vector<GdkEvent*>*>(data)->push_back(gdk_event_copy(event));
+        Held().events.push_back(gdk_event_copy(event));
         return;
     }
     gtk_main_do_event(event);
@@ -93,6 +128,38 @@ void HoldInput(GdkEvent* event, gpointer data)
 void PassOn(GdkEvent* event, gpointer)
 {
     gtk_main_do_event(event);
+}
+
+void BeginHold()
+{
+    if (Held().holds++ == 0)
+        gdk_event_handler_set(HoldInput, nullptr, nullptr);
+}
+
+void EndHold()
+{
+    HeldInput& held = Held();
+    if (held.holds > 1)
+    {
+        --held.holds;
+        return;
+    }
+    // Input GDK has already read but not yet delivered came after what is held; it joins
+    // the end of the held events so that all of them go back in the order they came.
+    while (GdkEvent* event = gdk_event_get())
+    {
+        HoldInput(event, nullptr);
+        gdk_event_free(event);
+    }
+    held.holds = 0;
+    gdk_event_handler_set(PassOn, nullptr, nullptr);
+    std::vector<GdkEvent*> events;
+    events.swap(held.events);
+    for (GdkEvent* event : events)
+    {
+        gdk_event_put(event);
+        gdk_event_free(event);
+    }
 }
 
 gboolean WakeUp(gpointer flag)
@@ -290,22 +357,16 @@ std::string CWebBridge::CallScript(const std::string& argument1, const std::stri
 
 bool CWebBridge::WaitForReply(std::uint64_t id, std::string& reply)
 {
-    std::vector<GdkEvent*> held;
     bool timedOut = false;
     const guint timeout = g_timeout_add(static_cast<guint>(m_timeoutMs), WakeUp, &timedOut);
-    gdk_event_handler_set(HoldInput, &held, nullptr);
+    BeginHold();
 
     while (m_shared->replies.count(id) == 0 && !timedOut && !m_shared->webProcessGone)
         g_main_context_iteration(nullptr, TRUE);
 
-    gdk_event_handler_set(PassOn, nullptr, nullptr);
+    EndHold();
     if (!timedOut)
         g_source_remove(timeout);
-    for (GdkEvent* event : held)
-    {
-        gdk_event_put(event);
-        gdk_event_free(event);
-    }
 
     m_shared->awaited.erase(id);
     const auto found = m_shared->replies.find(id);

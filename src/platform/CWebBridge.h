@@ -39,9 +39,10 @@ struct ExternalMethodSpec
 /// Page to host: calls made outside a host call (load handler, clicks, keys) arrive as one
 /// script message per page event and are performed in order.
 ///
-/// One thing at a time: while a call waits for the page, user input is held back and page
-/// messages, timer ticks and other work entered through Post() wait until the outermost
-/// call has returned. Waiting blocks in the GLib main loop and does not spin.
+/// One thing at a time: while a call waits for the page, user input of every kind is held
+/// back and put back in its order when the outermost wait ends, and page messages, timer
+/// ticks and other work entered through Post() wait until the outermost call has returned.
+/// Waiting blocks in the GLib main loop and does not spin.
 class CWebBridge
 {
 public:
