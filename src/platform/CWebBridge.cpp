@@ -324,6 +324,8 @@ std::string CWebBridge::CallScript(const std::string& argument1, const std::stri
     }
     if (m_shutdown || m_shared->webProcessGone || !m_view)
         return "";
+    if (m_waiting > 0)
+        return Defer(argument1, argument2, functionName);
 
     BusyScope busy(m_depth, [this] { Leave(); });
     const std::uint64_t id = ++m_nextId;
@@ -355,16 +357,42 @@ std::string CWebBridge::CallScript(const std::string& argument1, const std::stri
     return result;
 }
 
+std::string CWebBridge::Defer(const std::string& argument1, const std::string& argument2,
+                              const std::string& functionName)
+{
+#ifdef NDEBUG
+    wxLogWarning("Page function %s was called while %s waits for the page; it runs once that "
+                 "call has returned, and its caller got \"\".",
+                 functionName, m_awaitedFunction);
+    Post([this, argument1, argument2, functionName]
+         { CallScript(argument1, argument2, functionName); });
+#else
+    // The assertion's dialog needs the input that the wait holds back.
+    gdk_event_handler_set(PassOn, nullptr, nullptr);
+    wxFAIL_MSG(wxString::Format("Page function %s was called while %s waits for the page; "
+                                "work that may call the page must enter through "
+                                "CWebBridge::Post. The call is not made.",
+                                functionName, m_awaitedFunction));
+    gdk_event_handler_set(HoldInput, nullptr, nullptr);
+    (void)argument1;
+    (void)argument2;
+#endif
+    return "";
+}
+
 bool CWebBridge::WaitForReply(std::uint64_t id, std::string& reply)
 {
     bool timedOut = false;
     const guint timeout = g_timeout_add(static_cast<guint>(m_timeoutMs), WakeUp, &timedOut);
+    ++m_waiting;
     BeginHold();
 
     while (m_shared->replies.count(id) == 0 && !timedOut && !m_shared->webProcessGone)
         g_main_context_iteration(nullptr, TRUE);
 
+    // Still waiting while the held input is gathered: what that delivers may not call in.
     EndHold();
+    --m_waiting;
     if (!timedOut)
         g_source_remove(timeout);
 

@@ -43,6 +43,11 @@ struct ExternalMethodSpec
 /// back and put back in its order when the outermost wait ends, and page messages, timer
 /// ticks and other work entered through Post() wait until the outermost call has returned.
 /// Waiting blocks in the GLib main loop and does not spin.
+///
+/// A call that the event loop starts while another call waits (an idle or update-UI
+/// handler, say) is a fault of its caller, which should have entered through Post(). Debug
+/// builds stop at an assertion and the call is not made; release builds log it, run the
+/// call through the queue once the outer call has returned, and give its caller "".
 class CWebBridge
 {
 public:
@@ -57,7 +62,11 @@ public:
     /// Loads the embedded lesson page.
     void LoadPage();
 
-    /// Runs the page function `functionName(argument1, argument2)`.
+    /// Runs the page function `functionName(argument1, argument2)` and returns its string
+    /// result, "" on any failure. Calls made while the host performs the external calls of
+    /// a finished call nest and run at once. A call started while another one waits for
+    /// the page returns "" at once: in release builds it runs later through the queue (its
+    /// result is then dropped), in debug builds it fails an assertion and is not made.
     std::string CallScript(const std::string& argument1, const std::string& argument2,
                            const std::string& functionName);
 
@@ -88,6 +97,8 @@ private:
 
     void OnPageMessage(std::string callsJson);
     void Leave();
+    std::string Defer(const std::string& argument1, const std::string& argument2,
+                      const std::string& functionName);
     void DrainQueue();
     bool WaitForReply(std::uint64_t id, std::string& reply);
     std::string ShimScript() const;
@@ -100,6 +111,7 @@ private:
     bool m_pageLoaded = false;
     bool m_shutdown = false;
     int m_depth = 0;
+    int m_waiting = 0;
     std::string m_awaitedFunction;
     int m_timeoutMs = 10000;
     std::uint64_t m_nextId = 0;

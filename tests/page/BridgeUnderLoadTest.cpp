@@ -1,10 +1,12 @@
-// The bridge while the event loop keeps running during a wait for the page: answers that
-// come too late, work posted around shutdown, and user input held back and put back.
+// The bridge while the event loop keeps running during a wait for the page: calls started
+// from idle time, answers that come too late, work posted around shutdown, and user input
+// held back and put back.
 #include "PageFixture.h"
 
 #include "CVocarellView.h"
 
 #include <gtk/gtk.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/timer.h>
@@ -160,6 +162,65 @@ std::string BusyFor(int ms)
     return "var end = Date.now() + " + std::to_string(ms) + "; while (Date.now() < end) {}";
 }
 } // namespace
+
+TEST_F(PageFixture, ACallStartedWhileAnotherWaitsIsNotMadeDuringTheWait)
+{
+    Eval("window.slow = function () { window.external.StopPlay('outer'); " + BusyFor(300) +
+         " return 'slow'; };"
+         "window.echo = function (a) { window.external.SetPreMp3(a); return a; }; 0");
+    std::vector<std::string> events;
+    m_host.calls.clear();
+    m_host.onCall = [&](const ExternalCall& call)
+    {
+        events.push_back("host " + call.method + " " + call.args[0]);
+        // Performing a finished call's external calls may call the page again at once.
+        if (call.method == "StopPlay")
+            events.push_back("nested call got " + Call("echo", "nested"));
+    };
+    bool idleCalled = false;
+    auto onIdle = [&](wxIdleEvent&)
+    {
+        if (idleCalled || !m_bridge->IsBusy())
+            return;
+        idleCalled = true;
+        events.push_back("idle call got '" + Call("echo", "idle") + "'");
+    };
+    m_frame->Bind(wxEVT_IDLE, onIdle);
+    COneShot wakeIdle(50, [] { wxWakeUpIdle(); });
+    CLogCapture log;
+#ifndef NDEBUG
+    static std::vector<std::string> assertions;
+    assertions.clear();
+    wxAssertHandler_t previous = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString& message)
+        { assertions.push_back(message.utf8_string()); });
+#endif
+
+    events.push_back("call returned " + Call("slow"));
+    PumpFor(100);
+    m_frame->Unbind(wxEVT_IDLE, onIdle);
+
+    std::vector<std::string> expected = {"idle call got ''", "host StopPlay outer",
+                                         "host SetPreMp3 nested", "nested call got nested",
+                                         "call returned slow"};
+    std::vector<std::string> complaints;
+#ifdef NDEBUG
+    // Made once the outer call has returned; what it answers then goes nowhere.
+    expected.push_back("host SetPreMp3 idle");
+    for (const std::string& line : log.lines)
+    {
+        if (line.find("was called while") != std::string::npos)
+            complaints.push_back(line);
+    }
+#else
+    wxSetAssertHandler(previous);
+    complaints = assertions;
+#endif
+    EXPECT_EQ(events, expected);
+    // Only the call from idle time is a fault; the nested one is not.
+    ASSERT_EQ(complaints.size(), 1u);
+    EXPECT_NE(complaints[0].find("echo was called while slow waits"), std::string::npos);
+}
 
 TEST_F(PageFixture, AnAnswerThatComesAfterItsCallTimedOutIsDropped)
 {
