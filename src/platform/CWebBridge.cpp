@@ -10,6 +10,7 @@
 #include <wx/webview.h>
 
 #include <cstdio>
+#include <set>
 #include <utility>
 
 using nlohmann::json;
@@ -18,6 +19,8 @@ using nlohmann::json;
 struct CWebBridge::Shared
 {
     CWebBridge* bridge = nullptr;
+    /// The calls still waiting for their answers; an answer for any other id is dropped.
+    std::set<std::uint64_t> awaited;
     std::map<std::uint64_t, std::string> replies;
     bool webProcessGone = false;
 };
@@ -54,6 +57,10 @@ void Perform(IExternalObject& host, const json& calls)
     }
 }
 
+// Everything a learner's hands send: keys, pointer and touch, tablet and pad, gestures,
+// the pointer entering or leaving a window, drag and drop into the window, the window
+// manager's focus and close requests. Drawing, resizing, clipboard requests and the like
+// pass on, since nothing in them starts a page call and other programs may wait for them.
 bool IsUserInput(GdkEventType type)
 {
     switch (type)
@@ -66,10 +73,26 @@ bool IsUserInput(GdkEventType type)
     case GDK_BUTTON_RELEASE:
     case GDK_SCROLL:
     case GDK_MOTION_NOTIFY:
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY:
+    case GDK_PROXIMITY_IN:
+    case GDK_PROXIMITY_OUT:
     case GDK_TOUCH_BEGIN:
     case GDK_TOUCH_UPDATE:
     case GDK_TOUCH_END:
     case GDK_TOUCH_CANCEL:
+    case GDK_TOUCHPAD_SWIPE:
+    case GDK_TOUCHPAD_PINCH:
+    case GDK_PAD_BUTTON_PRESS:
+    case GDK_PAD_BUTTON_RELEASE:
+    case GDK_PAD_RING:
+    case GDK_PAD_STRIP:
+    case GDK_PAD_GROUP_MODE:
+    case GDK_DRAG_ENTER:
+    case GDK_DRAG_LEAVE:
+    case GDK_DRAG_MOTION:
+    case GDK_DROP_START:
+    case GDK_FOCUS_CHANGE:
     case GDK_DELETE:
         return true;
     default:
@@ -77,11 +100,26 @@ bool IsUserInput(GdkEventType type)
     }
 }
 
-void HoldInput(GdkEvent* event, gpointer data)
+/// The user input held back while page calls wait. GDK has one event handler for the
+/// whole process, so holding is counted over every wait on the stack and the input goes
+/// back only when the outermost wait ends; an inner wait must not let it out early.
+struct HeldInput
+{
+    int holds = 0;
+    std::vector<GdkEvent*> events;
+};
+
+HeldInput& Held()
+{
+    static HeldInput held;
+    return held;
+}
+
+void HoldInput(GdkEvent* event, gpointer)
 {
     if (IsUserInput(event->type))
     {
-        static_cast<std::vector<GdkEvent*>*>(data)->push_back(gdk_event_copy(event));
+        Held().events.push_back(gdk_event_copy(event));
         return;
     }
     gtk_main_do_event(event);
@@ -90,6 +128,38 @@ void HoldInput(GdkEvent* event, gpointer data)
 void PassOn(GdkEvent* event, gpointer)
 {
     gtk_main_do_event(event);
+}
+
+void BeginHold()
+{
+    if (Held().holds++ == 0)
+        gdk_event_handler_set(HoldInput, nullptr, nullptr);
+}
+
+void EndHold()
+{
+    HeldInput& held = Held();
+    if (held.holds > 1)
+    {
+        --held.holds;
+        return;
+    }
+    // Input GDK has already read but not yet delivered came after what is held; it joins
+    // the end of the held events so that all of them go back in the order they came.
+    while (GdkEvent* event = gdk_event_get())
+    {
+        HoldInput(event, nullptr);
+        gdk_event_free(event);
+    }
+    held.holds = 0;
+    gdk_event_handler_set(PassOn, nullptr, nullptr);
+    std::vector<GdkEvent*> events;
+    events.swap(held.events);
+    for (GdkEvent* event : events)
+    {
+        gdk_event_put(event);
+        gdk_event_free(event);
+    }
 }
 
 gboolean WakeUp(gpointer flag)
@@ -107,6 +177,7 @@ struct BridgeCallbacks
     {
         std::weak_ptr<CWebBridge::Shared> shared;
         std::uint64_t id;
+        std::string functionName;
     };
 
     static void ScriptFinished(GObject* source, GAsyncResult* result, gpointer data)
@@ -132,8 +203,19 @@ struct BridgeCallbacks
                 wxLogWarning("Page call failed: %s", error->message);
             g_error_free(error);
         }
-        if (auto shared = pending->shared.lock())
-            shared->replies[pending->id] = std::move(reply);
+        auto shared = pending->shared.lock();
+        if (!shared)
+            return;
+        // A call that gave up waiting has returned ""; its answer must neither be kept nor
+        // be taken for another call's.
+        if (shared->awaited.count(pending->id) == 0)
+        {
+            wxLogWarning("The answer of page function %s came after its call had timed out; "
+                         "dropped.",
+                         pending->functionName);
+            return;
+        }
+        shared->replies[pending->id] = std::move(reply);
     }
 
     static void ScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -242,18 +324,23 @@ std::string CWebBridge::CallScript(const std::string& argument1, const std::stri
     }
     if (m_shutdown || m_shared->webProcessGone || !m_view)
         return "";
+    if (m_waiting > 0)
+        return Defer(argument1, argument2, functionName);
 
     BusyScope busy(m_depth, [this] { Leave(); });
     const std::uint64_t id = ++m_nextId;
+    m_shared->awaited.insert(id);
     const std::string script = "window.__vocarellCall(" + std::to_string(id) + "," +
                                JsonText(functionName) + "," + JsonText(argument1) + "," +
                                JsonText(argument2) + ")";
     auto* webView = WEBKIT_WEB_VIEW(m_view->GetNativeBackend());
-    webkit_web_view_evaluate_javascript(webView, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, nullptr, BridgeCallbacks::ScriptFinished,
-                                        new BridgeCallbacks::PendingCall{m_shared, id});
+    webkit_web_view_evaluate_javascript(
+        webView, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        BridgeCallbacks::ScriptFinished,
+        new BridgeCallbacks::PendingCall{m_shared, id, functionName});
     std::string reply;
     std::string result;
+    m_awaitedFunction = functionName;
     if (WaitForReply(id, reply) && !reply.empty())
     {
         try
@@ -270,33 +357,52 @@ std::string CWebBridge::CallScript(const std::string& argument1, const std::stri
     return result;
 }
 
+std::string CWebBridge::Defer(const std::string& argument1, const std::string& argument2,
+                              const std::string& functionName)
+{
+#ifdef NDEBUG
+    wxLogWarning("Page function %s was called while %s waits for the page; it runs once that "
+                 "call has returned, and its caller got \"\".",
+                 functionName, m_awaitedFunction);
+    Post([this, argument1, argument2, functionName]
+         { CallScript(argument1, argument2, functionName); });
+#else
+    // The assertion's dialog needs the input that the wait holds back.
+    gdk_event_handler_set(PassOn, nullptr, nullptr);
+    wxFAIL_MSG(wxString::Format("Page function %s was called while %s waits for the page; "
+                                "work that may call the page must enter through "
+                                "CWebBridge::Post. The call is not made.",
+                                functionName, m_awaitedFunction));
+    gdk_event_handler_set(HoldInput, nullptr, nullptr);
+    (void)argument1;
+    (void)argument2;
+#endif
+    return "";
+}
+
 bool CWebBridge::WaitForReply(std::uint64_t id, std::string& reply)
 {
-    std::vector<GdkEvent*> held;
     bool timedOut = false;
     const guint timeout = g_timeout_add(static_cast<guint>(m_timeoutMs), WakeUp, &timedOut);
-    gdk_event_handler_set(HoldInput, &held, nullptr);
+    ++m_waiting;
+    BeginHold();
 
-    auto found = m_shared->replies.end();
-    while ((found = m_shared->replies.find(id)) == m_shared->replies.end() && !timedOut &&
-           !m_shared->webProcessGone)
-    {
+    while (m_shared->replies.count(id) == 0 && !timedOut && !m_shared->webProcessGone)
         g_main_context_iteration(nullptr, TRUE);
-    }
 
-    gdk_event_handler_set(PassOn, nullptr, nullptr);
+    // Still waiting while the held input is gathered: what that delivers may not call in.
+    EndHold();
+    --m_waiting;
     if (!timedOut)
         g_source_remove(timeout);
-    for (GdkEvent* event : held)
-    {
-        gdk_event_put(event);
-        gdk_event_free(event);
-    }
 
+    m_shared->awaited.erase(id);
+    const auto found = m_shared->replies.find(id);
     if (found == m_shared->replies.end())
     {
         if (timedOut)
-            wxLogWarning("The page did not answer within %d ms.", m_timeoutMs);
+            wxLogWarning("Page function %s did not answer within %d ms.", m_awaitedFunction,
+                         m_timeoutMs);
         return false;
     }
     reply = std::move(found->second);
@@ -332,6 +438,8 @@ void CWebBridge::Leave()
 
 void CWebBridge::Post(std::function<void()> work)
 {
+    if (m_shutdown)
+        return;
     if (m_depth == 0 && m_queue.empty())
     {
         work();
@@ -345,10 +453,17 @@ void CWebBridge::Post(std::function<void()> work)
 void CWebBridge::DrainQueue()
 {
     // Each piece of work may call the page; what it posts meanwhile joins the queue.
-    while (m_depth == 0 && !m_queue.empty())
+    while (m_depth == 0 && !m_shutdown && !m_queue.empty())
     {
         std::function<void()> work = std::move(m_queue.front());
         m_queue.pop_front();
         work();
     }
+}
+
+void CWebBridge::Shutdown()
+{
+    m_shutdown = true;
+    m_drainTimer.Stop();
+    m_queue.clear();
 }

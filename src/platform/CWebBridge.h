@@ -39,9 +39,15 @@ struct ExternalMethodSpec
 /// Page to host: calls made outside a host call (load handler, clicks, keys) arrive as one
 /// script message per page event and are performed in order.
 ///
-/// One thing at a time: while a call waits for the page, user input is held back and page
-/// messages, timer ticks and other work entered through Post() wait until the outermost
-/// call has returned. Waiting blocks in the GLib main loop and does not spin.
+/// One thing at a time: while a call waits for the page, user input of every kind is held
+/// back and put back in its order when the outermost wait ends, and page messages, timer
+/// ticks and other work entered through Post() wait until the outermost call has returned.
+/// Waiting blocks in the GLib main loop and does not spin.
+///
+/// A call that the event loop starts while another call waits (an idle or update-UI
+/// handler, say) is a fault of its caller, which should have entered through Post(). Debug
+/// builds stop at an assertion and the call is not made; release builds log it, run the
+/// call through the queue once the outer call has returned, and give its caller "".
 class CWebBridge
 {
 public:
@@ -56,7 +62,11 @@ public:
     /// Loads the embedded lesson page.
     void LoadPage();
 
-    /// Runs the page function `functionName(argument1, argument2)`.
+    /// Runs the page function `functionName(argument1, argument2)` and returns its string
+    /// result, "" on any failure. Calls made while the host performs the external calls of
+    /// a finished call nest and run at once. A call started while another one waits for
+    /// the page returns "" at once: in release builds it runs later through the queue (its
+    /// result is then dropped), in debug builds it fails an assertion and is not made.
     std::string CallScript(const std::string& argument1, const std::string& argument2,
                            const std::string& functionName);
 
@@ -69,14 +79,15 @@ public:
 
     /// Runs `work` now when the bridge is idle, otherwise once the outermost call has
     /// returned, after everything posted before it. Timers, page messages and commands
-    /// that may call the page enter here.
+    /// that may call the page enter here. After Shutdown() the work is dropped.
     void Post(std::function<void()> work);
 
-    /// Closes the bridge for good as its window goes away: calls return "" at once and
-    /// page messages are dropped.
-    void Shutdown() { m_shutdown = true; }
+    /// Closes the bridge for good as its window goes away: calls return "" at once, work
+    /// still queued is dropped, and so are page messages and later Post() work.
+    void Shutdown();
 
-    /// How long CallScript waits for an answer before it gives up and returns "".
+    /// How long CallScript waits for an answer before it gives up and returns ""; an
+    /// answer that comes later is dropped.
     void SetTimeoutMs(int ms) { m_timeoutMs = ms; }
 
 private:
@@ -86,6 +97,8 @@ private:
 
     void OnPageMessage(std::string callsJson);
     void Leave();
+    std::string Defer(const std::string& argument1, const std::string& argument2,
+                      const std::string& functionName);
     void DrainQueue();
     bool WaitForReply(std::uint64_t id, std::string& reply);
     std::string ShimScript() const;
@@ -98,6 +111,8 @@ private:
     bool m_pageLoaded = false;
     bool m_shutdown = false;
     int m_depth = 0;
+    int m_waiting = 0;
+    std::string m_awaitedFunction;
     int m_timeoutMs = 10000;
     std::uint64_t m_nextId = 0;
     std::shared_ptr<Shared> m_shared;
