@@ -122,6 +122,7 @@ void CMainFrame::BuildLesson()
         [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); }});
     m_notesPane->onLearnerEdit = [this] { m_lesson->MarkChanged(); };
     m_view->onSentenceEdited = [this] { m_lesson->MarkChanged(); };
+    m_view->onPageRestored = [this] { m_lesson->Reopen(); };
     m_library->onForgetFolder = [this](const wxTreeItemId& folder)
     { m_lesson->ForgetFolder(folder); };
     // A lesson without timed lines or without a playable recording can still be read; the
@@ -325,7 +326,12 @@ void CMainFrame::TogglePane(const char* name)
 void CMainFrame::OnLessonSelected(wxTreeEvent& event)
 {
     m_library->RetryUnavailable(event.GetItem());
-    OpenSelectedLesson(false);
+    // A selection made while the page answers a call (the tree selects an item at idle
+    // time) opens the lesson once that call is done, never in the middle of it.
+    if (m_view->Bridge().IsWaiting())
+        m_view->Bridge().Post([this] { OpenSelectedLesson(false); });
+    else
+        OpenSelectedLesson(false);
 }
 
 void CMainFrame::OpenSelectedLesson(bool reportMissingTranslation)

@@ -28,6 +28,7 @@ CVocarellView::CVocarellView(wxWindow* parent, COutputWnd& notes, CSettingsModel
 
     m_bridge = std::make_unique<CWebBridge>(m_webView, *this, ExternalMethods(), GetAppDir());
     m_page = std::make_unique<CLessonPage>(*m_bridge);
+    m_bridge->onPageLost = [this] { OnPageLost(); };
     m_webView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CVocarellView::OnNavigating, this);
     m_webView->Bind(wxEVT_WEBVIEW_ERROR, &CVocarellView::OnLoadError, this);
     m_bridge->LoadPage();
@@ -166,6 +167,11 @@ std::string CVocarellView::ConfigPath()
 void CVocarellView::OpenCreateXMLConfig(const Args&)
 {
     m_bridge->SetPageLoaded();
+    if (m_restoringPage)
+    {
+        RestorePage();
+        return;
+    }
     const std::string path = ConfigPath();
     const StoredDocument stored = ReadStoredDocument(path, LegacyCodePage());
     std::string problem = stored.problem;
@@ -174,6 +180,30 @@ void CVocarellView::OpenCreateXMLConfig(const Args&)
         problem = "内容已损坏";
     if (!problem.empty())
         SetAsideConfig(path, problem);
+}
+
+void CVocarellView::OnPageLost()
+{
+    m_engine->StopTimers();
+    m_restoringPage = true;
+    CMessageBox::Show("课文页面意外关闭了，现在重新载入。程序中的译文、注释和生词都还在。", "提示",
+                      wxOK | wxICON_WARNING, this);
+    m_bridge->ReloadPage();
+}
+
+void CVocarellView::RestorePage()
+{
+    // The new page holds the stored configuration again; the settings and the library
+    // stay as the program has them, and are written from there at close.
+    m_ignoreConfigReport = true;
+    m_page->OpenCreateXMLConfig(ReadStoredDocument(ConfigPath(), LegacyCodePage()).text);
+    m_ignoreConfigReport = false;
+    m_restoringPage = false;
+    const CUserSettings& values = m_settings.Values();
+    m_page->SetBackgroundColor(values.bgColor);
+    m_page->SetContentFontSize(values.contentFont);
+    if (onPageRestored)
+        onPageRestored();
 }
 
 void CVocarellView::SetAsideConfig(const std::string& path, const std::string& problem)
@@ -191,6 +221,8 @@ void CVocarellView::SetAsideConfig(const std::string& path, const std::string& p
 
 void CVocarellView::InitialiseUserDataFromXML(const Args& args)
 {
+    if (m_ignoreConfigReport)
+        return;
     m_settings.Load(CUserSettings::FromReport(args));
 }
 
@@ -248,18 +280,24 @@ void CVocarellView::SetLibraryHandlers(std::function<void(const Args&)> addFolde
 
 void CVocarellView::AddFileNameToTreeView(const Args& args)
 {
+    if (m_ignoreConfigReport)
+        return;
     if (m_addFolder)
         m_addFolder(args);
 }
 
 void CVocarellView::SetPreMp3(const Args&)
 {
+    if (m_ignoreConfigReport)
+        return;
     if (m_reselect)
         m_reselect();
 }
 
 void CVocarellView::InputMp3(const Args&)
 {
+    if (m_ignoreConfigReport)
+        return;
     if (m_import)
         m_import();
 }

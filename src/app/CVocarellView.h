@@ -71,6 +71,10 @@ public:
     /// The configuration file in the program directory.
     static std::string ConfigPath();
 
+    /// Told when the page is back after its web process ended: the lesson can be opened
+    /// in it again.
+    std::function<void()> onPageRestored;
+
     /// Told when the learner changes what is stored with a sentence (its end adjust).
     std::function<void()> onSentenceEdited;
 
@@ -98,6 +102,8 @@ private:
     void InputMp3(const Args& args);
 
     void FollowSettings();
+    void OnPageLost();
+    void RestorePage();
     void OnNavigating(wxWebViewEvent& event);
     void OnLoadError(wxWebViewEvent& event);
 
@@ -114,6 +120,10 @@ private:
     /// False when an unusable configuration file could not be moved aside: it is then left
     /// alone rather than replaced.
     bool m_configWritable = true;
+    /// The page is being loaded again after its web process ended.
+    bool m_restoringPage = false;
+    /// What the reloaded page reports of the stored configuration is not taken.
+    bool m_ignoreConfigReport = false;
     std::unique_ptr<CEngineTimers> m_timers;
     std::unique_ptr<CClickToReadEngine> m_engine;
 };

@@ -120,7 +120,28 @@ std::string COpenLesson::LoadStoredData()
     if (stored.state == StoredDocument::State::Unreadable ||
         stored.state == StoredDocument::State::Empty)
         KeepAside(stored.problem);
+    else if (stored.HasText() && !m_parts.page.LessonDataUsable())
+        KeepAside("内容已损坏");
     return translation;
+}
+
+void COpenLesson::Reopen()
+{
+    if (m_dataPath.empty() || m_opening)
+        return;
+    // The old page's documents are gone: the file is written from the sentences and the
+    // editors, and read back by the new page.
+    m_parts.engine.StoreAnnotation();
+    Store();
+    const std::string folderPath =
+        m_item.IsOk() ? m_parts.library.FolderPathOf(m_parts.tree.GetItemParent(m_item))
+                      : std::string();
+    if (folderPath.empty())
+        return;
+    CFlagScope opening(m_opening);
+    m_parts.engine.StopTimers();
+    m_parts.engine.SetActive(false);
+    Open(m_item, folderPath, false);
 }
 
 void COpenLesson::KeepAside(const std::string& problem)

@@ -53,6 +53,9 @@ public:
     /// while one is being opened. A failed write is reported once until a write succeeds
     /// again; what the learner wrote stays in memory, and the next store tries again.
     void Store();
+    /// Opens the open lesson again in a page that was loaded anew, after storing what the
+    /// program holds of it.
+    void Reopen();
     /// The last store of the program's run: a failure is reported even when it was before.
     void StoreAtClose();
 

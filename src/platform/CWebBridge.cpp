@@ -237,6 +237,12 @@ struct BridgeCallbacks
         auto* shared = static_cast<CWebBridge::Shared*>(data);
         shared->webProcessGone = true;
         wxLogError("The page's web process ended unexpectedly.");
+        // Told once the wait that may be under way has ended.
+        if (shared->bridge && !shared->bridge->m_shutdown && shared->bridge->onPageLost)
+        {
+            CWebBridge* bridge = shared->bridge;
+            bridge->Post([bridge] { bridge->onPageLost(); });
+        }
     }
 
     // An alert(), confirm() or prompt() would wait for a click that a waiting host call
@@ -314,6 +320,15 @@ void CWebBridge::LoadPage()
         m_view->LoadURL(CPageScheme::UrlOf("lesson.html"));
 }
 
+void CWebBridge::ReloadPage()
+{
+    if (m_shutdown)
+        return;
+    m_reloading = true;
+    m_shared->webProcessGone = false;
+    LoadPage();
+}
+
 std::string CWebBridge::CallScript(const std::string& argument1, const std::string& argument2,
                                    const std::string& functionName)
 {
@@ -322,7 +337,7 @@ std::string CWebBridge::CallScript(const std::string& argument1, const std::stri
         CMessageBox::Show("网页加载未完成，请稍等", CMessageBox::AppTitle(), wxOK, m_view);
         return "";
     }
-    if (m_shutdown || m_shared->webProcessGone || !m_view)
+    if (m_shutdown || m_reloading || m_shared->webProcessGone || !m_view)
         return "";
     if (m_waiting > 0)
         return Defer(argument1, argument2, functionName);

@@ -71,11 +71,24 @@ public:
                            const std::string& functionName);
 
     /// Opens the host-to-page direction; set by the page's first configuration call.
-    void SetPageLoaded() { m_pageLoaded = true; }
+    void SetPageLoaded()
+    {
+        m_pageLoaded = true;
+        m_reloading = false;
+    }
     bool IsPageLoaded() const { return m_pageLoaded; }
 
     /// True while a call waits for the page or its results are being performed.
     bool IsBusy() const { return m_depth > 0; }
+    /// True while a call waits for the page's answer (not while its results are performed).
+    bool IsWaiting() const { return m_waiting > 0; }
+
+    /// Told, through the queue, when the page's web process has ended (a crash, the system
+    /// running out of memory): calls return "" at once until the page is loaded again.
+    std::function<void()> onPageLost;
+    /// Loads the page anew after its web process ended. Calls return "" quietly until the
+    /// new page has called in (SetPageLoaded).
+    void ReloadPage();
 
     /// Runs `work` now when the bridge is idle, otherwise once the outermost call has
     /// returned, after everything posted before it. Timers, page messages and commands
@@ -110,6 +123,7 @@ private:
 
     bool m_pageLoaded = false;
     bool m_shutdown = false;
+    bool m_reloading = false;
     int m_depth = 0;
     int m_waiting = 0;
     std::string m_awaitedFunction;

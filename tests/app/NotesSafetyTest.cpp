@@ -15,6 +15,9 @@
 #include "WxTest.h"
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,7 +118,7 @@ TEST_F(NotesSafetyTest, EditsMadeWithoutACurrentSentenceAreKeptWhenTheLessonIsLe
     EXPECT_TRUE(Contains(stored, "<NewWords>ticket</NewWords>"));
 }
 
-TEST_F(NotesSafetyTest, ADataFileThatCannotBeReadIsKeptAsideUnchanged)
+TEST_F(NotesSafetyTest, ADataFileThatCannotBeUsedIsKeptAsideUnchanged)
 {
     StartProgram();
     struct Case
@@ -129,9 +132,18 @@ TEST_F(NotesSafetyTest, ADataFileThatCannotBeReadIsKeptAsideUnchanged)
         {"not a record", std::string("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 10)},
         {"a folder", std::string()},
     };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (const char* text : {"<Data><Translation>cut off", "not XML at all",
+                             "<Lesson><Runs/></Lesson>",
+                             "<Data><Runs><Run Time=\"1\">bad \x01 char</Run></Runs></Data>"})
+    {
+        std::string record;
+        EncodeTextRecord(text, record);
+        all.push_back({text, record});
+    }
     const std::string root = MakeTempDir("vocarell-aside");
     int index = 0;
-    for (const Case& c : cases)
+    for (const Case& c : all)
     {
         SCOPED_TRACE(c.name);
         const std::string title = "Lesson" + std::to_string(index++);
@@ -236,4 +248,66 @@ TEST_F(NotesSafetyTest, AFolderThatIsAwayStaysInTheLibraryAndComesBack)
     frame = OpenFrame();
     ASSERT_TRUE(PumpUntil([&] { return FindItem(Tree()->GetRootItem(), "Course").IsOk(); }));
     EXPECT_EQ(Tree()->GetChildrenCount(FindItem(Tree()->GetRootItem(), "Course")), 2u);
+}
+
+namespace
+{
+/// Kills the web processes this program started, as a crash would end them.
+int KillWebProcesses()
+{
+    int killed = 0;
+    for (const auto& entry : fs::directory_iterator("/proc"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...
+        const auto close = line.rfind(')');
+        if (close == std::string::npos || line.find("(WebKitWebProces") == std::string::npos)
+            continue;
+        const int parent = std::atoi(line.c_str() + close + 4);
+        if (parent == ::getpid() && ::kill(std::atoi(name.c_str()), SIGKILL) == 0)
+            ++killed;
+    }
+    return killed;
+}
+} // namespace
+
+TEST_F(NotesSafetyTest, AfterAPageCrashTheLessonComesBackWithEverythingTheProgramHeld)
+{
+    CMainFrame* frame = StartProgram();
+    CVocarellView& view = *frame->View();
+    const std::string course =
+        MakeLessonFolder(MakeTempDir("vocarell-crash"), "Course", {"One"}, true);
+    Open(course, "One");
+    const std::size_t folders = Tree()->GetChildrenCount(Tree()->GetRootItem(), false);
+    frame->Settings().Change([](CUserSettings& s) { s.contentFont = 26; });
+    // Written, but not stored yet.
+    Notes()->AnnotationEditor()->ChangeValue("before the crash");
+    view.Engine().StoreAnnotation();
+    Notes()->TranslationEditor()->ChangeValue("1.译文");
+
+    ASSERT_GT(KillWebProcesses(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !ShownMessages().empty(); }));
+    EXPECT_TRUE(Contains(ShownMessages()[0].text, "重新载入"));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            return view.CallScript("String(document.getElementsByTagName('li').length)", "",
+                                   "eval") == "4";
+        }));
+    EXPECT_EQ(view.CallScript("document.body.style.fontSize", "", "eval"), "26px");
+    EXPECT_EQ(Tree()->GetChildrenCount(Tree()->GetRootItem(), false), folders);
+    EXPECT_TRUE(Contains(StoredText(course + "/One.run"), ">before the crash</Run>"));
+    EXPECT_EQ(Notes()->TranslationText(), "1.译文\r\n");
+    ASSERT_NE(view.Engine().CurrentSentence(), nullptr);
+    EXPECT_EQ(view.Engine().CurrentSentence()->m_annotation, "before the crash");
+
+    // Closing stores the settings as they stand.
+    CloseFrame();
+    EXPECT_TRUE(Contains(StoredText(std::string(std::getenv("VOCARELL_APP_DIR")) + "/Config.dt"),
+                         "ContentFont=\"26\""));
 }
