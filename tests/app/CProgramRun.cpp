@@ -66,18 +66,33 @@ CProgramRun::~CProgramRun()
     Kill();
 }
 
+namespace
+{
+/// A shell command that prints the id of a shown window with this caption that belongs to
+/// another process than the tests' own (whose closed frames can linger a moment).
+std::string FindWindow(const std::string& caption)
+{
+    return "for w in $(LC_ALL=C.UTF-8 xdotool search --onlyvisible --name " +
+           CaptionPattern(caption) + " 2>/dev/null); do p=$(xdotool getwindowpid $w 2>/dev/null); " +
+           "[ -n \"$p\" ] && [ \"$p\" != " + std::to_string(getpid()) +
+           " ] && echo $w && break; done";
+}
+} // namespace
+
 bool CProgramRun::WindowAppears(const std::string& caption)
 {
-    return RunCommand("LC_ALL=C.UTF-8 timeout 20 xdotool search --sync --onlyvisible --name " +
-                      CaptionPattern(caption) + " >/dev/null") == 0;
+    const std::string script = "for i in $(seq 200); do w=$(" + FindWindow(caption) +
+                               "); [ -n \"$w\" ] && exit 0; sleep 0.1; done; exit 1";
+    return RunCommand("bash -c " + Quoted(script)) == 0;
 }
 
 bool CProgramRun::TypeInto(const std::string& caption, int x, int y, const std::string& text)
 {
-    const std::string window = "$(LC_ALL=C.UTF-8 xdotool search --onlyvisible --name " +
-                               CaptionPattern(caption) + " | head -n 1)";
     const std::string script =
-        "w=" + window + " && [ -n \"$w\" ] && eval $(xdotool getwindowgeometry --shell $w) && " +
+        "w=$(" + FindWindow(caption) + ") && [ -n \"$w\" ] && xdotool windowraise $w && " +
+        // With no window manager the keyboard goes nowhere until a window takes the focus.
+        "xdotool windowfocus --sync $w && sleep 0.2 && " +
+        "eval $(xdotool getwindowgeometry --shell $w) && " +
         "xdotool mousemove --window $w " + std::to_string(x) + " $(( " + std::to_string(y) +
         " < 0 ? HEIGHT + (" + std::to_string(y) + ") : " + std::to_string(y) +
         " )) click 1 && sleep 0.3 && xdotool type --delay 20 " + Quoted(text);
