@@ -210,3 +210,35 @@ TEST(ProgramSafety, AFullDiskIsToldAndLeavesNoHalfWrittenFile)
     EXPECT_FALSE(Contains(listing, ".run")) << listing;
     EXPECT_FALSE(Contains(listing, "vocarell-save")) << listing;
 }
+
+TEST(ProgramSafety, DamagedFilesGoThroughTheRealProgramWithoutLoss)
+{
+    // A few of the damaged files the page tests make by the hundred, end to end: each is
+    // kept aside with its bytes, and the program opens and closes as usual.
+    std::string entities;
+    EncodeTextRecord("<!DOCTYPE Data [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;"
+                     "&a;&a;&a;\">]><Data><Translation>&b;&b;&b;</Translation></Data>",
+                     entities);
+    std::string notXml;
+    EncodeTextRecord("<Data><Runs><Run Time=\"1\">unclosed", notXml);
+    const std::string flipped = std::string("\xFF\xFE\xFF\x10\x3C\x00", 6) + "D\x01t\x00";
+    for (const std::string& run : {entities, notXml, flipped})
+    {
+        const std::string appDir = MakeTempDir("vocarell-damaged");
+        const std::string folder = PrepareSample(appDir);
+        const std::string path = folder + "/" + kSampleTitle + ".run";
+        std::ofstream(path, std::ios::binary) << run;
+        std::string config;
+        EncodeTextRecord("<Config><UserSet RepeatCound=\"2\"", config);
+        std::ofstream(appDir + "/Config.dt", std::ios::binary) << config;
+
+        CProgramRun program(appDir, "null");
+        ASSERT_TRUE(program.Started());
+        ASSERT_TRUE(FileComesToHold(appDir + "/messages.log", ".run.broken"));
+        EXPECT_EQ(program.Close(), 0);
+        EXPECT_EQ(FileText(path + ".broken"), run);
+        EXPECT_EQ(FileText(appDir + "/Config.dt.broken"), config);
+        EXPECT_TRUE(ReadTextRecordFile(path).ok);
+        EXPECT_TRUE(ReadTextRecordFile(appDir + "/Config.dt").ok);
+    }
+}
