@@ -20,6 +20,7 @@
 #include "SampleLesson.h"
 #include "TextRecordFile.h"
 #include "WxTest.h"
+#include "XmlText.h"
 
 #include <wx/app.h>
 #include <wx/weakref.h>
@@ -70,32 +71,6 @@ std::string LyricFile(const std::string& title)
                " the traveller asks where the next train to the coast will leave from.\r\n";
     }
     return lrc;
-}
-
-std::string EscapeXml(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 /// The lesson data document as a store writes it: the translation without its line

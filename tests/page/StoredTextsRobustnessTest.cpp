@@ -6,6 +6,7 @@
 #include "PageFixture.h"
 #include "TextRecordFile.h"
 #include "UnicodeText.h"
+#include "XmlText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -131,7 +132,7 @@ public:
         std::string note(size, 'x');
         for (std::size_t i = 0; i < size; i += 1 + Below(2000))
             note[i] = "\n <>&\"'"[Below(7)];
-        return text.insert(at + 2, Escape(note));
+        return text.insert(at + 2, EscapeXml(note));
     }
 
     static std::string Record(const std::string& text)
@@ -148,29 +149,6 @@ private:
         if (record[3] != '\xFF')
             return 4;
         return record.compare(4, 2, "\xFF\xFF") == 0 ? 10 : 6;
-    }
-
-    static std::string Escape(const std::string& text)
-    {
-        std::string out;
-        for (char c : text)
-        {
-            switch (c)
-            {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            default:
-                out += c;
-            }
-        }
-        return out;
     }
 
     std::string FlipBits(std::string bytes)
