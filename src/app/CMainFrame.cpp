@@ -118,7 +118,7 @@ void CMainFrame::BuildLesson()
     m_library = std::make_unique<CLessonLibrary>(*m_libraryPane, this);
     m_lesson = std::make_unique<COpenLesson>(LessonParts{
         *m_libraryPane->Tree(), *m_library, m_view->Page(), m_view->Engine(), m_view->Sentences(),
-        m_view->Player(), *m_notesPane, m_settings, this,
+        *m_notesPane, m_settings, this,
         [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); }});
     m_notesPane->onLearnerEdit = [this] { m_lesson->MarkChanged(); };
     m_view->onSentenceEdited = [this] { m_lesson->MarkChanged(); };

@@ -81,6 +81,8 @@ struct MethodEntry
     const char* name;
     int arity;
     void (CVocarellView::*handler)(const std::vector<std::string>&);
+    /// Part of what the page reports of the configuration it loaded.
+    bool configReport = false;
 };
 
 const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
@@ -89,11 +91,11 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"OpenCreateXMLConfig", 1, &CVocarellView::OpenCreateXMLConfig},
         {"SetPlayPosition", 2, &CVocarellView::SetPlayPosition},
         {"CreateRun", 5, &CVocarellView::CreateRun},
-        {"InitialiseUserDataFromXML", 12, &CVocarellView::InitialiseUserDataFromXML},
+        {"InitialiseUserDataFromXML", 12, &CVocarellView::InitialiseUserDataFromXML, true},
         {"StopPlay", 1, &CVocarellView::StopPlay},
-        {"AddFileNameToTreeView", 3, &CVocarellView::AddFileNameToTreeView},
-        {"SetPreMp3", 1, &CVocarellView::SetPreMp3},
-        {"InputMp3", 1, &CVocarellView::InputMp3},
+        {"AddFileNameToTreeView", 3, &CVocarellView::AddFileNameToTreeView, true},
+        {"SetPreMp3", 1, &CVocarellView::SetPreMp3, true},
+        {"InputMp3", 1, &CVocarellView::InputMp3, true},
         {"InitialiseTranslationFromXML", 1, &CVocarellView::InitialiseTranslationFromXML},
         {"InitialiseNewWordsFromXML", 1, &CVocarellView::InitialiseNewWordsFromXML},
         {"SetEndAdjust", 2, &CVocarellView::SetEndAdjust},
@@ -129,6 +131,10 @@ void CVocarellView::InvokeExternal(const std::string& method, const Args& args)
                 wxLogWarning("The page called %s with %zu arguments.", method, args.size());
                 return;
             }
+            // A page loaded anew reports the stored configuration; the program keeps the
+            // settings and the library it has.
+            if (table[i].configReport && m_ignoreConfigReport)
+                return;
             if (table[i].handler)
                 (this->*table[i].handler)(args);
             return;
@@ -221,8 +227,6 @@ void CVocarellView::SetAsideConfig(const std::string& path, const std::string& p
 
 void CVocarellView::InitialiseUserDataFromXML(const Args& args)
 {
-    if (m_ignoreConfigReport)
-        return;
     m_settings.Load(CUserSettings::FromReport(args));
 }
 
@@ -280,24 +284,18 @@ void CVocarellView::SetLibraryHandlers(std::function<void(const Args&)> addFolde
 
 void CVocarellView::AddFileNameToTreeView(const Args& args)
 {
-    if (m_ignoreConfigReport)
-        return;
     if (m_addFolder)
         m_addFolder(args);
 }
 
 void CVocarellView::SetPreMp3(const Args&)
 {
-    if (m_ignoreConfigReport)
-        return;
     if (m_reselect)
         m_reselect();
 }
 
 void CVocarellView::InputMp3(const Args&)
 {
-    if (m_ignoreConfigReport)
-        return;
     if (m_import)
         m_import();
 }

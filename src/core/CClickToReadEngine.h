@@ -58,6 +58,8 @@ public:
     /// No sentence is current any more (a new lesson is about to be rendered).
     void ForgetCurrentSentence() { m_current = nullptr; }
     CRun* CurrentSentence() const { return m_current; }
+    /// Whether a recording is loaded that can play (its duration is known and not 0).
+    bool HasRecording() const;
 
     /// The learner has started playback in this lesson: every selection plays.
     void SetActive(bool active) { m_active = active; }
@@ -98,8 +100,6 @@ public:
 
 private:
     bool PlayConditionHolds() const;
-    /// Whether a recording is loaded that can play (its duration is known and not 0).
-    bool HasRecording() const;
     /// Stops whatever waits on a play when there is nothing to play.
     void HaltWithoutRecording();
     double LimitOf(const CRun& run) const;

@@ -43,11 +43,14 @@ void COpenLesson::OpenSelected(bool reportMissingTranslation)
         engine.StoreAnnotation();
         Store();
     }
-    CFlagScope opening(m_opening);
-    engine.StopTimers();
-    engine.SetActive(false);
+    OpenItem(m_parts.tree.GetFocusedItem(), reportMissingTranslation);
+}
 
-    const wxTreeItemId item = m_parts.tree.GetFocusedItem();
+void COpenLesson::OpenItem(const wxTreeItemId& item, bool reportMissingTranslation)
+{
+    CFlagScope opening(m_opening);
+    m_parts.engine.StopTimers();
+    m_parts.engine.SetActive(false);
     const std::string folderPath = m_parts.tree.IsLessonItem(item)
                                        ? m_parts.library.FolderPathOf(m_parts.tree.GetItemParent(item))
                                        : std::string();
@@ -104,7 +107,7 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         LoadedLesson loaded;
         loaded.lyricPath = lyricPath;
         loaded.hasSentences = m_parts.sentences.Count() > 0;
-        if (m_parts.player.Duration() <= 0)
+        if (!engine.HasRecording())
             loaded.unplayableRecording = recording;
         onLoaded(loaded);
     }
@@ -133,15 +136,8 @@ void COpenLesson::Reopen()
     // editors, and read back by the new page.
     m_parts.engine.StoreAnnotation();
     Store();
-    const std::string folderPath =
-        m_item.IsOk() ? m_parts.library.FolderPathOf(m_parts.tree.GetItemParent(m_item))
-                      : std::string();
-    if (folderPath.empty())
-        return;
-    CFlagScope opening(m_opening);
-    m_parts.engine.StopTimers();
-    m_parts.engine.SetActive(false);
-    Open(m_item, folderPath, false);
+    if (m_item.IsOk())
+        OpenItem(m_item, false);
 }
 
 void COpenLesson::KeepAside(const std::string& problem)

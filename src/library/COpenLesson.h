@@ -13,7 +13,6 @@ class COutputWnd;
 class CSentenceTable;
 class CSettingsModel;
 class CViewTree;
-class IPlayer;
 class wxWindow;
 
 /// The parts of the program an open lesson spreads over.
@@ -24,7 +23,6 @@ struct LessonParts
     CLessonPage& page;
     CClickToReadEngine& engine;
     CSentenceTable& sentences;
-    IPlayer& player;
     COutputWnd& notes;
     CSettingsModel& settings;
     /// Message boxes open over it.
@@ -93,6 +91,9 @@ public:
     std::function<void(const std::string& caption)> onCaption;
 
 private:
+    /// Opens the lesson of `item` when it is one; the notes font is applied again in any
+    /// case.
+    void OpenItem(const wxTreeItemId& item, bool reportMissingTranslation);
     void Open(const wxTreeItemId& item, const std::string& folderPath,
               bool reportMissingTranslation);
     /// Hands the stored data to the page; a file the program cannot use is kept aside.

@@ -137,14 +137,18 @@ function RemoveRuns(a, b) {
 // `data` is start time "^" count "^" end adjust.
 function AddAnnotationToXML(data, Annotation) {
     var doc = LessonData();
+    AppendRun(doc, PartToWrite(doc, "Runs"), data, Annotation);
+    return "1";
+}
+
+function AppendRun(doc, runs, data, annotation) {
     var parts = String(data).split("^");
     var run = doc.createElement("Run");
     SetXmlAttribute(run, "Time", parts[0]);
     SetXmlAttribute(run, "Count", parts.length > 1 ? parts[1] : "");
     SetXmlAttribute(run, "EndAdjust", parts.length > 2 ? parts[2] : "0");
-    SetXmlText(run, Annotation);
-    PartToWrite(doc, "Runs").appendChild(run);
-    return "1";
+    SetXmlText(run, annotation);
+    runs.appendChild(run);
 }
 
 // All sentences in one call, as a store sends them: `records` holds each sentence's
@@ -154,10 +158,12 @@ function AddAnnotationsToXML(records, annotations) {
     if (!records) {
         return "1";
     }
+    var doc = LessonData();
+    var runs = PartToWrite(doc, "Runs");
     var data = String(records).split("?");
     var notes = String(annotations).split("?");
     for (var i = 0; i < data.length; i++) {
-        AddAnnotationToXML(data[i], i < notes.length ? UnescapeField(notes[i]) : "");
+        AppendRun(doc, runs, data[i], i < notes.length ? UnescapeField(notes[i]) : "");
     }
     return "1";
 }

@@ -10,16 +10,16 @@ int RunCommand(const std::string& command)
     return std::system(command.c_str());
 }
 
-namespace
-{
-/// `text` as one single-quoted shell word.
-std::string Quoted(const std::string& text)
+std::string ShellQuoted(const std::string& text)
 {
     std::string quoted = "'";
     for (char c : text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
+
+namespace
+{
 
 /// The caption as an anchored xdotool pattern (a regular expression).
 std::string CaptionPattern(const std::string& caption)
@@ -31,7 +31,7 @@ std::string CaptionPattern(const std::string& caption)
             pattern += '\\';
         pattern += c;
     }
-    return Quoted("^" + pattern + "$");
+    return ShellQuoted("^" + pattern + "$");
 }
 } // namespace
 
@@ -83,7 +83,7 @@ bool CProgramRun::WindowAppears(const std::string& caption)
 {
     const std::string script = "for i in $(seq 200); do w=$(" + FindWindow(caption) +
                                "); [ -n \"$w\" ] && exit 0; sleep 0.1; done; exit 1";
-    return RunCommand("bash -c " + Quoted(script)) == 0;
+    return RunCommand("bash -c " + ShellQuoted(script)) == 0;
 }
 
 bool CProgramRun::TypeInto(const std::string& caption, int x, int y, const std::string& text)
@@ -95,8 +95,8 @@ bool CProgramRun::TypeInto(const std::string& caption, int x, int y, const std::
         "eval $(xdotool getwindowgeometry --shell $w) && " +
         "xdotool mousemove --window $w " + std::to_string(x) + " $(( " + std::to_string(y) +
         " < 0 ? HEIGHT + (" + std::to_string(y) + ") : " + std::to_string(y) +
-        " )) click 1 && sleep 0.3 && xdotool type --delay 20 " + Quoted(text);
-    return RunCommand("bash -c " + Quoted(script)) == 0;
+        " )) click 1 && sleep 0.3 && xdotool type --delay 20 " + ShellQuoted(text);
+    return RunCommand("bash -c " + ShellQuoted(script)) == 0;
 }
 
 int CProgramRun::Stop(int signal, int seconds)

@@ -9,6 +9,9 @@
 /// Runs a shell command and returns its exit status.
 int RunCommand(const std::string& command);
 
+/// `text` as one single-quoted shell word.
+std::string ShellQuoted(const std::string& text);
+
 /// The program, started from its executable with its own program directory, settings
 /// store, message log and audio output.
 class CProgramRun

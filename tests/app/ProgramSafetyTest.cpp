@@ -43,14 +43,6 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-/// `text` as one single-quoted shell word.
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 /// Waits until the file at `path` holds `part`.
 bool FileComesToHold(const std::string& path, const std::string& part, int seconds = 15)
@@ -88,7 +80,7 @@ std::string InPrivateMounts(const std::string& appDir, const std::string& setup,
                           << "trap 'kill -TERM $child' TERM\n"
                           << "wait $child; wait $child; status=$?\n"
                           << after << "\nexit $status\n";
-    return "exec unshare -m --propagation private sh " + Quoted(script) + " \"$0\"";
+    return "exec unshare -m --propagation private sh " + ShellQuoted(script) + " \"$0\"";
 }
 
 std::size_t CountOf(const std::string& text, const std::string& part)
@@ -163,8 +155,8 @@ TEST(ProgramSafety, AFolderThatCannotBeWrittenIsToldAndLeftWithoutAHalfWrittenFi
     const std::string appDir = MakeTempDir("vocarell-readonly");
     const std::string folder = PrepareSample(appDir);
     const std::string wrapper = InPrivateMounts(
-        appDir, "mount --bind " + Quoted(folder) + " " + Quoted(folder) +
-                    " && mount -o remount,bind,ro " + Quoted(folder) + " " + Quoted(folder));
+        appDir, "mount --bind " + ShellQuoted(folder) + " " + ShellQuoted(folder) +
+                    " && mount -o remount,bind,ro " + ShellQuoted(folder) + " " + ShellQuoted(folder));
     if (wrapper.empty())
         GTEST_SKIP() << "no private mount namespace on this machine";
     CProgramRun program(appDir, "null", {}, wrapper);
@@ -192,10 +184,10 @@ TEST(ProgramSafety, AFullDiskIsToldAndLeavesNoHalfWrittenFile)
     const SampleLesson sample = ReadSampleLesson();
     const std::string wrapper = InPrivateMounts(
         appDir,
-        "mount -t tmpfs -o size=1m tmpfs " + Quoted(folder) + " && cp " + Quoted(sample.lrcPath) +
-            " " + Quoted(sample.mp3Path) + " " + Quoted(folder + "/") +
-            " && { dd if=/dev/zero of=" + Quoted(folder + "/filler") + " bs=4k 2>/dev/null; true; }",
-        "ls -a " + Quoted(folder) + " > " + Quoted(appDir + "/listing"));
+        "mount -t tmpfs -o size=1m tmpfs " + ShellQuoted(folder) + " && cp " + ShellQuoted(sample.lrcPath) +
+            " " + ShellQuoted(sample.mp3Path) + " " + ShellQuoted(folder + "/") +
+            " && { dd if=/dev/zero of=" + ShellQuoted(folder + "/filler") + " bs=4k 2>/dev/null; true; }",
+        "ls -a " + ShellQuoted(folder) + " > " + ShellQuoted(appDir + "/listing"));
     if (wrapper.empty())
         GTEST_SKIP() << "no private mount namespace on this machine";
     CProgramRun program(appDir, "null", {}, wrapper);
