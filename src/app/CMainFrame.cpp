@@ -8,10 +8,12 @@
 #include "COpenLesson.h"
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
+#include "CDialogHelp.h"
 #include "CToolBarArt.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
 #include "CommandMenus.h"
+#include "DialogSetData.h"
 #include "SpeedRate.h"
 
 #include <wx/app.h>
@@ -123,6 +125,13 @@ void CMainFrame::BuildLesson()
     m_notesPane->onLearnerEdit = [this] { m_lesson->MarkChanged(); };
     m_view->onSentenceEdited = [this] { m_lesson->MarkChanged(); };
     m_view->onPageRestored = [this] { m_lesson->Reopen(); };
+    // At start, once the library is filled: a tip, when the learner wants one. It comes
+    // after the lesson's opening, which is already on its way, so the lesson plays at once.
+    m_view->onShowHelp = [this]
+    {
+        if (m_settings.Values().isAutoShowHelp == 1)
+            m_commands.Execute(ID_HELP);
+    };
     m_library->onForgetFolder = [this](const wxTreeItemId& folder)
     { m_lesson->ForgetFolder(folder); };
     // A lesson without timed lines or without a playable recording can still be read; the
@@ -148,8 +157,16 @@ void CMainFrame::BuildLesson()
 void CMainFrame::AddCommands()
 {
     m_commands.Add(ID_IMPORT, [this] { m_library->ImportFolder(); });
+    m_commands.Add(ID_SETTINGS, [this] { ShowSettingsDialog(); });
+    m_commands.Add(ID_HELP,
+                   [this]
+                   {
+                       m_showingTips = true;
+                       ShowHelpTips(this, m_settings);
+                       m_showingTips = false;
+                   });
     // Not built yet: shown disabled.
-    for (int id : {ID_SETTINGS, ID_BILINGUAL, ID_FIND, ID_SYNC, ID_HELP})
+    for (int id : {ID_BILINGUAL, ID_FIND, ID_SYNC})
         m_commands.AddUnbuilt(id);
     for (int id = ID_LOOK_FIRST; id <= ID_LOOK_LAST; ++id)
         m_commands.Add(
@@ -339,6 +356,22 @@ void CMainFrame::OpenSelectedLesson(bool reportMissingTranslation)
     m_lesson->OpenSelected(reportMissingTranslation);
 }
 
+void CMainFrame::ShowSettingsDialog()
+{
+    if (!m_settingsDialog)
+        m_settingsDialog = new DialogSetData(this, m_settings, [this] { ShowPanes(); });
+    m_settingsDialog->ShowCurrentValues();
+}
+
+void CMainFrame::ShowPanes()
+{
+    for (const char* name : {kNotesPane, kLibraryPane})
+    {
+        m_dockManager.GetPane(name).Show();
+        m_dockManager.Update();
+    }
+}
+
 void CMainFrame::SaveLessonData()
 {
     m_lesson->Store();
@@ -369,8 +402,10 @@ void CMainFrame::OnClose(wxCloseEvent& event)
 {
     // A close that arrives while the page is answering a call runs once that call is done,
     // and one that arrives while a lesson is opening (a message box between its steps)
-    // once the lesson is open: a half-opened lesson is never stored.
-    if ((m_view->Bridge().IsBusy() || m_lesson->IsOpening()) && event.CanVeto())
+    // once the lesson is open: a half-opened lesson is never stored. One that arrives while
+    // the tips are shown runs once they have closed and told which tip comes next.
+    if ((m_view->Bridge().IsBusy() || m_lesson->IsOpening() || m_showingTips) &&
+        event.CanVeto())
     {
         event.Veto();
         m_closeRetry.StartOnce(kCloseRetryMs);

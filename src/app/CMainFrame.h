@@ -17,6 +17,7 @@ class CLessonLibrary;
 class COpenLesson;
 class COutputWnd;
 class CStatusBarEX;
+class DialogSetData;
 class CVocarellView;
 class wxAuiToolBar;
 class wxMenu;
@@ -95,6 +96,11 @@ public:
     /// Opens the lesson selected in the library tree (see COpenLesson::OpenSelected).
     void OpenSelectedLesson(bool reportMissingTranslation);
 
+    /// Shows the notes pane and then the library pane, also after the learner closed them.
+    void ShowPanes();
+    /// The settings dialog, once it has been opened.
+    DialogSetData* SettingsDialog() const { return m_settingsDialog; }
+
 private:
     void BuildToolBar();
     void BuildPanes();
@@ -102,6 +108,7 @@ private:
     void AddCommands();
     void RestoreLayout();
     void ShowPrompt(const wxString& text);
+    void ShowSettingsDialog();
 
     void OnToolBarMotion(wxMouseEvent& event);
     void OnToolBarLeave(wxMouseEvent& event);
@@ -124,6 +131,8 @@ private:
     CFileView* m_libraryPane = nullptr;
     COutputWnd* m_notesPane = nullptr;
     CVocarellView* m_view = nullptr;
+    DialogSetData* m_settingsDialog = nullptr;
+    bool m_showingTips = false;
     int m_lookId = CVisualLook::kDefaultId;
     int m_office2007Style = CVisualLook::kOffice2007Blue;
     CVisualLook m_look;

@@ -100,7 +100,7 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"InitialiseNewWordsFromXML", 1, &CVocarellView::InitialiseNewWordsFromXML},
         {"SetEndAdjust", 2, &CVocarellView::SetEndAdjust},
         {"InitialiseRunFromXML", 4, &CVocarellView::InitialiseRunFromXML},
-        {"ShowHelp", 0, nullptr},
+        {"ShowHelp", 0, &CVocarellView::ShowHelp, true},
         {"CreateNumberButton", 0, nullptr},
     };
     count = sizeof(table) / sizeof(table[0]);
@@ -298,6 +298,12 @@ void CVocarellView::InputMp3(const Args&)
 {
     if (m_import)
         m_import();
+}
+
+void CVocarellView::ShowHelp(const Args&)
+{
+    if (onShowHelp)
+        onShowHelp();
 }
 
 void CVocarellView::InitialiseNewWordsFromXML(const Args& args)

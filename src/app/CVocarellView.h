@@ -77,6 +77,8 @@ public:
 
     /// Told when the learner changes what is stored with a sentence (its end adjust).
     std::function<void()> onSentenceEdited;
+    /// The page has filled the library at start: the moment for a usage tip.
+    std::function<void()> onShowHelp;
 
     /// Sets the player's playback rate, 1.0 for the standard speed (the status bar's speed
     /// slider).
@@ -100,6 +102,7 @@ private:
     void AddFileNameToTreeView(const Args& args);
     void SetPreMp3(const Args& args);
     void InputMp3(const Args& args);
+    void ShowHelp(const Args& args);
 
     void FollowSettings();
     void OnPageLost();

@@ -1,5 +1,8 @@
 #include "CMessageBox.h"
 
+#include "ModalDialog.h"
+
+#include <wx/dialog.h>
 #include <wx/ffile.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -37,16 +40,25 @@ void CMessageBox::UseLogFromEnvironment()
         return;
     wxString boxes;
     const bool show = wxGetEnv("VOCARELL_MESSAGE_BOXES", &boxes) && boxes == "show";
+    const auto write = [path](const wxString& caption, const wxString& text)
+    {
+        wxFFile log(path, "a");
+        if (log.IsOpened())
+            log.Write(caption + "\t" + text + "\n", wxConvUTF8);
+    };
     SetPresenter(
-        [path, show](const wxString& text, const wxString& caption, long style)
+        [write, show](const wxString& text, const wxString& caption, long style)
         {
-            {
-                wxFFile log(path, "a");
-                if (log.IsOpened())
-                    log.Write(caption + "\t" + text + "\n", wxConvUTF8);
-            }
+            write(caption, text);
             if (show)
                 return wxMessageBox(text, caption, style);
             return (style & wxYES_NO) ? wxYES : wxOK;
+        });
+    // The program's own modal dialogs are logged the same way, and cancelled.
+    SetModalRunner(
+        [write, show](wxDialog& dialog, const wxString& summary)
+        {
+            write(dialog.GetTitle(), summary);
+            return show ? dialog.ShowModal() : static_cast<int>(wxID_CANCEL);
         });
 }

@@ -11,7 +11,8 @@ class wxWindow;
 /// titled with the application title "Vocarell".
 ///
 /// The presenter can be replaced: tests capture the boxes instead of showing them, and
-/// an unattended run (VOCARELL_MESSAGE_LOG) writes them to a file and answers OK or Yes.
+/// an unattended run (VOCARELL_MESSAGE_LOG) writes them to a file and answers OK or Yes;
+/// the program's own modal dialogs are written there too, and cancelled.
 class CMessageBox
 {
 public:

@@ -86,16 +86,32 @@ bool CProgramRun::WindowAppears(const std::string& caption)
     return RunCommand("bash -c " + ShellQuoted(script)) == 0;
 }
 
+namespace
+{
+/// A shell command that raises the window with this caption and gives it the keyboard,
+/// leaving its id in $w and its geometry in $WIDTH and $HEIGHT.
+std::string FocusWindow(const std::string& caption)
+{
+    return "w=$(" + FindWindow(caption) + ") && [ -n \"$w\" ] && xdotool windowraise $w && " +
+           // With no window manager the keyboard goes nowhere until a window takes the focus.
+           "xdotool windowfocus --sync $w && sleep 0.2 && " +
+           "eval $(xdotool getwindowgeometry --shell $w)";
+}
+} // namespace
+
 bool CProgramRun::TypeInto(const std::string& caption, int x, int y, const std::string& text)
 {
     const std::string script =
-        "w=$(" + FindWindow(caption) + ") && [ -n \"$w\" ] && xdotool windowraise $w && " +
-        // With no window manager the keyboard goes nowhere until a window takes the focus.
-        "xdotool windowfocus --sync $w && sleep 0.2 && " +
-        "eval $(xdotool getwindowgeometry --shell $w) && " +
-        "xdotool mousemove --window $w " + std::to_string(x) + " $(( " + std::to_string(y) +
-        " < 0 ? HEIGHT + (" + std::to_string(y) + ") : " + std::to_string(y) +
-        " )) click 1 && sleep 0.3 && xdotool type --delay 20 " + ShellQuoted(text);
+        FocusWindow(caption) + " && xdotool mousemove --window $w " + std::to_string(x) +
+        " $(( " + std::to_string(y) + " < 0 ? HEIGHT + (" + std::to_string(y) + ") : " +
+        std::to_string(y) + " )) click 1 && sleep 0.3 && xdotool type --delay 20 " +
+        ShellQuoted(text);
+    return RunCommand("bash -c " + ShellQuoted(script)) == 0;
+}
+
+bool CProgramRun::PressKey(const std::string& caption, const std::string& key)
+{
+    const std::string script = FocusWindow(caption) + " && xdotool key " + ShellQuoted(key);
     return RunCommand("bash -c " + ShellQuoted(script)) == 0;
 }
 

@@ -34,6 +34,9 @@ public:
     /// when y is negative, and types `text` there.
     static bool TypeInto(const std::string& caption, int x, int y, const std::string& text);
 
+    /// Presses `key` (an xdotool key name) in the window with this caption.
+    static bool PressKey(const std::string& caption, const std::string& key);
+
     /// Sends `signal` and returns the program's exit status, or -1 when it did not end
     /// within `seconds`.
     int Stop(int signal, int seconds = 10);

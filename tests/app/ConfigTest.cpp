@@ -134,7 +134,8 @@ TEST_F(ConfigTest, TheFirstStartOpensTheSampleAndTheNextStartComesBackToIt)
     EXPECT_EQ(PageBody("bgColor"), "WHITE");
     EXPECT_EQ(frame->NotesPane()->TranslationEditor()->GetBackgroundColour(),
               wxColour(255, 255, 255));
-    EXPECT_EQ(frame->Settings().Values().helpCode, 1);
+    // The first tip was shown over the lesson; the next start shows the second.
+    EXPECT_EQ(frame->Settings().Values().helpCode, 2);
     EXPECT_EQ(frame->Settings().Values().isAutoShowHelp, 1);
     ASSERT_NE(engine.CurrentSentence(), nullptr);
     EXPECT_EQ(engine.CurrentSentence()->m_number, 1);

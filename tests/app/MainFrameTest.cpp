@@ -5,6 +5,7 @@
 #include "CStatusBarEX.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
+#include "DialogSetData.h"
 #include "FrameFixture.h"
 #include "CLessonLibrary.h"
 #include "COpenLesson.h"
@@ -76,6 +77,7 @@ TEST_F(MainFrameTest, ToolbarCommandsRunFromTheTableAndUnbuiltOnesAreDisabled)
     auto recordApp = [&](wxCommandEvent& event) { reachedApp.push_back(event.GetId()); };
     wxTheApp->Bind(wxEVT_MENU, recordApp);
     const int promptsBefore = m_folderPrompts;
+    ClearMessages();
 
     for (int id : {32783, 32789, 32791, 32799, 32852, 57670, 32834})
     {
@@ -86,16 +88,20 @@ TEST_F(MainFrameTest, ToolbarCommandsRunFromTheTableAndUnbuiltOnesAreDisabled)
     PumpFor(50);
     wxTheApp->Unbind(wxEVT_MENU, recordApp);
 
-    // Import asks for a folder; the commands that are not built do nothing; About goes on
-    // to the application.
+    // Import asks for a folder, settings and help show their dialogs; the commands that
+    // are not built do nothing; About goes on to the application.
     EXPECT_EQ(m_folderPrompts, promptsBefore + 1);
+    ASSERT_NE(frame->SettingsDialog(), nullptr);
+    EXPECT_TRUE(frame->SettingsDialog()->IsShown());
+    ASSERT_EQ(ShownDialogs().size(), 1u);
+    EXPECT_EQ(ShownDialogs()[0].caption, "帮助");
     EXPECT_EQ(reachedApp, (std::vector<int>{32834}));
 
     toolBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     PumpFor(50);
-    for (int id : {32783, 32834})
+    for (int id : {32783, 32789, 57670, 32834})
         EXPECT_TRUE(toolBar->GetToolEnabled(id)) << id;
-    for (int id : {32789, 32791, 32799, 32852, 57670})
+    for (int id : {32791, 32799, 32852})
         EXPECT_FALSE(toolBar->GetToolEnabled(id)) << id;
 }
 

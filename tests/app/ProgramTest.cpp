@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,7 +76,9 @@ TEST(Program, AFirstStartPlaysTheSampleLessonAndTheNextStartReturnsToIt)
         EXPECT_TRUE(fs::exists(sound) && fs::file_size(sound) > 0) << "nothing was played";
         EXPECT_EQ(program.Close(), 0);
     }
-    EXPECT_FALSE(fs::exists(appDir + "/messages.log")) << "a message box was shown";
+    // The first usage tip, and no other box.
+    std::ifstream log(appDir + "/messages.log", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "帮助\t共7条，当前是第1条。\n");
     const TextReadResult stored = ReadTextRecordFile(appDir + "/Config.dt");
     ASSERT_TRUE(stored.ok) << stored.error;
     EXPECT_NE(stored.text.find(">示例/Sally's First Train Ride</UserSet>"), std::string::npos)

@@ -32,5 +32,20 @@ std::vector<ShownMessage>& ShownMessages();
 void ClearMessages();
 void SetMessageAnswer(int answer);
 
+class wxDialog;
+
+/// A dialog of the program's own that ran modally: its caption and what it showed.
+struct ShownDialog
+{
+    std::string caption;
+    std::string summary;
+};
+
+/// The modal dialogs run since the last ClearMessages(). Each is cancelled at once unless
+/// a driver is set: `drive` then acts on the real dialog, and what it returns is the
+/// dialog's end code.
+std::vector<ShownDialog>& ShownDialogs();
+void SetDialogDriver(std::function<int(wxDialog&)> drive);
+
 /// A fresh temporary folder, removed when the test program ends.
 std::string MakeTempDir(const std::string& prefix);

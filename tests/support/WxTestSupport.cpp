@@ -2,10 +2,12 @@
 #include "WxTest.h"
 
 #include "CMessageBox.h"
+#include "ModalDialog.h"
 #include "ProgramEnvironment.h"
 
 #include <glib.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -17,6 +19,7 @@
 namespace
 {
 int g_answer = wxOK;
+std::function<int(wxDialog&)> g_dialogDriver;
 std::vector<std::string> g_tempDirs;
 
 class CTestApp : public wxApp
@@ -44,6 +47,12 @@ bool StartWx(int& argc, char** argv)
             ShownMessages().push_back({text.utf8_string(), caption.utf8_string(), style});
             return g_answer;
         });
+    SetModalRunner(
+        [](wxDialog& dialog, const wxString& summary)
+        {
+            ShownDialogs().push_back({dialog.GetTitle().utf8_string(), summary.utf8_string()});
+            return g_dialogDriver ? g_dialogDriver(dialog) : static_cast<int>(wxID_CANCEL);
+        });
     return true;
 }
 
@@ -66,7 +75,20 @@ std::vector<ShownMessage>& ShownMessages()
 void ClearMessages()
 {
     ShownMessages().clear();
+    ShownDialogs().clear();
     g_answer = wxOK;
+    g_dialogDriver = nullptr;
+}
+
+std::vector<ShownDialog>& ShownDialogs()
+{
+    static std::vector<ShownDialog> dialogs;
+    return dialogs;
+}
+
+void SetDialogDriver(std::function<int(wxDialog&)> drive)
+{
+    g_dialogDriver = std::move(drive);
 }
 
 void SetMessageAnswer(int answer)

@@ -1,0 +1,235 @@
+#include "DialogSetData.h"
+
+#include "CSettingsModel.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+/// A spin button's own value starts far from both ends of its range, so that it always
+/// reports a step and the dialog alone decides what a step does.
+constexpr int kSpinRest = 0;
+constexpr int kSpinReach = 1000000;
+} // namespace
+
+DialogSetData::DialogSetData(wxWindow* parent, CSettingsModel& settings,
+                             std::function<void()> showPanes)
+    : wxDialog(parent, wxID_ANY, "Dialog"), m_settings(settings), m_showPanes(std::move(showPanes))
+{
+    BuildControls();
+
+    m_repeatSpin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { StepRepeatCount(true); });
+    m_repeatSpin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { StepRepeatCount(false); });
+    m_pauseSpin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { StepPauseSeconds(true); });
+    m_pauseSpin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { StepPauseSeconds(false); });
+    // The arrow keys step the value of the field that has the keyboard.
+    m_repeatEdit->Bind(wxEVT_KEY_DOWN,
+                       [this](wxKeyEvent& event)
+                       {
+                           if (event.GetKeyCode() == WXK_UP || event.GetKeyCode() == WXK_DOWN)
+                               StepRepeatCount(event.GetKeyCode() == WXK_UP);
+                           else
+                               event.Skip();
+                       });
+    m_pauseEdit->Bind(wxEVT_KEY_DOWN,
+                      [this](wxKeyEvent& event)
+                      {
+                          if (event.GetKeyCode() == WXK_UP || event.GetKeyCode() == WXK_DOWN)
+                              StepPauseSeconds(event.GetKeyCode() == WXK_UP);
+                          else
+                              event.Skip();
+                      });
+    m_autoNextBox->Bind(wxEVT_CHECKBOX,
+                        [this](wxCommandEvent&)
+                        {
+                            const bool autoNext = m_autoNextBox->GetValue();
+                            m_settings.Change([autoNext](CUserSettings& s)
+                                              { s.autoNext = autoNext; });
+                        });
+    m_white->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnBackground(); });
+    m_grey->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnBackground(); });
+    m_contentFont->Bind(wxEVT_COMBOBOX,
+                        [this](wxCommandEvent&) { OnFontChosen(m_contentFont, true); });
+    m_notesFont->Bind(wxEVT_COMBOBOX,
+                      [this](wxCommandEvent&) { OnFontChosen(m_notesFont, false); });
+    m_showPanesButton->Bind(wxEVT_BUTTON,
+                            [this](wxCommandEvent&)
+                            {
+                                if (m_showPanes)
+                                    m_showPanes();
+                            });
+    Bind(wxEVT_CHAR_HOOK, &DialogSetData::OnCharHook, this);
+    // Closing only hides: every change has reached the settings already.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
+}
+
+void DialogSetData::BuildControls()
+{
+    const auto units = [this](int x, int y) { return wxDLG_UNIT(this, wxSize(x, y)); };
+    const auto spin = [this](int id)
+    {
+        auto* button = new wxSpinButton(this, id, wxDefaultPosition, wxDefaultSize,
+                                        wxSP_VERTICAL | wxSP_ARROW_KEYS);
+        button->SetRange(-kSpinReach, kSpinReach);
+        button->SetValue(kSpinRest);
+        return button;
+    };
+    const auto field = [this, &units](int id)
+    {
+        return new wxTextCtrl(this, id, "", wxDefaultPosition, units(31, 15),
+                              wxTE_READONLY | wxTE_CENTRE);
+    };
+    const auto valueRow = [this](const char* label, wxTextCtrl* edit, wxSpinButton* button,
+                                 const char* unit)
+    {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(label)), 0,
+                 wxALIGN_CENTER_VERTICAL | wxRIGHT, wxDLG_UNIT(this, wxSize(3, 0)).x);
+        row->Add(edit, 0, wxALIGN_CENTER_VERTICAL);
+        row->Add(button, 0, wxEXPAND);
+        row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(unit)), 0,
+                 wxALIGN_CENTER_VERTICAL | wxLEFT, wxDLG_UNIT(this, wxSize(2, 0)).x);
+        return row;
+    };
+    // The sizes 8 to 30 in ascending order; the field is editable, but only a size
+    // chosen from the list changes anything.
+    const auto fontList = [&units](wxWindow* parent, int id)
+    {
+        wxArrayString sizes;
+        for (int size = kSmallestFont; size <= kLargestFont; ++size)
+            sizes.Add(wxString::Format("%d", size));
+        return new wxComboBox(parent, id, "", wxDefaultPosition, wxSize(units(24, 12).x * 2, -1),
+                              sizes, wxCB_DROPDOWN);
+    };
+
+    m_repeatEdit = field(IDC_REPEAT_COUNT);
+    m_repeatSpin = spin(IDC_REPEAT_SPIN);
+    m_pauseEdit = field(IDC_PAUSE_SECONDS);
+    m_pauseSpin = spin(IDC_PAUSE_SPIN);
+    m_autoNextBox = new wxCheckBox(this, IDC_AUTO_NEXT, "自动进入下一句");
+
+    auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "背景色和字体");
+    wxStaticBox* box = group->GetStaticBox();
+    m_white = new wxRadioButton(box, IDC_WHITE, "白色", wxDefaultPosition, wxDefaultSize,
+                                wxRB_GROUP);
+    m_grey = new wxRadioButton(box, IDC_GREY, "灰色");
+    auto* colours = new wxBoxSizer(wxHORIZONTAL);
+    colours->Add(m_white, 0, wxRIGHT, units(12, 0).x);
+    colours->Add(m_grey);
+    group->Add(colours, 0, wxBOTTOM, units(0, 4).y);
+
+    auto* fonts = new wxBoxSizer(wxHORIZONTAL);
+    m_contentFont = fontList(box, IDC_CONTENT_FONT);
+    m_notesFont = fontList(box, IDC_NOTES_FONT);
+    fonts->Add(new wxStaticText(box, wxID_ANY, "正文"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+               units(2, 0).x);
+    fonts->Add(m_contentFont, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, units(3, 0).x);
+    fonts->Add(new wxStaticText(box, wxID_ANY, "备注"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+               units(2, 0).x);
+    fonts->Add(m_notesFont, 0, wxALIGN_CENTER_VERTICAL);
+    group->Add(fonts);
+
+    m_showPanesButton = new wxButton(this, IDC_SHOW_PANES, "显示面板", wxDefaultPosition,
+                                     units(79, 14));
+
+    const int gap = units(4, 0).x;
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(valueRow("朗读次数", m_repeatEdit, m_repeatSpin, "次"), 0, wxBOTTOM, gap);
+    left->Add(valueRow("间隔时间", m_pauseEdit, m_pauseSpin, "秒"), 0, wxBOTTOM, gap);
+    left->Add(m_autoNextBox);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(group, 0, wxEXPAND | wxBOTTOM, gap);
+    right->Add(m_showPanesButton, 0, wxLEFT, units(2, 0).x);
+
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(left, 0, wxALL, gap);
+    sizer->Add(right, 0, wxTOP | wxBOTTOM | wxRIGHT, gap);
+    SetSizerAndFit(sizer);
+}
+
+void DialogSetData::ShowCurrentValues()
+{
+    const CUserSettings& values = m_settings.Values();
+    m_repeatCount = values.repeatCound;
+    // Whole seconds, rounded toward zero.
+    m_pauseSeconds = values.span / 1000;
+    m_autoNextBox->SetValue(values.autoNext);
+    (values.bgColor == 1 ? m_grey : m_white)->SetValue(true);
+    m_contentFont->ChangeValue(wxString::Format("%d", values.contentFont));
+    m_notesFont->ChangeValue(wxString::Format("%d", values.annotationFont));
+    ShowValues();
+    Show();
+    Raise();
+}
+
+void DialogSetData::ShowValues()
+{
+    m_repeatEdit->ChangeValue(wxString::Format("%d", m_repeatCount));
+    m_pauseEdit->ChangeValue(wxString::Format("%d", m_pauseSeconds));
+}
+
+void DialogSetData::StepRepeatCount(bool up)
+{
+    if (up ? m_repeatCount >= kMaxRepeatCount : m_repeatCount <= kMinRepeatCount)
+        return;
+    m_repeatCount += up ? 1 : -1;
+    const int count = m_repeatCount;
+    m_settings.Change([count](CUserSettings& s) { s.repeatCound = count; });
+    ShowValues();
+}
+
+void DialogSetData::StepPauseSeconds(bool up)
+{
+    if (up ? m_pauseSeconds >= kMaxPauseSeconds : m_pauseSeconds <= 0)
+        return;
+    m_pauseSeconds += up ? 1 : -1;
+    const int span = m_pauseSeconds * 1000;
+    m_settings.Change([span](CUserSettings& s) { s.span = span; });
+    ShowValues();
+}
+
+void DialogSetData::OnBackground()
+{
+    const int background = m_grey->GetValue() ? 1 : 0;
+    m_settings.Change([background](CUserSettings& s) { s.bgColor = background; });
+}
+
+void DialogSetData::OnFontChosen(wxComboBox* list, bool content)
+{
+    const int selection = list->GetSelection();
+    if (selection == wxNOT_FOUND)
+        return;
+    long size = 0;
+    if (!list->GetString(static_cast<unsigned>(selection)).ToLong(&size))
+        return;
+    const int chosen = static_cast<int>(size);
+    m_settings.Change(
+        [chosen, content](CUserSettings& s)
+        {
+            if (content)
+                s.contentFont = chosen;
+            else
+                s.annotationFont = chosen;
+        });
+}
+
+void DialogSetData::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    // Enter and Escape close the dialog; nothing needs undoing or taking over.
+    if (key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
+    {
+        Hide();
+        return;
+    }
+    event.Skip();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <wx/dialog.h>
+
+#include <functional>
+
+class CSettingsModel;
+class wxButton;
+class wxCheckBox;
+class wxComboBox;
+class wxKeyEvent;
+class wxRadioButton;
+class wxSpinButton;
+class wxTextCtrl;
+
+/// The settings the learner changes while a lesson plays: how often each sentence is
+/// read, the pause between readings, whether reading goes on to the next sentence, the
+/// background, the text sizes of the lesson and the notes, and a button that brings the
+/// two panes back. It has no OK or Cancel: every change goes into the settings at once,
+/// and closing only hides the dialog.
+class DialogSetData : public wxDialog
+{
+public:
+    enum
+    {
+        IDC_AUTO_NEXT = 1002,
+        IDC_WHITE = 1003,
+        IDC_GREY = 1004,
+        IDC_REPEAT_SPIN = 1006,
+        IDC_REPEAT_COUNT = 1012,
+        IDC_PAUSE_SPIN = 1015,
+        IDC_PAUSE_SECONDS = 1017,
+        IDC_SHOW_PANES = 1018,
+        IDC_CONTENT_FONT = 1019,
+        IDC_NOTES_FONT = 1020,
+    };
+    static constexpr int kMaxRepeatCount = 99;
+    static constexpr int kMinRepeatCount = 1;
+    static constexpr int kMaxPauseSeconds = 99;
+    static constexpr int kSmallestFont = 8;
+    static constexpr int kLargestFont = 30;
+
+    /// `showPanes` shows the notes pane and then the library pane.
+    DialogSetData(wxWindow* parent, CSettingsModel& settings, std::function<void()> showPanes);
+
+    /// Takes the learner's current values into the controls and shows the dialog, also
+    /// when it is shown already.
+    void ShowCurrentValues();
+
+    /// One step of a spin: up raises the value, down lowers it, within the bounds. A value
+    /// that came from outside the bounds moves only toward them.
+    void StepRepeatCount(bool up);
+    void StepPauseSeconds(bool up);
+
+    wxTextCtrl* RepeatCountEdit() const { return m_repeatEdit; }
+    wxTextCtrl* PauseSecondsEdit() const { return m_pauseEdit; }
+    wxSpinButton* RepeatSpin() const { return m_repeatSpin; }
+    wxSpinButton* PauseSpin() const { return m_pauseSpin; }
+    wxCheckBox* AutoNextBox() const { return m_autoNextBox; }
+    wxRadioButton* WhiteButton() const { return m_white; }
+    wxRadioButton* GreyButton() const { return m_grey; }
+    wxComboBox* ContentFontList() const { return m_contentFont; }
+    wxComboBox* NotesFontList() const { return m_notesFont; }
+    wxButton* ShowPanesButton() const { return m_showPanesButton; }
+
+private:
+    void BuildControls();
+    void ShowValues();
+    void OnBackground();
+    void OnFontChosen(wxComboBox* list, bool content);
+    void OnCharHook(wxKeyEvent& event);
+
+    CSettingsModel& m_settings;
+    std::function<void()> m_showPanes;
+    int m_repeatCount = 0;
+    int m_pauseSeconds = 0;
+
+    wxTextCtrl* m_repeatEdit = nullptr;
+    wxSpinButton* m_repeatSpin = nullptr;
+    wxTextCtrl* m_pauseEdit = nullptr;
+    wxSpinButton* m_pauseSpin = nullptr;
+    wxCheckBox* m_autoNextBox = nullptr;
+    wxRadioButton* m_white = nullptr;
+    wxRadioButton* m_grey = nullptr;
+    wxComboBox* m_contentFont = nullptr;
+    wxComboBox* m_notesFont = nullptr;
+    wxButton* m_showPanesButton = nullptr;
+};
