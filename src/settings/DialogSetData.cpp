@@ -124,7 +124,7 @@ void DialogSetData::BuildControls()
     auto* colours = new wxBoxSizer(wxHORIZONTAL);
     colours->Add(m_white, 0, wxRIGHT, units(12, 0).x);
     colours->Add(m_grey);
-    group->Add(colours, 0, wxBOTTOM, units(0, 4).y);
+    group->Add(colours, 0, wxLEFT | wxTOP | wxBOTTOM, units(2, 3).y);
 
     auto* fonts = new wxBoxSizer(wxHORIZONTAL);
     m_contentFont = fontList(box, IDC_CONTENT_FONT);
@@ -135,7 +135,7 @@ void DialogSetData::BuildControls()
     fonts->Add(new wxStaticText(box, wxID_ANY, "备注"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
                units(2, 0).x);
     fonts->Add(m_notesFont, 0, wxALIGN_CENTER_VERTICAL);
-    group->Add(fonts);
+    group->Add(fonts, 0, wxLEFT | wxRIGHT | wxBOTTOM, units(2, 0).x);
 
     m_showPanesButton = new wxButton(this, IDC_SHOW_PANES, "显示面板", wxDefaultPosition,
                                      units(79, 14));

@@ -292,6 +292,24 @@ TEST_F(EngineTest, PlaySequencesFollowTheSettings)
     }
 }
 
+TEST_F(EngineTest, SettingsChangedWhileASentencePlaysApplyToThatSentence)
+{
+    // Three plays without a pause were set; a second into the first play the learner asks
+    // for one play and a pause of two seconds.
+    m_timers.now = 0;
+    Settings(3, 0, true);
+    Open({1, 3, 5});
+    m_player.log.clear();
+    m_engine.SetPlayPosition("1");
+    Advance(1000);
+    m_engine.SetRepeatCount(1);
+    m_engine.SetSpan(2000);
+    Advance(3150);
+    EXPECT_EQ(m_player.log, (std::vector<std::string>{"seek 0.95", "play 0.95", "pause 2.95",
+                                                      "seek 2.95", "play 2.95"}));
+    EXPECT_EQ(Current(), "3");
+}
+
 TEST_F(EngineTest, TheLastSentencePlaysToTheEndThenTheFirstFollows)
 {
     Settings(1, 500, true);
