@@ -148,10 +148,21 @@ void CMainFrame::BuildLesson()
     m_lesson->onCaption = [this](const std::string& caption)
     { SetTitle(wxString::FromUTF8(caption)); };
     m_libraryPane->Tree()->Bind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnLessonSelected, this);
-    m_view->SetLibraryHandlers([this](const std::vector<std::string>& a)
-                               { m_library->AddLessonFolder(a[0], a[1], a[2], true); },
-                               [this] { m_library->SetPreMp3(); },
-                               [this] { m_library->ImportFolder(); });
+    // A folder named on the command line is opened in place of the remembered lesson, or
+    // of the prompt for a first folder.
+    m_view->SetLibraryHandlers(
+        [this](const std::vector<std::string>& a)
+        { m_library->AddLessonFolder(a[0], a[1], a[2], true); },
+        [this]
+        {
+            if (!m_library->ImportStartFolder())
+                m_library->SetPreMp3();
+        },
+        [this]
+        {
+            if (!m_library->ImportStartFolder())
+                m_library->ImportFolder();
+        });
 }
 
 void CMainFrame::AddCommands()

@@ -2,23 +2,48 @@
 
 #include "AboutDialog.h"
 #include "CMainFrame.h"
+#include "AppDir.h"
+#include "CLessonLibrary.h"
 #include "CMessageBox.h"
 #include "DismissDialogs.h"
 #include "ProgramEnvironment.h"
 
 #include <wx/config.h>
+#include <wx/log.h>
 #include <wx/webview.h>
 
 #include <glib-unix.h>
+#include <gtk/gtk.h>
 
 #include <csignal>
+#include <cstdio>
+
+CommandLine& CVocarellApp::CommandLineStore()
+{
+    static CommandLine line;
+    return line;
+}
 
 bool CVocarellApp::OnInit()
 {
     if (!wxApp::OnInit())
         return false;
-    PrepareProgramEnvironment();
     CMessageBox::UseLogFromEnvironment();
+    // A path that names nothing is said before anything is made or written.
+    const CommandLine& line = CommandLineStore();
+    if (line.action == CommandLine::Action::Missing)
+    {
+        const wxString text = wxString::FromUTF8("找不到“" + line.given + "”：没有这个文件夹或文件。");
+        std::fprintf(stderr, "vocarell: %s\n", text.utf8_str().data());
+        CMessageBox::Show(text, CMessageBox::AppTitle(), wxOK | wxICON_ERROR);
+        return false;
+    }
+    PrepareProgramEnvironment();
+    // The window icon, from the icon theme the desktop installation puts it in.
+    gtk_window_set_default_icon_name("vocarell");
+    const std::string problem = PrepareUserFolders();
+    if (!problem.empty())
+        wxLogWarning("The sample lesson could not be copied: %s", problem);
     // A desktop session ending, or a kill from the terminal, closes the window the usual
     // way, so the learner's notes and settings are saved.
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
@@ -33,6 +58,8 @@ bool CVocarellApp::OnInit()
     BindCommands(*this);
 
     m_frame = new CMainFrame();
+    if (!line.folder.empty())
+        m_frame->Library().OpenAtStart(line.folder, line.lesson);
     SetTopWindow(m_frame);
     m_frame->Show();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CMainFrame.h"
+#include "CommandLine.h"
 
 #include <wx/app.h>
 #include <wx/weakref.h>
@@ -25,8 +26,12 @@ public:
     /// Binds the application's own commands (About on both of its ids) on `target`.
     static void BindCommands(wxEvtHandler& target);
 
+    /// What the command line asked for; read before wx starts.
+    static void SetCommandLine(const CommandLine& line) { CommandLineStore() = line; }
+
 private:
     static int OnTerminateSignal(void* self);
+    static CommandLine& CommandLineStore();
 
     wxWeakRef<CMainFrame> m_frame;
 };

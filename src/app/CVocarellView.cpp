@@ -167,7 +167,7 @@ void CVocarellView::CopyPageSelection()
 
 std::string CVocarellView::ConfigPath()
 {
-    return GetAppDir() + "Config.dt";
+    return GetConfigPath();
 }
 
 void CVocarellView::OpenCreateXMLConfig(const Args&)

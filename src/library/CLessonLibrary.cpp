@@ -8,6 +8,8 @@
 
 #include <wx/dirdlg.h>
 
+#include <filesystem>
+
 CLessonLibrary::CLessonLibrary(CFileView& pane, wxWindow* parent)
     : m_tree(*pane.Tree()), m_parent(parent)
 {
@@ -132,6 +134,60 @@ void CLessonLibrary::SetPreMp3()
         return;
     m_tree.Expand(m_preselectFolderItem);
     m_tree.SelectItem(m_preselectLessonItem);
+}
+
+void CLessonLibrary::OpenAtStart(const std::string& folder, const std::string& lesson)
+{
+    m_startFolder = folder;
+    m_startLesson = lesson;
+}
+
+bool CLessonLibrary::ImportStartFolder()
+{
+    if (m_startFolder.empty())
+        return false;
+    const std::string path = m_startFolder;
+    m_startFolder.clear();
+
+    // A folder the library has already is opened where it is.
+    const auto sameFolder = [&path](const std::string& other)
+    {
+        std::error_code error;
+        return other == path || std::filesystem::equivalent(other, path, error);
+    };
+    wxTreeItemId folder;
+    const auto findFolder = [&]
+    {
+        for (const auto& entry : m_folderMap)
+            if (sameFolder(entry.second))
+                folder = wxTreeItemId(entry.first);
+    };
+    findFolder();
+    if (!folder.IsOk())
+    {
+        AddLessonFolder(path, "", "");
+        findFolder();
+    }
+    if (!folder.IsOk() || IsUnavailable(folder))
+        return false;
+
+    wxTreeItemIdValue cookie;
+    wxTreeItemId lesson = m_tree.GetFirstChild(folder, cookie);
+    for (wxTreeItemId item = lesson; item.IsOk(); item = m_tree.GetNextChild(folder, cookie))
+    {
+        if (m_tree.FileTitleOf(item) == m_startLesson)
+        {
+            lesson = item;
+            break;
+        }
+    }
+    if (!lesson.IsOk())
+        return false;
+    m_preselectFolderItem = folder;
+    m_preselectLessonItem = lesson;
+    m_tree.Expand(folder);
+    m_tree.SelectItem(lesson);
+    return true;
 }
 
 std::string CLessonLibrary::FolderPathOf(const wxTreeItemId& folder) const

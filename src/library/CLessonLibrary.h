@@ -37,6 +37,14 @@ public:
     /// Reopens the lesson remembered at start by selecting it in the tree.
     void SetPreMp3();
 
+    /// A folder named when the program was started, and the lesson to open in it ("" for
+    /// its first): once the library is filled at start, it is imported (with the checks
+    /// and messages of an import) and the lesson opened, in place of the remembered one.
+    void OpenAtStart(const std::string& folder, const std::string& lesson);
+    /// Imports the folder named at start and selects its lesson; returns false, leaving
+    /// the start as usual, when there is none or the folder could not be imported.
+    bool ImportStartFolder();
+
     /// The folder of a folder item; "" for any other item.
     std::string FolderPathOf(const wxTreeItemId& folder) const;
     /// The folders of the library, as the configuration stores them.
@@ -66,4 +74,6 @@ private:
     wxTreeItemId m_preselectLessonItem;
     /// The ids of folder items whose folder was missing.
     std::set<void*> m_unavailable;
+    std::string m_startFolder;
+    std::string m_startLesson;
 };

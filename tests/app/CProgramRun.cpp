@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,12 +37,24 @@ std::string CaptionPattern(const std::string& caption)
 } // namespace
 
 CProgramRun::CProgramRun(const std::string& appDir, const std::string& audio,
-                         const std::map<std::string, std::string>& environment,
-                         const std::string& wrapper)
+                         const ProgramOptions& options)
 {
-    const char* executable = std::getenv("VOCARELL_EXECUTABLE");
-    if (!executable)
+    const char* built = std::getenv("VOCARELL_EXECUTABLE");
+    const std::string executable = options.executable.empty() ? (built ? built : "")
+                                                              : options.executable;
+    if (executable.empty())
         return;
+    std::vector<std::string> words;
+    if (options.wrapper.empty())
+        words = {executable};
+    else
+        words = {"/bin/sh", "-c", options.wrapper, executable};
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
     m_child = fork();
     if (m_child == 0)
     {
@@ -51,12 +64,14 @@ CProgramRun::CProgramRun(const std::string& appDir, const std::string& audio,
         setenv("XDG_CONFIG_HOME", (appDir + "/config").c_str(), 1);
         setenv("VOCARELL_MESSAGE_LOG", (appDir + "/messages.log").c_str(), 1);
         setenv("VOCARELL_AUDIO", audio.c_str(), 1);
-        for (const auto& variable : environment)
-            setenv(variable.first.c_str(), variable.second.c_str(), 1);
-        if (wrapper.empty())
-            execl(executable, executable, static_cast<char*>(nullptr));
-        else
-            execl("/bin/sh", "sh", "-c", wrapper.c_str(), executable, static_cast<char*>(nullptr));
+        for (const auto& variable : options.environment)
+        {
+            if (variable.second.empty())
+                unsetenv(variable.first.c_str());
+            else
+                setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        }
+        execv(argv[0], argv.data());
         _exit(127);
     }
 }
@@ -115,11 +130,24 @@ bool CProgramRun::PressKey(const std::string& caption, const std::string& key)
     return RunCommand("bash -c " + ShellQuoted(script)) == 0;
 }
 
-int CProgramRun::Stop(int signal, int seconds)
+std::string InPrivateMounts(const std::string& dir, const std::string& setup,
+                            const std::string& after)
+{
+    if (RunCommand("unshare -m --propagation private true 2>/dev/null") != 0)
+        return "";
+    const std::string script = dir + "/mounts.sh";
+    std::ofstream(script) << setup << " || exit 97\n"
+                          << "\"$@\" & child=$!\n"
+                          << "trap 'kill -TERM $child' TERM\n"
+                          << "wait $child; wait $child; status=$?\n"
+                          << after << "\nexit $status\n";
+    return "exec unshare -m --propagation private sh " + ShellQuoted(script) + " \"$0\" \"$@\"";
+}
+
+int CProgramRun::Wait(int seconds)
 {
     if (m_child <= 0)
         return -1;
-    kill(m_child, signal);
     int status = 0;
     for (int i = 0; i < seconds * 20; ++i)
     {
@@ -131,6 +159,14 @@ int CProgramRun::Stop(int signal, int seconds)
         usleep(50 * 1000);
     }
     return -1;
+}
+
+int CProgramRun::Stop(int signal, int seconds)
+{
+    if (m_child <= 0)
+        return -1;
+    kill(m_child, signal);
+    return Wait(seconds);
 }
 
 void CProgramRun::Kill()

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 /// Runs a shell command and returns its exit status.
 int RunCommand(const std::string& command);
@@ -12,17 +13,38 @@ int RunCommand(const std::string& command);
 /// `text` as one single-quoted shell word.
 std::string ShellQuoted(const std::string& text);
 
+/// A wrapper (for CProgramRun) that runs `setup` in a mount namespace of its own, then
+/// the program, passing on SIGTERM; `after` runs once the program has ended. Its script is
+/// written into `dir`. Empty when this machine cannot make mount namespaces (not root).
+std::string InPrivateMounts(const std::string& dir, const std::string& setup,
+                            const std::string& after = "");
+
+/// How the program is started, beyond its program directory and audio output.
+struct ProgramOptions
+{
+    /// Variables to set; an empty value removes the variable.
+    std::map<std::string, std::string> environment;
+    /// A shell script that starts the program itself as "$0" with its arguments "$@" (in a
+    /// mount namespace of its own, say), passing on a SIGTERM it receives.
+    std::string wrapper;
+    std::vector<std::string> arguments;
+    /// The executable; the one the tests were built with when empty.
+    std::string executable;
+};
+
 /// The program, started from its executable with its own program directory, settings
 /// store, message log and audio output.
 class CProgramRun
 {
 public:
-    /// `environment` adds variables; `wrapper`, when given, is a shell script that starts
-    /// the program itself as "$0" (in a mount namespace of its own, say), passing on a
-    /// SIGTERM it receives.
     CProgramRun(const std::string& appDir, const std::string& audio,
                 const std::map<std::string, std::string>& environment = {},
-                const std::string& wrapper = "");
+                const std::string& wrapper = "")
+        : CProgramRun(appDir, audio, ProgramOptions{environment, wrapper, {}, ""})
+    {
+    }
+    CProgramRun(const std::string& appDir, const std::string& audio,
+                const ProgramOptions& options);
     ~CProgramRun();
 
     bool Started() const { return m_child > 0; }
@@ -45,6 +67,10 @@ public:
 
     /// Kills the program at once, as a crash or a power cut would.
     void Kill();
+
+    /// Waits for the program to end by itself and returns its exit status, or -1 when it
+    /// did not end within `seconds`.
+    int Wait(int seconds = 20);
 
 private:
     pid_t m_child = 0;

@@ -66,23 +66,6 @@ bool TypeTranslation(const std::string& text)
     return CProgramRun::TypeInto(kSampleTitle, 500, -90, text);
 }
 
-/// A wrapper that runs `setup` in a mount namespace of its own, then the program, passing
-/// on SIGTERM; `after` runs once the program has ended. Empty when this machine cannot
-/// make mount namespaces (not root).
-std::string InPrivateMounts(const std::string& appDir, const std::string& setup,
-                            const std::string& after = "")
-{
-    if (RunCommand("unshare -m --propagation private true 2>/dev/null") != 0)
-        return "";
-    const std::string script = appDir + "/mounts.sh";
-    std::ofstream(script) << setup << " || exit 97\n"
-                          << "\"$1\" & child=$!\n"
-                          << "trap 'kill -TERM $child' TERM\n"
-                          << "wait $child; wait $child; status=$?\n"
-                          << after << "\nexit $status\n";
-    return "exec unshare -m --propagation private sh " + ShellQuoted(script) + " \"$0\"";
-}
-
 std::size_t CountOf(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
@@ -125,7 +108,7 @@ TEST(ProgramSafety, ASignalDuringAnOpeningClosesOnceTheLessonIsOpen)
         PrepareSample(appDir);
         std::ofstream(run, std::ios::binary) << broken;
         fs::remove(appDir + "/messages.log");
-        CProgramRun program(appDir, "null", {{"VOCARELL_MESSAGE_BOXES", "show"}});
+        CProgramRun program(appDir, "null", ProgramOptions{{{"VOCARELL_MESSAGE_BOXES", "show"}}});
         ASSERT_TRUE(program.Started());
         ASSERT_TRUE(FileComesToHold(appDir + "/messages.log", ".run.broken"));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -1,0 +1,101 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+/// The extensions a lesson's files may have: its lyrics and its recording.
+bool IsLessonFile(const fs::path& path)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".lrc" || extension == ".mp3";
+}
+} // namespace
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& arguments,
+                               const std::string& currentDir)
+{
+    CommandLine line;
+    std::vector<std::string> paths;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments)
+    {
+        if (!optionsEnded && argument == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && (argument == "--help" || argument == "-h"))
+        {
+            line.action = Action::Help;
+            return line;
+        }
+        else if (!optionsEnded && (argument == "--version" || argument == "-v"))
+        {
+            line.action = Action::Version;
+            return line;
+        }
+        else if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
+        {
+            line.action = Action::Refused;
+            line.problem = "vocarell: unknown option " + argument;
+            return line;
+        }
+        else
+            paths.push_back(argument);
+    }
+    if (paths.empty())
+        return line;
+    if (paths.size() > 1)
+    {
+        line.action = Action::Refused;
+        line.problem = "vocarell: one folder or lesson file at a time";
+        return line;
+    }
+
+    line.given = paths[0];
+    fs::path path(paths[0]);
+    if (path.is_relative())
+        path = fs::path(currentDir) / path;
+    path = path.lexically_normal();
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status))
+    {
+        line.action = Action::Missing;
+        return line;
+    }
+    if (fs::is_directory(status))
+    {
+        // "folder/" names the folder itself.
+        line.folder = path.has_filename() ? path.string() : path.parent_path().string();
+        return line;
+    }
+    if (!IsLessonFile(path))
+    {
+        line.action = Action::Refused;
+        line.problem = "vocarell: " + paths[0] + " is neither a lesson folder nor a lesson's "
+                       "LRC or MP3 file";
+        return line;
+    }
+    line.folder = path.parent_path().string();
+    line.lesson = path.stem().string();
+    return line;
+}
+
+std::string CommandLine::Usage()
+{
+    return "Usage: vocarell [FOLDER | LESSON.lrc | LESSON.mp3]\n"
+           "\n"
+           "Vocarell, a click-to-read study player for language learners.\n"
+           "\n"
+           "  FOLDER        import this folder of lessons and open its first lesson\n"
+           "  LESSON.lrc    import the lesson's folder and open this lesson\n"
+           "  LESSON.mp3    the same, named by its recording\n"
+           "  -h, --help    show this help and end\n"
+           "  -v, --version show the version and end\n";
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// What the program was asked to do from its command line.
+struct CommandLine
+{
+    enum class Action
+    {
+        Run,     ///< start; with `folder`, import it and open a lesson of it
+        Help,    ///< print the usage and end
+        Version, ///< print the version and end
+        Refused, ///< print `problem` and the usage, and end unsuccessfully
+        Missing, ///< the path names nothing: say so in a box, and end unsuccessfully
+    };
+    Action action = Action::Run;
+    /// The lesson folder to import, absolute; empty for a plain start.
+    std::string folder;
+    /// The lesson to open in it (its file name without extension); empty for the first.
+    std::string lesson;
+    /// The path as given, for messages.
+    std::string given;
+    std::string problem;
+
+    /// Reads the arguments after the program name. A relative path is taken from
+    /// `currentDir`.
+    static CommandLine Parse(const std::vector<std::string>& arguments,
+                             const std::string& currentDir);
+
+    /// The text --help prints.
+    static std::string Usage();
+};

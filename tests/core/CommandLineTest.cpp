@@ -1,0 +1,58 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+TEST(CommandLine, ReadsOptionsAndOnePathToALessonFolderOrFile)
+{
+    const fs::path dir = fs::temp_directory_path() / "vocarell-command-line";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Course");
+    for (const char* name : {"Course/One.lrc", "Course/Two.MP3", "Course/notes.txt", "-odd.lrc"})
+        std::ofstream(dir / name) << "x";
+    const std::string course = (dir / "Course").string();
+
+    using Action = CommandLine::Action;
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        Action action;
+        std::string folder;
+        std::string lesson;
+    };
+    const Case cases[] = {
+        {{}, Action::Run, "", ""},
+        {{"--help"}, Action::Help, "", ""},
+        {{"-h", "whatever"}, Action::Help, "", ""},
+        {{"--version"}, Action::Version, "", ""},
+        {{"--bogus"}, Action::Refused, "", ""},
+        {{"Course", "Course"}, Action::Refused, "", ""},
+        {{"Course/notes.txt"}, Action::Refused, "", ""},
+        {{"Nowhere"}, Action::Missing, "", ""},
+        {{"Course"}, Action::Run, course, ""},
+        {{"Course/"}, Action::Run, course, ""},
+        {{"./Course/../Course"}, Action::Run, course, ""},
+        {{course}, Action::Run, course, ""},
+        {{"Course/One.lrc"}, Action::Run, course, "One"},
+        {{"Course/Two.MP3"}, Action::Run, course, "Two"},
+        {{"--", "-odd.lrc"}, Action::Run, dir.string(), "-odd"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments.empty() ? std::string("(none)") : c.arguments[0]);
+        const CommandLine line = CommandLine::Parse(c.arguments, dir.string());
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.folder, c.folder);
+        EXPECT_EQ(line.lesson, c.lesson);
+        if (c.action == Action::Refused)
+            EXPECT_FALSE(line.problem.empty());
+        if (c.action == Action::Missing)
+            EXPECT_EQ(line.given, c.arguments[0]);
+    }
+    fs::remove_all(dir);
+}
