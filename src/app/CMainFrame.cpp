@@ -8,6 +8,7 @@
 #include "COpenLesson.h"
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
+#include "CStudyTools.h"
 #include "CToolBarArt.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
@@ -149,7 +150,7 @@ void CMainFrame::AddCommands()
 {
     m_commands.Add(ID_IMPORT, [this] { m_library->ImportFolder(); });
     // Not built yet: shown disabled.
-    for (int id : {ID_SETTINGS, ID_BILINGUAL, ID_FIND, ID_SYNC, ID_HELP})
+    for (int id : {ID_SETTINGS, ID_FIND, ID_SYNC, ID_HELP})
         m_commands.AddUnbuilt(id);
     for (int id = ID_LOOK_FIRST; id <= ID_LOOK_LAST; ++id)
         m_commands.Add(
@@ -164,6 +165,10 @@ void CMainFrame::AddCommands()
     }
     BindCommands(*this, m_commands);
 
+    m_studyTools = std::make_unique<CStudyTools>(StudyToolParts{m_commands, m_view->Page(),
+                                                                m_view->Sentences(), *m_notesPane,
+                                                                m_settings, *m_lesson, *m_view});
+    m_view->onContextMenu = [this] { m_studyTools->ShowContextMenu(); };
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());
@@ -182,7 +187,8 @@ void CMainFrame::BuildToolBar()
         m_toolBar->AddTool(
             button.id, label,
             wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, wxSize(24, 24)),
-            wxBitmapBundle(), wxITEM_NORMAL, label, prompt, nullptr);
+            wxBitmapBundle(), button.id == ID_BILINGUAL ? wxITEM_CHECK : wxITEM_NORMAL, label,
+            prompt, nullptr);
     }
     m_toolBar->Realize();
     m_toolBar->Bind(wxEVT_MOTION, &CMainFrame::OnToolBarMotion, this);

@@ -102,6 +102,7 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"InitialiseRunFromXML", 4, &CVocarellView::InitialiseRunFromXML},
         {"ShowHelp", 0, nullptr},
         {"CreateNumberButton", 0, nullptr},
+        {"ShowContextMenu", 0, &CVocarellView::ShowContextMenu},
     };
     count = sizeof(table) / sizeof(table[0]);
     return table;
@@ -156,11 +157,10 @@ void CVocarellView::ApplySpeed(double rate)
 
 void CVocarellView::CopyPageSelection()
 {
-    // The page answers with its selected text once it offers selection copying.
-    const std::string text = m_page->GetSelectText();
-    if (!text.empty() && wxTheClipboard->Open())
+    const std::optional<std::string> text = m_page->ClipboardText();
+    if (text && wxTheClipboard->Open())
     {
-        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(*text)));
         wxTheClipboard->Close();
     }
 }
@@ -298,6 +298,18 @@ void CVocarellView::InputMp3(const Args&)
 {
     if (m_import)
         m_import();
+}
+
+void CVocarellView::ShowContextMenu(const Args&)
+{
+    // The menu asks the page for its states when it opens, so it opens once the call that
+    // brought the click is done.
+    m_bridge->Post(
+        [this]
+        {
+            if (onContextMenu)
+                onContextMenu();
+        });
 }
 
 void CVocarellView::InitialiseNewWordsFromXML(const Args& args)
