@@ -192,14 +192,17 @@ function IsLessonText(node) {
 }
 
 // Lower case, one code unit for one, so that offsets in the folded text are offsets in the
-// original.
+// original. The final sigma folds like any other sigma.
 function FoldCase(text) {
-    var folded = "";
-    for (var i = 0; i < text.length; i++) {
-        var lower = text.charAt(i).toLowerCase();
-        folded += lower.length === 1 ? lower : text.charAt(i);
+    var folded = text.toLowerCase();
+    if (folded.length !== text.length) {
+        folded = "";
+        for (var i = 0; i < text.length; i++) {
+            var lower = text.charAt(i).toLowerCase();
+            folded += lower.length === 1 ? lower : text.charAt(i);
+        }
     }
-    return folded;
+    return folded.replace(/\u03C2/g, "\u03C3");
 }
 
 // Letters and digits of scripts that put spaces between words; a word of Chinese or

@@ -135,7 +135,7 @@ TEST_F(StudyToolsPage, NewWordsAreColouredLiterallyAsWholeWordsIgnoringCase)
 {
     Render({"I like apple pie, said the other one.", "An APPLE a day; pineapple; Apples.",
             "C++ and C# differ; a.b is not axb; <b>bold</b> stays text.", "我喜欢吃苹果。",
-            "Snap^chat and 100% sure?"});
+            "Snap^chat and 100% sure?", "İİ Straße, ΟΔΟΣ."});
     const std::string textBefore = Eval("document.getElementById('Run').textContent");
     const struct
     {
@@ -151,6 +151,10 @@ TEST_F(StudyToolsPage, NewWordsAreColouredLiterallyAsWholeWordsIgnoringCase)
         {"Snap^chat", "Snap^chat"},
         {"100%", "100%"},
         {"x", ""},
+        // Letters whose lower case is longer, or differs at a word's end, shift nothing.
+        {"STRASSE", ""},
+        {"straße", "Straße"},
+        {"οδος", "ΟΔΟΣ"},
     };
     for (const auto& c : cases)
     {
