@@ -396,7 +396,7 @@ int ShownPopupMenus()
 }
 } // namespace
 
-TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuAndNotTheBrowsers)
+TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndItsEntriesRun)
 {
     StartWith({"One"});
     Open("One");
@@ -417,12 +417,15 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuAndNotTheBrowsers)
                    if (event.GetMenu() && shown.empty())
                    {
                        shown = Entries(*event.GetMenu());
-                       // Closed once it is on the screen, as the learner's Escape would.
+                       // Once it is on the screen, the learner chooses its last entry,
+                       // "设置生词", with the keys.
                        view->CallAfter(
                            [&]
                            {
                                popups = ShownPopupMenus();
-                               wxUIActionSimulator().Char(WXK_ESCAPE);
+                               wxUIActionSimulator keys;
+                               keys.Char(WXK_UP);
+                               keys.Char(WXK_RETURN);
                            });
                    }
                    event.Skip();
@@ -439,6 +442,8 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuAndNotTheBrowsers)
     EXPECT_EQ(shown[14], "设置生词 +");
     EXPECT_TRUE(PumpUntil([&] { return popups > 0 && ShownPopupMenus() == 0; }, 3000));
     EXPECT_EQ(popups, 1) << "another menu was shown beside the view's";
-    // The right click left the selection as it was.
-    EXPECT_EQ(Eval("getSelection().toString()"), "Second");
+    // The right click left the selection as it was, and the entry chosen marked it.
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->NotesPane()->NewWordsText() == "Second"; }, 3000))
+        << m_frame->NotesPane()->NewWordsText();
+    EXPECT_EQ(Coloured(), "Second");
 }
