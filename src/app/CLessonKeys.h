@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CStudyTools.h"
 #include "IKeyboardActions.h"
 
 class CCommandTable;
@@ -23,7 +24,8 @@ public:
         ID_PREVIOUS_SENTENCE = 1404,
         ID_TOGGLE_PAUSE = 1405,
         ID_NEXT_SENTENCE = 1406,
-        ID_COPY_PAGE_SELECTION = 1407,
+        /// Also the view menu's "复制".
+        ID_COPY_PAGE_SELECTION = CStudyTools::ID_COPY,
         ID_PRINT = 57607,
     };
 

@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "CDialogHelp.h"
 #include "CFileView.h"
 #include "CFrameLayout.h"
 #include "CKeyboardRouter.h"
@@ -8,12 +9,13 @@
 #include "COpenLesson.h"
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
-#include "CDialogHelp.h"
+#include "CStudyTools.h"
 #include "CToolBarArt.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
 #include "CommandMenus.h"
 #include "DialogSetData.h"
+#include "StartTrace.h"
 #include "SpeedRate.h"
 
 #include <wx/app.h>
@@ -144,6 +146,7 @@ void CMainFrame::BuildLesson()
         if (!lesson.unplayableRecording.empty())
             status += "找不到或无法播放录音文件“" + lesson.unplayableRecording + "”，本课只能阅读。";
         SetStatusText(status.empty() ? wxString(kReady) : wxString::FromUTF8(status));
+        MarkStartStep("lesson");
     };
     m_lesson->onCaption = [this](const std::string& caption)
     { SetTitle(wxString::FromUTF8(caption)); };
@@ -177,7 +180,7 @@ void CMainFrame::AddCommands()
                        m_showingTips = false;
                    });
     // Not built yet: shown disabled.
-    for (int id : {ID_BILINGUAL, ID_FIND, ID_SYNC})
+    for (int id : {ID_FIND, ID_SYNC})
         m_commands.AddUnbuilt(id);
     for (int id = ID_LOOK_FIRST; id <= ID_LOOK_LAST; ++id)
         m_commands.Add(
@@ -192,6 +195,10 @@ void CMainFrame::AddCommands()
     }
     BindCommands(*this, m_commands);
 
+    m_studyTools = std::make_unique<CStudyTools>(StudyToolParts{m_commands, m_view->Page(),
+                                                                m_view->Sentences(), *m_notesPane,
+                                                                m_settings, *m_lesson, *m_view});
+    m_view->onContextMenu = [this] { m_studyTools->ShowContextMenu(); };
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());
@@ -210,7 +217,8 @@ void CMainFrame::BuildToolBar()
         m_toolBar->AddTool(
             button.id, label,
             wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, wxSize(24, 24)),
-            wxBitmapBundle(), wxITEM_NORMAL, label, prompt, nullptr);
+            wxBitmapBundle(), button.id == ID_BILINGUAL ? wxITEM_CHECK : wxITEM_NORMAL, label,
+            prompt, nullptr);
     }
     m_toolBar->Realize();
     m_toolBar->Bind(wxEVT_MOTION, &CMainFrame::OnToolBarMotion, this);

@@ -17,6 +17,7 @@ class CLessonLibrary;
 class COpenLesson;
 class COutputWnd;
 class CStatusBarEX;
+class CStudyTools;
 class DialogSetData;
 class CVocarellView;
 class wxAuiToolBar;
@@ -73,6 +74,7 @@ public:
     CCommandTable& Commands() { return m_commands; }
     CLessonLibrary& Library() { return *m_library; }
     COpenLesson& Lesson() { return *m_lesson; }
+    CStudyTools& StudyTools() { return *m_studyTools; }
 
     /// Applies look `id` (205 to 219; any other value shows the Office 2007 look) and
     /// stores it as "ApplicationLook".
@@ -139,6 +141,7 @@ private:
     wxString m_shownPrompt;
     std::unique_ptr<CLessonLibrary> m_library;
     std::unique_ptr<COpenLesson> m_lesson;
+    std::unique_ptr<CStudyTools> m_studyTools;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
     /// Tries a put-off close again.

@@ -7,6 +7,7 @@
 #include "CMessageBox.h"
 #include "DismissDialogs.h"
 #include "ProgramEnvironment.h"
+#include "StartTrace.h"
 
 #include <wx/config.h>
 #include <wx/log.h>
@@ -62,6 +63,7 @@ bool CVocarellApp::OnInit()
         m_frame->Library().OpenAtStart(line.folder, line.lesson);
     SetTopWindow(m_frame);
     m_frame->Show();
+    MarkStartStep("window");
 
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "AppDir.h"
 #include "CMessageBox.h"
+#include "StartTrace.h"
 #include "COutputWnd.h"
 #include "CPageScheme.h"
 #include "CSettingsModel.h"
@@ -102,6 +103,7 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"InitialiseRunFromXML", 4, &CVocarellView::InitialiseRunFromXML},
         {"ShowHelp", 0, &CVocarellView::ShowHelp, true},
         {"CreateNumberButton", 0, nullptr},
+        {"ShowContextMenu", 0, &CVocarellView::ShowContextMenu},
     };
     count = sizeof(table) / sizeof(table[0]);
     return table;
@@ -156,11 +158,10 @@ void CVocarellView::ApplySpeed(double rate)
 
 void CVocarellView::CopyPageSelection()
 {
-    // The page answers with its selected text once it offers selection copying.
-    const std::string text = m_page->GetSelectText();
-    if (!text.empty() && wxTheClipboard->Open())
+    const std::optional<std::string> text = m_page->ClipboardText();
+    if (text && wxTheClipboard->Open())
     {
-        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(*text)));
         wxTheClipboard->Close();
     }
 }
@@ -172,6 +173,7 @@ std::string CVocarellView::ConfigPath()
 
 void CVocarellView::OpenCreateXMLConfig(const Args&)
 {
+    MarkStartStep("page");
     m_bridge->SetPageLoaded();
     if (m_restoringPage)
     {
@@ -228,6 +230,7 @@ void CVocarellView::SetAsideConfig(const std::string& path, const std::string& p
 void CVocarellView::InitialiseUserDataFromXML(const Args& args)
 {
     m_settings.Load(CUserSettings::FromReport(args));
+    MarkStartStep("configuration");
 }
 
 void CVocarellView::SaveConfig(const std::vector<std::string>& folders)
@@ -304,6 +307,18 @@ void CVocarellView::ShowHelp(const Args&)
 {
     if (onShowHelp)
         onShowHelp();
+}
+
+void CVocarellView::ShowContextMenu(const Args&)
+{
+    // The menu asks the page for its states when it opens, so it opens once the call that
+    // brought the click is done.
+    m_bridge->Post(
+        [this]
+        {
+            if (onContextMenu)
+                onContextMenu();
+        });
 }
 
 void CVocarellView::InitialiseNewWordsFromXML(const Args& args)

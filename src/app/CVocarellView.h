@@ -55,8 +55,13 @@ public:
     void SetLibraryHandlers(std::function<void(const std::vector<std::string>&)> addFolder,
                             std::function<void()> reselect, std::function<void()> import);
 
-    /// Copies the selected text of the page to the clipboard.
+    /// Puts the selected text of the page on the clipboard, an empty text when nothing is
+    /// selected. The clipboard stays as it was when the page does not answer.
     void CopyPageSelection();
+
+    /// Told when the learner asks for the view's menu (a right click anywhere on the page),
+    /// once no page call is waiting.
+    std::function<void()> onContextMenu;
 
     /// The methods of window.external, by name, with their number of arguments.
     static std::vector<ExternalMethodSpec> ExternalMethods();
@@ -103,6 +108,7 @@ private:
     void SetPreMp3(const Args& args);
     void InputMp3(const Args& args);
     void ShowHelp(const Args& args);
+    void ShowContextMenu(const Args& args);
 
     void FollowSettings();
     void OnPageLost();

@@ -1,5 +1,6 @@
 #include "CVocarellApp.h"
 #include "CommandLine.h"
+#include "StartTrace.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@ wxIMPLEMENT_APP_NO_MAIN(CVocarellApp);
 
 int main(int argc, char** argv)
 {
+    MarkStartStep("main");
     // What needs no window is answered before the desktop is asked for one.
     std::error_code error;
     const CommandLine line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc),

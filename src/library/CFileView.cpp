@@ -39,7 +39,9 @@ CFileView::CFileView(wxWindow* parent, CCommandTable& commands)
         [this] { return m_tree->IsFolderItem(SelectedItem()); });
     commands.Add(
         ID_PROPERTIES, [this] { ShowFolderPath(); }, [this] { return SelectedItem().IsOk(); });
-    for (int ignored : {ID_OPEN_WITH, ID_DUMMY_COMPILE, ID_EDIT_CUT, ID_EDIT_COPY})
+    // 57634 (ID_EDIT_CUT here) is also the lesson view's copy, which the program's table
+    // holds once: the view's command.
+    for (int ignored : {ID_OPEN_WITH, ID_DUMMY_COMPILE, ID_EDIT_COPY})
         commands.AddIgnored(ignored);
     // The toolbar's button and the tree's menu items reach the pane.
     BindCommands(*this, commands);

@@ -99,6 +99,8 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     {
         caption = page.AddRun(lyric.text, "");
     }
+    if (onRendered)
+        onRendered();
 
     const std::string recording = LessonFilePath(folderPath, title, ".mp3");
     engine.LoadRecording(recording, FolderDisplayName(folderPath), shownTitle);

@@ -87,6 +87,9 @@ public:
     };
     /// Told once a lesson has opened.
     std::function<void(const LoadedLesson& lesson)> onLoaded;
+    /// Told each time a lesson has been rendered in the page, before its new words are
+    /// coloured: everything in it is shown.
+    std::function<void()> onRendered;
     /// Told of the lesson's caption, its lyric file's title.
     std::function<void(const std::string& caption)> onCaption;
 

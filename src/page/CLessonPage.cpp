@@ -88,9 +88,39 @@ void CLessonPage::SetRemoveUnderline(const std::string& startText, bool current)
     Call("SetRemoveUnderline", startText, current ? "true" : "false");
 }
 
+void CLessonPage::HideShowRuns(const std::string& startText, bool hide)
+{
+    Call("HideShowRuns", startText, hide ? "true" : "false");
+}
+
+void CLessonPage::HideShowTranslations(const std::string& startText, bool hide)
+{
+    Call("HideShowTranslations", startText, hide ? "true" : "false");
+}
+
+std::string CLessonPage::SetNewWords(const std::string& newWords)
+{
+    return Call("SetNewWords", newWords);
+}
+
+bool CLessonPage::IsSelected()
+{
+    const std::string answer = Call("IsSelected");
+    return answer == "true" || answer == "True" || answer == "TRUE" || answer == "1";
+}
+
 std::string CLessonPage::GetSelectText()
 {
     return Call("GetSelectText");
+}
+
+std::optional<std::string> CLessonPage::ClipboardText()
+{
+    // The page puts "1" in front of the text, so an empty selection is told from no answer.
+    const std::string answer = Call("SetClipboardData");
+    if (answer.empty())
+        return std::nullopt;
+    return answer.substr(1);
 }
 
 void CLessonPage::SetBackgroundColor(int color)

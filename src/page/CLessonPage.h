@@ -3,6 +3,7 @@
 #include "CUserSettings.h"
 #include "IEnginePage.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,27 @@ public:
     /// `translation` is not empty; the page registers each sentence with the host. Returns
     /// the lyric file's title.
     std::string AddRun(const std::string& lyricText, const std::string& translation);
-    /// Colours every listed new word in the lesson.
+    /// Colours every listed new word in the lesson and scrolls the page to its start.
     void SetNewWordsColor(const std::string& newWords);
     void SetRemoveUnderline(const std::string& startText, bool current) override;
-    /// The text selected in the page.
+
+    // ---- the study tools -----------------------------------------------------------------
+    /// Hides or shows the text of the sentence starting at `startText`, and reveals the
+    /// button in front of it.
+    void HideShowRuns(const std::string& startText, bool hide);
+    /// The same for the sentence's translation line, when it has one.
+    void HideShowTranslations(const std::string& startText, bool hide);
+    /// Adds the selected text to the list `newWords` (one entry a line) and colours it in
+    /// the lesson. Returns the new entry; "" when the selection is blank or already listed.
+    std::string SetNewWords(const std::string& newWords);
+    /// Whether text is selected in the page (a selection of spaces counts); false when the
+    /// page does not answer.
+    bool IsSelected();
+    /// The selected text, trimmed, without the captions of the line buttons.
     std::string GetSelectText();
+    /// What copying puts on the clipboard: the selected text as GetSelectText() gives it,
+    /// empty when nothing is selected; no value when the page did not answer.
+    std::optional<std::string> ClipboardText();
 
     // ---- the page's look -----------------------------------------------------------------
     /// 1 grey, anything else white.

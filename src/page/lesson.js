@@ -17,11 +17,18 @@ window.addEventListener("load", function () {
     window.external.OpenCreateXMLConfig("");
 });
 
-// The host shows its own menu on a right click; the page never navigates away, not even
-// for a file dropped on it.
+// A right click anywhere on the page opens the host's menu, never the browser's. The press
+// itself is kept from the page, so that it leaves the selection as it was.
+document.addEventListener("mousedown", function (e) {
+    if (e.button === 2) {
+        e.preventDefault();
+    }
+});
 document.addEventListener("contextmenu", function (e) {
     e.preventDefault();
+    window.external.ShowContextMenu();
 });
+// The page never navigates away, not even for a file dropped on it.
 document.addEventListener("dragover", function (e) {
     e.preventDefault();
 });

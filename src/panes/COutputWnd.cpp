@@ -110,6 +110,13 @@ std::string COutputWnd::NewWordsText() const
     return m_newWords->GetValue().utf8_string();
 }
 
+void COutputWnd::SetNewWordsText(const std::string& text)
+{
+    SetQuietly(m_newWords, text);
+    if (onLearnerEdit)
+        onLearnerEdit();
+}
+
 std::string COutputWnd::AnnotationText()
 {
     return m_annotation->GetValue().utf8_string();

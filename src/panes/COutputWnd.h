@@ -50,6 +50,8 @@ public:
     void EmptyLessonTexts();
     std::string TranslationText() const;
     std::string NewWordsText() const;
+    /// Replaces the new-words list as an edit of the learner's, stored like one typed.
+    void SetNewWordsText(const std::string& text);
     std::string AnnotationText() override;
     void SetAnnotationText(const std::string& text);
 

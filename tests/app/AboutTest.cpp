@@ -3,13 +3,29 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 namespace
 {
+/// The texts of a window's children, one after the other.
+std::string TextsOf(wxWindow* window)
+{
+    std::string texts;
+    for (wxWindow* child : window->GetChildren())
+    {
+        if (auto* label = wxDynamicCast(child, wxStaticText))
+            texts += label->GetLabel().utf8_string() + "\n";
+        if (auto* text = wxDynamicCast(child, wxTextCtrl))
+            texts += text->GetValue().utf8_string() + "\n";
+    }
+    return texts;
+}
+
 /// Sends a command to the application the way the toolbar and the menus do, closes the
-/// modal box that opens and returns its title.
-std::string TitleOfDialogOpenedBy(int command)
+/// modal box that opens and returns its title; `texts` receives what the box says.
+std::string TitleOfDialogOpenedBy(int command, std::string* texts = nullptr)
 {
     std::string title;
     wxTimer closer;
@@ -22,6 +38,8 @@ std::string TitleOfDialogOpenedBy(int command)
                         if (dialog && dialog->IsModal())
                         {
                             title = dialog->GetTitle().utf8_string();
+                            if (texts)
+                                *texts = TextsOf(dialog);
                             dialog->EndModal(wxID_OK);
                         }
                     }
@@ -38,5 +56,10 @@ TEST(Application, BothAboutCommandsOpenTheAboutBox)
 {
     CVocarellApp::BindCommands(*wxTheApp);
     EXPECT_EQ(TitleOfDialogOpenedBy(CVocarellApp::ID_APP_ABOUT), "关于 Vocarell");
-    EXPECT_EQ(TitleOfDialogOpenedBy(CVocarellApp::ID_ABOUT_BUTTON), "关于 Vocarell");
+    std::string texts;
+    EXPECT_EQ(TitleOfDialogOpenedBy(CVocarellApp::ID_ABOUT_BUTTON, &texts), "关于 Vocarell");
+    // The version the build was made as, and the licences of the program and its libraries.
+    EXPECT_NE(texts.find("Vocarell " VOCARELL_VERSION "\n"), std::string::npos) << texts;
+    for (const char* licence : {"MIT", "wxWindows Library Licence", "libmpv", "WebKitGTK"})
+        EXPECT_NE(texts.find(licence), std::string::npos) << licence;
 }

@@ -243,7 +243,7 @@ TEST(Program, UntickingShowAtStartKeepsTheTipAwayAtTheNextStart)
         box = wxPoint(rect.x + 8, rect.y + rect.height / 2);
     }
     {
-        CProgramRun program(appDir, "null", ProgramOptions{{{"VOCARELL_MESSAGE_BOXES", "show"}}});
+        CProgramRun program(appDir, "null", std::map<std::string, std::string>{{"VOCARELL_MESSAGE_BOXES", "show"}});
         ASSERT_TRUE(program.Started());
         ASSERT_TRUE(CProgramRun::WindowAppears("帮助"));
         EXPECT_TRUE(CProgramRun::TypeInto("帮助", box.x, box.y, ""));

@@ -108,7 +108,7 @@ TEST(ProgramSafety, ASignalDuringAnOpeningClosesOnceTheLessonIsOpen)
         PrepareSample(appDir);
         std::ofstream(run, std::ios::binary) << broken;
         fs::remove(appDir + "/messages.log");
-        CProgramRun program(appDir, "null", ProgramOptions{{{"VOCARELL_MESSAGE_BOXES", "show"}}});
+        CProgramRun program(appDir, "null", std::map<std::string, std::string>{{"VOCARELL_MESSAGE_BOXES", "show"}});
         ASSERT_TRUE(program.Started());
         ASSERT_TRUE(FileComesToHold(appDir + "/messages.log", ".run.broken"));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -1,0 +1,275 @@
+// The study tools on the rendered lesson: hiding sentences and translation lines, marking
+// new words in colour, and the selected text for the host's menu and the clipboard.
+"use strict";
+
+// ---------------------------------------------------------------------------------------
+// Hiding
+
+// Hides ("true") or shows ("false") the sentence whose time text is `strID`, and reveals
+// the button in front of it so that the learner can uncover the one line.
+function HideShowRuns(strID, isTranslation) {
+    SetLineHidden(document.getElementById(ToID(strID)), isTranslation === "true");
+    return "1";
+}
+
+// The same for the sentence's translation line; a sentence without one is left alone.
+function HideShowTranslations(strID, isTranslation) {
+    SetLineHidden(document.getElementById(ToID(strID) + "Translation"),
+        isTranslation === "true");
+    return "1";
+}
+
+// The line keeps its place in the layout, so the list does not move as lines come and go.
+function SetLineHidden(line, hidden) {
+    if (!line) {
+        return;
+    }
+    var button = line.previousElementSibling;
+    if (button && button.tagName === "BUTTON") {
+        button.style.display = "inline";
+    }
+    line.style.visibility = hidden ? "hidden" : "visible";
+}
+
+// ---------------------------------------------------------------------------------------
+// Trimming: half-width and full-width (ideographic) spaces only
+
+function ltrim(s) {
+    return String(s).replace(/^[ \u3000]+/, "");
+}
+
+function rtrim(s) {
+    return String(s).replace(/[ \u3000]+$/, "");
+}
+
+function trim(s) {
+    return rtrim(ltrim(s));
+}
+
+// ---------------------------------------------------------------------------------------
+// The selection
+
+function SelectionText() {
+    var selection = window.getSelection();
+    return selection ? selection.toString() : "";
+}
+
+// "true" when some text is selected, spaces included.
+function IsSelected(none, none2) {
+    return SelectionText() !== "" ? "true" : "false";
+}
+
+// The selected text without the spaces around it and without the captions of the line
+// buttons that a selection over several lines picks up at the start of its lines.
+function GetSelectText(none, none2) {
+    return trim(SelectionText()).replace(/(^|\n)显示/g, "$1");
+}
+
+// The host puts the text on the clipboard; the leading "1" tells an empty selection from a
+// call that failed.
+function SetClipboardData(none, none2) {
+    return "1" + GetSelectText();
+}
+
+// ---------------------------------------------------------------------------------------
+// New words
+
+// The colour of new words, passed to the page as the learner's list has always had it.
+var NEW_WORD_COLOUR = "#blue";
+
+// Adds the selected word or phrase to the list `words` (one entry a line): colours every
+// occurrence and returns the entry, or "" when the selection is blank or already listed.
+function SetNewWords(words, none) {
+    var selected = trim(SelectionText());
+    if (selected === "") {
+        return "";
+    }
+    var lines = String(words == null ? "" : words).split("\n");
+    for (var i = 0; i < lines.length; i++) {
+        if (lines[i].replace("\r", "") === selected) {
+            return "";
+        }
+    }
+    selectText(selected + "^true", NEW_WORD_COLOUR);
+    return selected;
+}
+
+// Colours every entry of the list `words` and scrolls the page back to its start.
+function SetNewWordsColor(words, none) {
+    var lines = String(words == null ? "" : words).split("\n");
+    for (var i = 0; i < lines.length; i++) {
+        var line = lines[i].replace("\r", "").replace("\n", "");
+        if (line !== "") {
+            selectText(line + "^true", NEW_WORD_COLOUR);
+        }
+    }
+    window.scrollTo(0, 0);
+    return "1";
+}
+
+// How far one search looks ahead of where the previous match ended.
+var SEARCH_WINDOW = 10000;
+
+// Colours the occurrences of a text in the lesson. `key` is the text, "^" and "true" for
+// whole words only (the flag follows the last "^", so the text itself may hold one).
+// Matching ignores case and takes the text literally. Each search looks at most
+// SEARCH_WINDOW characters ahead of the end of the previous match, and the colouring stops
+// at the first search that finds nothing. With NEW_WORD_COLOUR the selection ends up empty,
+// just after the last match; with any other colour the last match is selected.
+function selectText(key, colour) {
+    key = String(key == null ? "" : key);
+    var flagAt = key.lastIndexOf("^");
+    var text = flagAt >= 0 ? key.substring(0, flagAt) : key;
+    var wholeWord = flagAt >= 0 && key.substring(flagAt + 1) === "true";
+    if (text === "") {
+        return "1";
+    }
+    var lesson = LessonText();
+    var matches = FindMatches(lesson.text, FoldCase(text), wholeWord);
+
+    // Wrapped from the last match back, so that the offsets of the earlier ones still hold
+    // in the text nodes they lie in.
+    var lastMatch = null;
+    for (var m = matches.length - 1; m >= 0; m--) {
+        var pieces = ColourMatch(lesson.segments, matches[m], text.length, String(colour));
+        if (lastMatch === null) {
+            lastMatch = pieces;
+        }
+    }
+    var selection = window.getSelection();
+    var range = document.createRange();
+    if (colour === NEW_WORD_COLOUR) {
+        if (lastMatch) {
+            range.setStartAfter(lastMatch[lastMatch.length - 1]);
+        } else {
+            range.selectNodeContents(document.body);
+        }
+        range.collapse(false);
+    } else if (lastMatch) {
+        range.setStartBefore(lastMatch[0]);
+        range.setEndAfter(lastMatch[lastMatch.length - 1]);
+    } else {
+        return "1";
+    }
+    selection.removeAllRanges();
+    selection.addRange(range);
+    return "1";
+}
+
+// The lesson's visible text as one string, with the text nodes it came from. Text of
+// different lines (sentence and translation anchors) is kept apart by a line feed, so a
+// match never runs from one line into the next; buttons and fields are no lesson text.
+function LessonText() {
+    var segments = [];
+    var text = "";
+    var lastLine = null;
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, {
+        acceptNode: function (node) {
+            return IsLessonText(node) ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_REJECT;
+        }
+    });
+    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+        var line = node.parentElement ? node.parentElement.closest("a") : null;
+        if (text !== "" && (line === null || line !== lastLine)) {
+            text += "\n";
+        }
+        lastLine = line;
+        segments.push({ node: node, start: text.length });
+        text += node.data;
+    }
+    return { text: text, segments: segments };
+}
+
+var NOT_LESSON_TEXT = { BUTTON: true, INPUT: true, SCRIPT: true, STYLE: true, TEXTAREA: true };
+
+function IsLessonText(node) {
+    for (var e = node.parentElement; e && e !== document.body; e = e.parentElement) {
+        if (NOT_LESSON_TEXT[e.tagName] || e.style.display === "none") {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Lower case, one code unit for one, so that offsets in the folded text are offsets in the
+// original. The final sigma folds like any other sigma.
+function FoldCase(text) {
+    var folded = text.toLowerCase();
+    if (folded.length !== text.length) {
+        folded = "";
+        for (var i = 0; i < text.length; i++) {
+            var lower = text.charAt(i).toLowerCase();
+            folded += lower.length === 1 ? lower : text.charAt(i);
+        }
+    }
+    return folded.replace(/\u03C2/g, "\u03C3");
+}
+
+// Letters and digits of scripts that put spaces between words; a word of Chinese or
+// Japanese text has no boundary a whole-word match could ask for.
+var WORD_CHARACTER = /[\p{L}\p{N}_]/u;
+var UNSPACED_SCRIPT = /[\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}\p{sc=Hangul}]/u;
+
+function IsWordCharacter(c) {
+    return c !== "" && WORD_CHARACTER.test(c) && !UNSPACED_SCRIPT.test(c);
+}
+
+// A match stands as a whole word when no word goes on across either of its ends.
+function IsWholeWord(text, at, length) {
+    var before = text.charAt(at - 1);
+    var after = text.charAt(at + length);
+    var first = text.charAt(at);
+    var last = text.charAt(at + length - 1);
+    return !(IsWordCharacter(before) && IsWordCharacter(first)) &&
+        !(IsWordCharacter(last) && IsWordCharacter(after));
+}
+
+// The offsets of the matches, each search starting where the previous match ended and
+// looking SEARCH_WINDOW characters ahead.
+function FindMatches(text, foldedSearch, wholeWord) {
+    var folded = FoldCase(text);
+    var matches = [];
+    var from = 0;
+    for (;;) {
+        var limit = from + SEARCH_WINDOW;
+        var at = folded.indexOf(foldedSearch, from);
+        while (at >= 0 && wholeWord && !IsWholeWord(text, at, foldedSearch.length)) {
+            at = folded.indexOf(foldedSearch, at + 1);
+        }
+        if (at < 0 || at + foldedSearch.length > limit) {
+            return matches;
+        }
+        matches.push(at);
+        from = at + foldedSearch.length;
+    }
+}
+
+// Wraps the match at `at` in colour elements, one for each text node it touches; returns
+// them in text order.
+function ColourMatch(segments, at, length, colour) {
+    var pieces = [];
+    var end = at + length;
+    for (var s = segments.length - 1; s >= 0; s--) {
+        var segment = segments[s];
+        var from = Math.max(at, segment.start) - segment.start;
+        var to = Math.min(end, segment.start + segment.node.data.length) - segment.start;
+        if (from < to) {
+            pieces.unshift(WrapText(segment.node, from, to, colour));
+        }
+    }
+    return pieces;
+}
+
+// Puts characters [from, to) of a text node into a colour element. The part before them
+// stays in `node`, so earlier offsets into it still hold.
+function WrapText(node, from, to, colour) {
+    if (to < node.data.length) {
+        node.splitText(to);
+    }
+    var target = from > 0 ? node.splitText(from) : node;
+    var font = document.createElement("font");
+    font.setAttribute("color", colour);
+    target.parentNode.replaceChild(font, target);
+    font.appendChild(target);
+    return font;
+}

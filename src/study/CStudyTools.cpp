@@ -1,0 +1,142 @@
+#include "CStudyTools.h"
+
+#include "CCommandTable.h"
+#include "CLessonPage.h"
+#include "COpenLesson.h"
+#include "COutputWnd.h"
+#include "CSentenceTable.h"
+#include "CSettingsModel.h"
+#include "CommandMenus.h"
+
+#include <wx/menu.h>
+#include <wx/window.h>
+
+namespace
+{
+/// An entry of the menu "编辑"; a zero id is a separator.
+struct MenuEntry
+{
+    int id;
+    const char* caption;
+};
+
+/// The look-up entries, the separators and the entries with a caption of their own; the
+/// hide entries' captions follow their state.
+const MenuEntry kMenuEntries[] = {
+    {CStudyTools::ID_YOUDAO_DICTIONARY, "有道词典"}, {CStudyTools::ID_YOUDAO_TRANSLATE, "有道翻译"},
+    {CStudyTools::ID_BING_SEARCH, "必应搜索"},       {0, nullptr},
+    {CStudyTools::ID_BAIDU_DICTIONARY, "百度词典"},  {CStudyTools::ID_BAIDU_TRANSLATE, "百度翻译"},
+    {CStudyTools::ID_BAIDU_SEARCH, "百度搜索"},      {0, nullptr},
+    {CStudyTools::ID_BILINGUAL, "双语对照"},         {CStudyTools::ID_HIDE_SENTENCES, nullptr},
+    {CStudyTools::ID_HIDE_TRANSLATIONS, nullptr},    {0, nullptr},
+    {CStudyTools::ID_COPY, "复制(&C)\tCtrl+C"},      {CStudyTools::ID_AUTO_TRANSLATE, "自动翻译"},
+    {CStudyTools::ID_NEW_WORD, "设置生词"},
+};
+
+const int kLookUps[] = {
+    CStudyTools::ID_YOUDAO_DICTIONARY, CStudyTools::ID_YOUDAO_TRANSLATE,
+    CStudyTools::ID_BING_SEARCH,       CStudyTools::ID_BAIDU_DICTIONARY,
+    CStudyTools::ID_BAIDU_TRANSLATE,   CStudyTools::ID_BAIDU_SEARCH,
+};
+} // namespace
+
+CStudyTools::CStudyTools(const StudyToolParts& parts) : m_parts(parts)
+{
+    CCommandTable& commands = m_parts.commands;
+    auto bilingual = [this] { return Bilingual(); };
+    auto selected = [this] { return m_selected; };
+    commands.Add(
+        ID_BILINGUAL, [this] { ToggleBilingual(); }, {}, bilingual);
+    commands.Add(
+        ID_BILINGUAL_BUTTON, [this] { ToggleBilingual(); }, {}, bilingual);
+    commands.Add(ID_HIDE_SENTENCES, [this] { ToggleSentences(); });
+    commands.Add(
+        ID_HIDE_TRANSLATIONS, [this] { ToggleTranslations(); }, bilingual);
+    commands.Add(
+        ID_NEW_WORD, [this] { MarkNewWord(); }, selected);
+    // The look-ups and the whole-lesson translation open their dialog once it is built;
+    // until then they are offered as the selection and the translation allow, and do
+    // nothing.
+    for (int id : kLookUps)
+        commands.Add(
+            id, [] {}, selected);
+    commands.Add(
+        ID_AUTO_TRANSLATE, [] {}, [this] { return TranslationIsShort(); });
+
+    // A freshly rendered lesson shows every line, whatever was hidden in the one before.
+    m_parts.lesson.onRendered = [this]
+    {
+        m_sentencesShown = true;
+        m_translationsShown = true;
+    };
+}
+
+bool CStudyTools::Bilingual() const
+{
+    return m_parts.settings.Values().comparison;
+}
+
+bool CStudyTools::TranslationIsShort() const
+{
+    return wxString::FromUTF8(m_parts.notes.TranslationText()).length() <=
+           static_cast<size_t>(COutputWnd::kAutoTranslateLimit);
+}
+
+std::unique_ptr<wxMenu> CStudyTools::CreateContextMenu()
+{
+    m_selected = m_parts.page.IsSelected();
+    auto menu = std::make_unique<wxMenu>();
+    for (const MenuEntry& entry : kMenuEntries)
+    {
+        if (entry.id == 0)
+        {
+            menu->AppendSeparator();
+            continue;
+        }
+        wxString caption = wxString::FromUTF8(entry.caption ? entry.caption : "");
+        if (entry.id == ID_HIDE_SENTENCES)
+            caption = wxString::FromUTF8(m_sentencesShown ? "隐藏原文" : "显示原文");
+        else if (entry.id == ID_HIDE_TRANSLATIONS)
+            caption = wxString::FromUTF8(m_translationsShown ? "隐藏译文" : "显示译文");
+        AppendCommand(*menu, m_parts.commands, entry.id, caption,
+                      entry.id == ID_BILINGUAL ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+    return menu;
+}
+
+void CStudyTools::ShowContextMenu()
+{
+    std::unique_ptr<wxMenu> menu = CreateContextMenu();
+    m_parts.view.PopupMenu(menu.get());
+}
+
+void CStudyTools::ToggleBilingual()
+{
+    m_parts.settings.Change([](CUserSettings& s) { s.comparison = !s.comparison; });
+    m_parts.lesson.OpenSelected(true);
+}
+
+void CStudyTools::ToggleSentences()
+{
+    const bool hide = m_sentencesShown;
+    m_parts.sentences.ForEach([&](CRun& run) { m_parts.page.HideShowRuns(run.m_startText, hide); });
+    m_sentencesShown = !m_sentencesShown;
+}
+
+void CStudyTools::ToggleTranslations()
+{
+    const bool hide = m_translationsShown;
+    m_parts.sentences.ForEach([&](CRun& run)
+                              { m_parts.page.HideShowTranslations(run.m_startText, hide); });
+    m_translationsShown = !m_translationsShown;
+}
+
+void CStudyTools::MarkNewWord()
+{
+    const std::string list = m_parts.notes.NewWordsText();
+    const std::string entry = m_parts.page.SetNewWords(list);
+    if (entry.empty())
+        return;
+    // One entry a line, with the editor's own line break.
+    m_parts.notes.SetNewWordsText(list.empty() ? entry : list + "\n" + entry);
+}

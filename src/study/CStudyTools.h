@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+
+class CCommandTable;
+class CLessonPage;
+class COpenLesson;
+class COutputWnd;
+class CSentenceTable;
+class CSettingsModel;
+class wxMenu;
+class wxWindow;
+
+/// The parts of the program the study tools act on.
+struct StudyToolParts
+{
+    CCommandTable& commands;
+    CLessonPage& page;
+    CSentenceTable& sentences;
+    COutputWnd& notes;
+    CSettingsModel& settings;
+    COpenLesson& lesson;
+    /// The lesson view: its menu opens over it.
+    wxWindow& view;
+};
+
+/// The study tools on the rendered lesson and the lesson view's menu "编辑" that offers
+/// them: bilingual display, hiding the sentences or the translation lines, marking new
+/// words, and the look-ups and copy of the selected text.
+///
+/// The menu's states are worked out when it opens, with one question to the page; its
+/// entries' enabled handlers only read what was found then, so nothing asks the page from
+/// an update handler.
+class CStudyTools
+{
+public:
+    /// Commands of the view's menu and the toolbar.
+    enum
+    {
+        ID_BILINGUAL = 32794,         ///< "双语对照", the menu's entry
+        ID_BILINGUAL_BUTTON = 32791,  ///< the toolbar's "双语"
+        ID_HIDE_SENTENCES = 32796,    ///< "隐藏原文" / "显示原文"
+        ID_HIDE_TRANSLATIONS = 32795, ///< "隐藏译文" / "显示译文"
+        ID_NEW_WORD = 32798,          ///< "设置生词"
+        ID_COPY = 57634,              ///< "复制", also Ctrl+C and Ctrl+Insert
+        ID_AUTO_TRANSLATE = 32853,    ///< "自动翻译"
+        ID_YOUDAO_DICTIONARY = 32811,
+        ID_YOUDAO_TRANSLATE = 32815,
+        ID_BING_SEARCH = 32817,
+        ID_BAIDU_DICTIONARY = 32807,
+        ID_BAIDU_TRANSLATE = 32813,
+        ID_BAIDU_SEARCH = 32803,
+    };
+
+    /// Adds the commands to the table, except copy, which the keys add; a rendered lesson
+    /// shows everything again.
+    explicit CStudyTools(const StudyToolParts& parts);
+
+    CStudyTools(const CStudyTools&) = delete;
+    CStudyTools& operator=(const CStudyTools&) = delete;
+
+    /// The menu "编辑" with every entry's state as it is now; asks the page whether text is
+    /// selected.
+    std::unique_ptr<wxMenu> CreateContextMenu();
+    /// Shows the menu at the pointer, over the lesson view.
+    void ShowContextMenu();
+
+    bool SentencesShown() const { return m_sentencesShown; }
+    bool TranslationsShown() const { return m_translationsShown; }
+
+private:
+    void ToggleBilingual();
+    void ToggleSentences();
+    void ToggleTranslations();
+    void MarkNewWord();
+    bool Bilingual() const;
+    bool TranslationIsShort() const;
+
+    StudyToolParts m_parts;
+    bool m_sentencesShown = true;
+    bool m_translationsShown = true;
+    /// Whether text was selected in the page when the menu last opened.
+    bool m_selected = false;
+};
