@@ -84,13 +84,16 @@ CMainFrame::CMainFrame()
         (wxAUI_MGR_DEFAULT & ~(wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_HINT_FADE)) |
         kPlainDockingHints | wxAUI_MGR_LIVE_RESIZE);
 
+    // The lesson page starts loading first: the web engine starts its own processes while
+    // the toolbar and the panes are built.
+    m_view = new CVocarellView(this, m_settings);
     BuildToolBar();
     m_statusBar = new CStatusBarEX(this);
     SetStatusBar(m_statusBar);
     SetStatusText(kReady);
     BuildPanes();
     // The view follows the settings first: the page takes its colour before its text size.
-    m_view = new CVocarellView(this, *m_notesPane, m_settings);
+    m_view->AttachNotes(*m_notesPane);
     m_dockManager.AddPane(m_view, wxAuiPaneInfo().Name("view").CenterPane());
     m_notesPane->FollowSettings(m_settings);
     m_libraryPane->FollowSettings(m_settings);

@@ -5,6 +5,7 @@
 #include "AppDir.h"
 #include "CLessonLibrary.h"
 #include "CMessageBox.h"
+#include "CMpvLibrary.h"
 #include "DismissDialogs.h"
 #include "ProgramEnvironment.h"
 #include "StartTrace.h"
@@ -40,6 +41,9 @@ bool CVocarellApp::OnInit()
         return false;
     }
     PrepareProgramEnvironment();
+    // The player's library loads while the window is built; the toolkit has loaded its
+    // own modules by now, so the two loads do not wait for each other.
+    CMpvLibrary::StartLoading();
     // The window icon, from the icon theme the desktop installation puts it in.
     gtk_window_set_default_icon_name("vocarell");
     const std::string problem = PrepareUserFolders();

@@ -18,8 +18,8 @@
 #include <wx/webview.h>
 
 
-CVocarellView::CVocarellView(wxWindow* parent, COutputWnd& notes, CSettingsModel& settings)
-    : wxPanel(parent, wxID_ANY), m_notes(notes), m_settings(settings)
+CVocarellView::CVocarellView(wxWindow* parent, CSettingsModel& settings)
+    : wxPanel(parent, wxID_ANY), m_settings(settings)
 {
     CPageScheme::Register();
     m_webView = wxWebView::New(this, wxID_ANY);
@@ -33,13 +33,18 @@ CVocarellView::CVocarellView(wxWindow* parent, COutputWnd& notes, CSettingsModel
     m_webView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CVocarellView::OnNavigating, this);
     m_webView->Bind(wxEVT_WEBVIEW_ERROR, &CVocarellView::OnLoadError, this);
     m_bridge->LoadPage();
+}
+
+void CVocarellView::AttachNotes(COutputWnd& notes)
+{
+    m_notes = &notes;
     m_player = std::make_unique<CWMPPlayer4>();
 
     m_timers = std::make_unique<CEngineTimers>([this](std::function<void()> work)
                                                { m_bridge->Post(std::move(work)); },
                                                [this](int id) { m_engine->OnTimer(id); });
     m_engine =
-        std::make_unique<CClickToReadEngine>(m_sentences, *m_player, *m_page, m_notes, *m_timers);
+        std::make_unique<CClickToReadEngine>(m_sentences, *m_player, *m_page, notes, *m_timers);
     m_engine->SetFocusViewCallback([this] { m_webView->SetFocus(); });
     FollowSettings();
 }
@@ -274,7 +279,7 @@ void CVocarellView::StopPlay(const Args&)
 
 void CVocarellView::InitialiseTranslationFromXML(const Args& args)
 {
-    m_notes.InitialiseTranslationFromXML(args[0]);
+    m_notes->InitialiseTranslationFromXML(args[0]);
 }
 
 void CVocarellView::SetLibraryHandlers(std::function<void(const Args&)> addFolder,
@@ -323,7 +328,7 @@ void CVocarellView::ShowContextMenu(const Args&)
 
 void CVocarellView::InitialiseNewWordsFromXML(const Args& args)
 {
-    m_notes.InitialiseNewWordsFromXML(args[0]);
+    m_notes->InitialiseNewWordsFromXML(args[0]);
 }
 
 void CVocarellView::OnNavigating(wxWebViewEvent& event)

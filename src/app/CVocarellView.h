@@ -25,10 +25,15 @@ struct MethodEntry;
 class CVocarellView : public wxPanel, public IExternalObject
 {
 public:
-    /// The engine shows the current sentence's notes in `notes`, and the page fills its
-    /// translation and new-words editors when a lesson opens. The engine, the page and the
-    /// player follow `settings`, which the configuration read at start fills.
-    CVocarellView(wxWindow* parent, COutputWnd& notes, CSettingsModel& settings);
+    /// Starts loading the page at once, so that the web engine starts while the rest of
+    /// the window is built. The engine, the page and the player follow `settings`, which
+    /// the configuration read at start fills.
+    CVocarellView(wxWindow* parent, CSettingsModel& settings);
+
+    /// Builds the player and the engine. The engine shows the current sentence's notes in
+    /// `notes`, and the page fills its translation and new-words editors when a lesson
+    /// opens. Called once, before the event loop lets the page call in.
+    void AttachNotes(COutputWnd& notes);
     ~CVocarellView() override;
 
     /// The host's way into the page (see CWebBridge::CallScript); the program's own calls
@@ -117,7 +122,7 @@ private:
     void OnLoadError(wxWebViewEvent& event);
 
     wxWebView* m_webView = nullptr;
-    COutputWnd& m_notes;
+    COutputWnd* m_notes = nullptr;
     CSettingsModel& m_settings;
     std::unique_ptr<CWebBridge> m_bridge;
     std::unique_ptr<CLessonPage> m_page;

@@ -1,5 +1,6 @@
 #include "CVocarellApp.h"
 #include "CommandLine.h"
+#include "ProgramEnvironment.h"
 #include "StartTrace.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@ wxIMPLEMENT_APP_NO_MAIN(CVocarellApp);
 int main(int argc, char** argv)
 {
     MarkStartStep("main");
+    PrepareWebEngineEnvironment();
     // What needs no window is answered before the desktop is asked for one.
     std::error_code error;
     const CommandLine line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc),

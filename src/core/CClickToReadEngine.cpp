@@ -252,6 +252,13 @@ void CClickToReadEngine::TogglePause()
     }
 }
 
+void CClickToReadEngine::PrepareRecording(const std::string& mp3Path)
+{
+    // Nothing of the lesson that was open may run while the new recording opens.
+    StopTimers();
+    m_player.PrepareMedia(mp3Path);
+}
+
 void CClickToReadEngine::LoadRecording(const std::string& mp3Path, const std::string& folderText,
                                        const std::string& title)
 {

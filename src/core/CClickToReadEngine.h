@@ -47,6 +47,9 @@ public:
     void TogglePause();
     /// Writes the annotation editor's text into the current sentence.
     void StoreAnnotation();
+    /// Stops what the open lesson does and starts opening the next lesson's recording, so
+    /// that it opens while the lesson is rendered; LoadRecording() finishes it.
+    void PrepareRecording(const std::string& mp3Path);
     /// Opens a recording for the lesson just rendered and selects its first sentence.
     void LoadRecording(const std::string& mp3Path, const std::string& folderText,
                        const std::string& title);

@@ -25,6 +25,11 @@ public:
     /// duration 0, stopped.
     virtual void LoadMedia(const std::string& path) = 0;
 
+    /// Starts opening the recording at `path` without waiting for it, so that its opening
+    /// overlaps other work; LoadMedia() with the same path then waits for it to finish.
+    /// The current media stops. Players that open at once do nothing here.
+    virtual void PrepareMedia(const std::string& /*path*/) {}
+
     /// The length of the loaded recording in seconds; 0 when nothing is loaded.
     virtual double Duration() = 0;
 

@@ -85,6 +85,9 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     m_parts.notes.EmptyLessonTexts();
     m_parts.sentences.ClearSentences();
     engine.ForgetCurrentSentence();
+    // The recording opens while the page shows the lesson.
+    const std::string recording = LessonFilePath(folderPath, title, ".mp3");
+    engine.PrepareRecording(recording);
 
     const std::string translation = LoadStoredData();
     std::string caption;
@@ -102,7 +105,6 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     if (onRendered)
         onRendered();
 
-    const std::string recording = LessonFilePath(folderPath, title, ".mp3");
     engine.LoadRecording(recording, FolderDisplayName(folderPath), shownTitle);
     if (onLoaded)
     {

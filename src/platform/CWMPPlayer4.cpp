@@ -1,6 +1,7 @@
 #include "CWMPPlayer4.h"
 
-#include <mpv/client.h>
+#include "CMpvLibrary.h"
+
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -19,16 +20,16 @@ constexpr double kSeekSeconds = 1.0;
 // What the position reads while playing the very start of the recording, as 0 means stopped.
 constexpr double kLeastPlayingPosition = 0.001;
 
-void SetOption(mpv_handle* mpv, const char* name, const char* value)
+void SetOption(const CMpvLibrary& lib, mpv_handle* mpv, const char* name, const char* value)
 {
-    if (mpv_set_option_string(mpv, name, value) < 0)
+    if (lib.set_option_string(mpv, name, value) < 0)
         wxLogDebug("mpv rejected the option %s=%s", name, value);
 }
 } // namespace
 
-CWMPPlayer4::CWMPPlayer4()
+CWMPPlayer4::CWMPPlayer4() : m_lib(CMpvLibrary::Get())
 {
-    m_mpv = mpv_create();
+    m_mpv = m_lib ? m_lib->create() : nullptr;
     if (!m_mpv)
     {
         wxLogWarning("The audio player could not be started.");
@@ -36,18 +37,18 @@ CWMPPlayer4::CWMPPlayer4()
     }
     // Audio only, never quit at the end of a file, start paused, and keep working without
     // a sound device. The user's own mpv configuration and scripts stay out of it.
-    SetOption(m_mpv, "config", "no");
-    SetOption(m_mpv, "load-scripts", "no");
-    SetOption(m_mpv, "ytdl", "no");
-    SetOption(m_mpv, "terminal", "no");
-    SetOption(m_mpv, "input-default-bindings", "no");
-    SetOption(m_mpv, "vid", "no");
-    SetOption(m_mpv, "audio-display", "no");
-    SetOption(m_mpv, "keep-open", "always");
-    SetOption(m_mpv, "pause", "yes");
-    SetOption(m_mpv, "idle", "yes");
-    SetOption(m_mpv, "audio-fallback-to-null", "yes");
-    SetOption(m_mpv, "volume-max", "200");
+    SetOption(*m_lib, m_mpv, "config", "no");
+    SetOption(*m_lib, m_mpv, "load-scripts", "no");
+    SetOption(*m_lib, m_mpv, "ytdl", "no");
+    SetOption(*m_lib, m_mpv, "terminal", "no");
+    SetOption(*m_lib, m_mpv, "input-default-bindings", "no");
+    SetOption(*m_lib, m_mpv, "vid", "no");
+    SetOption(*m_lib, m_mpv, "audio-display", "no");
+    SetOption(*m_lib, m_mpv, "keep-open", "always");
+    SetOption(*m_lib, m_mpv, "pause", "yes");
+    SetOption(*m_lib, m_mpv, "idle", "yes");
+    SetOption(*m_lib, m_mpv, "audio-fallback-to-null", "yes");
+    SetOption(*m_lib, m_mpv, "volume-max", "200");
     // VOCARELL_AUDIO picks the output: "null" plays silently in real time; "pcm:<file>"
     // writes the raw samples that would sound (44.1 kHz, 16-bit, stereo, no header) to
     // <file>, as fast as they are decoded rather than in real time. That is how the
@@ -56,25 +57,25 @@ CWMPPlayer4::CWMPPlayer4()
     if (wxGetEnv("VOCARELL_AUDIO", &audio))
     {
         if (audio == "null")
-            SetOption(m_mpv, "ao", "null");
+            SetOption(*m_lib, m_mpv, "ao", "null");
         else if (audio.StartsWith("pcm:") && audio.length() > 4)
         {
-            SetOption(m_mpv, "ao", "pcm");
-            SetOption(m_mpv, "ao-pcm-file", audio.Mid(4).utf8_string().c_str());
-            SetOption(m_mpv, "ao-pcm-waveheader", "no");
-            SetOption(m_mpv, "audio-samplerate", "44100");
-            SetOption(m_mpv, "audio-format", "s16");
-            SetOption(m_mpv, "audio-channels", "stereo");
+            SetOption(*m_lib, m_mpv, "ao", "pcm");
+            SetOption(*m_lib, m_mpv, "ao-pcm-file", audio.Mid(4).utf8_string().c_str());
+            SetOption(*m_lib, m_mpv, "ao-pcm-waveheader", "no");
+            SetOption(*m_lib, m_mpv, "audio-samplerate", "44100");
+            SetOption(*m_lib, m_mpv, "audio-format", "s16");
+            SetOption(*m_lib, m_mpv, "audio-channels", "stereo");
         }
     }
 
     m_events.Bind(wxEVT_THREAD, [this](wxThreadEvent&) { DrainEvents(); });
-    mpv_set_wakeup_callback(m_mpv, &CWMPPlayer4::OnWakeup, this);
-    if (mpv_initialize(m_mpv) < 0)
+    m_lib->set_wakeup_callback(m_mpv, &CWMPPlayer4::OnWakeup, this);
+    if (m_lib->initialize(m_mpv) < 0)
     {
         wxLogWarning("The audio player could not be started.");
-        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-        mpv_terminate_destroy(m_mpv);
+        m_lib->set_wakeup_callback(m_mpv, nullptr, nullptr);
+        m_lib->terminate_destroy(m_mpv);
         m_mpv = nullptr;
     }
 }
@@ -83,8 +84,8 @@ CWMPPlayer4::~CWMPPlayer4()
 {
     if (!m_mpv)
         return;
-    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-    mpv_terminate_destroy(m_mpv);
+    m_lib->set_wakeup_callback(m_mpv, nullptr, nullptr);
+    m_lib->terminate_destroy(m_mpv);
     // m_events goes after this and takes any drain request still queued with it.
 }
 
@@ -103,7 +104,7 @@ void CWMPPlayer4::DrainEvents()
         return;
     for (;;)
     {
-        mpv_event* event = mpv_wait_event(m_mpv, 0);
+        mpv_event* event = m_lib->wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         HandleEvent(*event);
@@ -137,7 +138,7 @@ void CWMPPlayer4::HandleEvent(const mpv_event& event)
                  end->reason == MPV_END_FILE_REASON_ERROR)
         {
             // The recording became unreadable while it was open.
-            wxLogDebug("Playback failed: %s", mpv_error_string(end->error));
+            wxLogDebug("Playback failed: %s", m_lib->error_string(end->error));
             m_loaded = false;
             m_duration = 0;
             m_mode = Mode::Stopped;
@@ -161,7 +162,7 @@ bool CWMPPlayer4::WaitFor(const std::function<bool()>& done, double seconds)
         const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
         if (left <= 0)
             return false;
-        mpv_event* event = mpv_wait_event(m_mpv, std::min(left, 0.05));
+        mpv_event* event = m_lib->wait_event(m_mpv, std::min(left, 0.05));
         if (event->event_id != MPV_EVENT_NONE)
             HandleEvent(*event);
     }
@@ -170,8 +171,9 @@ bool CWMPPlayer4::WaitFor(const std::function<bool()>& done, double seconds)
 
 void CWMPPlayer4::Unload()
 {
+    m_preparedFile.clear();
     const char* stop[] = {"stop", nullptr};
-    mpv_command(m_mpv, stop);
+    m_lib->command(m_mpv, stop);
     m_haltedAtPauseAt = false;
     m_loaded = false;
     m_duration = 0;
@@ -179,20 +181,32 @@ void CWMPPlayer4::Unload()
     m_currentEntry = -1;
 }
 
-void CWMPPlayer4::LoadMedia(const std::string& path)
+namespace
+{
+/// The recording's absolute path, or "" when it is no file. An absolute path keeps mpv
+/// from reading the name as a protocol or an option.
+std::string RecordingFile(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(path, error);
+    if (path.empty() || error || !std::filesystem::is_regular_file(file, error))
+        return "";
+    return file.string();
+}
+} // namespace
+
+void CWMPPlayer4::PrepareMedia(const std::string& path)
 {
     if (!m_mpv)
         return;
     DrainEvents();
-    // An absolute path keeps mpv from reading the name as a protocol or an option.
-    std::error_code error;
-    const std::filesystem::path file = std::filesystem::absolute(path, error);
-    if (path.empty() || error || !std::filesystem::is_regular_file(file, error))
-    {
-        Unload();
-        return;
-    }
+    const std::string name = RecordingFile(path);
+    if (!name.empty())
+        BeginLoad(name);
+}
 
+void CWMPPlayer4::BeginLoad(const std::string& name)
+{
     // A new recording starts paused, ready to be positioned, and plays to its end.
     SetPaused(true);
     ClearPauseAt();
@@ -202,11 +216,38 @@ void CWMPPlayer4::LoadMedia(const std::string& path)
     m_loadingEntry = 0;
     m_loadFinished = false;
     m_loadFailed = false;
-    const unsigned restartsBefore = m_restarts;
-    const std::string name = file.string();
+    m_restartsBeforeLoad = m_restarts;
     const char* load[] = {"loadfile", name.c_str(), "replace", nullptr};
-    const bool started = mpv_command(m_mpv, load) >= 0;
-    const bool answered = started && WaitFor([this] { return m_loadFinished; }, kLoadSeconds);
+    m_loadStarted = m_lib->command(m_mpv, load) >= 0;
+    m_preparedFile = name;
+}
+
+void CWMPPlayer4::LoadMedia(const std::string& path)
+{
+    if (!m_mpv)
+        return;
+    DrainEvents();
+    const std::string name = RecordingFile(path);
+    // A recording prepared before is on its way already. One that is not wanted any more
+    // is let finish first, so its events cannot pass for those of the next.
+    if (!m_preparedFile.empty() && name != m_preparedFile)
+    {
+        if (m_loadStarted)
+            WaitFor([this] { return m_loadFinished; }, kLoadSeconds);
+        m_loadingEntry = -1;
+        m_preparedFile.clear();
+    }
+    if (name.empty())
+    {
+        Unload();
+        return;
+    }
+    if (name != m_preparedFile)
+        BeginLoad(name);
+    m_preparedFile.clear();
+    const unsigned restartsBefore = m_restartsBeforeLoad;
+    const bool answered =
+        m_loadStarted && WaitFor([this] { return m_loadFinished; }, kLoadSeconds);
     m_loadingEntry = -1;
     if (!answered || m_loadFailed)
     {
@@ -222,7 +263,7 @@ void CWMPPlayer4::LoadMedia(const std::string& path)
     m_heldPosition = 0.0;
     m_seekBeforePlay = false;
     double duration = 0;
-    if (mpv_get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &duration) >= 0 &&
+    if (m_lib->get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &duration) >= 0 &&
         std::isfinite(duration) && duration > 0)
         m_duration = duration;
 }
@@ -235,7 +276,7 @@ double CWMPPlayer4::Duration()
 bool CWMPPlayer4::AtEndOfFile()
 {
     int eof = 0;
-    return mpv_get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &eof) >= 0 && eof;
+    return m_lib->get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &eof) >= 0 && eof;
 }
 
 bool CWMPPlayer4::DrainingToPauseAt()
@@ -246,7 +287,7 @@ bool CWMPPlayer4::DrainingToPauseAt()
 bool CWMPPlayer4::IsPausedByMpv()
 {
     int paused = 0;
-    return mpv_get_property(m_mpv, "pause", MPV_FORMAT_FLAG, &paused) >= 0 && paused;
+    return m_lib->get_property(m_mpv, "pause", MPV_FORMAT_FLAG, &paused) >= 0 && paused;
 }
 
 void CWMPPlayer4::CheckPauseAt()
@@ -288,7 +329,7 @@ int CWMPPlayer4::PlayState()
 void CWMPPlayer4::SetPaused(bool paused)
 {
     int flag = paused ? 1 : 0;
-    mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
+    m_lib->set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 void CWMPPlayer4::Play()
@@ -368,7 +409,7 @@ double CWMPPlayer4::CurrentPosition()
 double CWMPPlayer4::ReadPosition()
 {
     double position = 0;
-    const bool read = mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &position) >= 0 &&
+    const bool read = m_lib->get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &position) >= 0 &&
                       std::isfinite(position);
     if (!m_heldPosition)
         return read ? position : 0.0;
@@ -395,7 +436,7 @@ void CWMPPlayer4::SetCurrentPosition(double seconds)
     const unsigned restartsBefore = m_restarts;
     const std::string target = wxString::FromCDouble(seconds, 6).utf8_string();
     const char* seek[] = {"seek", target.c_str(), "absolute+exact", nullptr};
-    if (mpv_command(m_mpv, seek) < 0)
+    if (m_lib->command(m_mpv, seek) < 0)
         return;
     m_haltedAtPauseAt = false;
     m_seekBeforePlay = false;
@@ -414,7 +455,7 @@ void CWMPPlayer4::SetPauseAt(double seconds)
     // let up to one poll period sound past it.
     m_pauseAt = std::max(seconds, 0.0);
     const std::string end = wxString::FromCDouble(*m_pauseAt, 6).utf8_string();
-    mpv_set_property_string(m_mpv, "end", end.c_str());
+    m_lib->set_property_string(m_mpv, "end", end.c_str());
 }
 
 void CWMPPlayer4::ClearPauseAt()
@@ -422,7 +463,7 @@ void CWMPPlayer4::ClearPauseAt()
     if (!m_mpv)
         return;
     m_pauseAt.reset();
-    mpv_set_property_string(m_mpv, "end", "none");
+    m_lib->set_property_string(m_mpv, "end", "none");
 }
 
 void CWMPPlayer4::SetVolume(int percent)
@@ -430,14 +471,14 @@ void CWMPPlayer4::SetVolume(int percent)
     if (!m_mpv)
         return;
     double volume = std::clamp(percent, 0, 200);
-    mpv_set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
+    m_lib->set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
 int CWMPPlayer4::Volume() const
 {
     double volume = 0;
     if (m_mpv)
-        mpv_get_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
+        m_lib->get_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
     return static_cast<int>(std::lround(volume));
 }
 
@@ -446,7 +487,7 @@ void CWMPPlayer4::SetRate(double rate)
     if (!m_mpv || !std::isfinite(rate) || rate <= 0)
         return;
     double speed = std::clamp(rate, 0.01, 100.0);
-    mpv_set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &speed);
+    m_lib->set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &speed);
     // mpv rebuilds its audio at a new speed and, while paused, its position moves with it.
     if (m_mode != Mode::Playing)
         m_seekBeforePlay = true;

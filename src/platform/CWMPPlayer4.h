@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class CMpvLibrary;
 struct mpv_handle;
 struct mpv_event;
 
@@ -41,6 +42,7 @@ public:
     /// Whether a recording is loaded and readable.
     bool IsLoaded() const { return m_loaded; }
 
+    void PrepareMedia(const std::string& path) override;
     void LoadMedia(const std::string& path) override;
     double Duration() override;
     int PlayState() override;
@@ -81,6 +83,7 @@ private:
     void SetPaused(bool paused);
     void Unload();
 
+    const CMpvLibrary* m_lib = nullptr;
     mpv_handle* m_mpv = nullptr;
     /// Receives the drain requests that the wakeup callback posts from mpv's thread.
     wxEvtHandler m_events;
@@ -99,6 +102,12 @@ private:
     bool m_haltedAtPauseAt = false;
 
     // What the waits look for, as reported by mpv's events.
+    /// Sends mpv the recording to open, without waiting for it.
+    void BeginLoad(const std::string& file);
+    /// The recording sent by PrepareMedia() that LoadMedia() has still to wait for.
+    std::string m_preparedFile;
+    bool m_loadStarted = false;
+    unsigned m_restartsBeforeLoad = 0;
     int64_t m_loadingEntry = -1;
     bool m_loadFinished = false;
     bool m_loadFailed = false;

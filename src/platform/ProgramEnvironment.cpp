@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <langinfo.h>
 #include <string>
 
@@ -41,6 +42,11 @@ void PrepareProgramEnvironment()
     delete wxConfigBase::Set(new wxFileConfig("Vocarell", wxString::FromUTF8(vendor),
                                               folder + "/Vocarell.conf", wxEmptyString,
                                               wxCONFIG_USE_LOCAL_FILE));
+}
+
+void PrepareWebEngineEnvironment()
+{
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
 }
 
 namespace

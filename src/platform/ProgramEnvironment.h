@@ -5,6 +5,12 @@
 /// per-user settings store (created in the user's XDG configuration folder).
 void PrepareProgramEnvironment();
 
+/// Settings of the process environment that the web engine's processes inherit; called
+/// first thing, before any thread starts. A list of sentences needs no GPU compositing:
+/// without it the web process starts sooner and needs far less memory (no GL driver, no
+/// compositing buffers). A value the user set is kept.
+void PrepareWebEngineEnvironment();
+
 class wxAppTraits;
 
 /// The application traits of the program and its tests: any log target wx creates on its

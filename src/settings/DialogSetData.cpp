@@ -31,22 +31,8 @@ DialogSetData::DialogSetData(wxWindow* parent, CSettingsModel& settings,
     m_pauseSpin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { StepPauseSeconds(true); });
     m_pauseSpin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { StepPauseSeconds(false); });
     // The arrow keys step the value of the field that has the keyboard.
-    m_repeatEdit->Bind(wxEVT_KEY_DOWN,
-                       [this](wxKeyEvent& event)
-                       {
-                           if (event.GetKeyCode() == WXK_UP || event.GetKeyCode() == WXK_DOWN)
-                               StepRepeatCount(event.GetKeyCode() == WXK_UP);
-                           else
-                               event.Skip();
-                       });
-    m_pauseEdit->Bind(wxEVT_KEY_DOWN,
-                      [this](wxKeyEvent& event)
-                      {
-                          if (event.GetKeyCode() == WXK_UP || event.GetKeyCode() == WXK_DOWN)
-                              StepPauseSeconds(event.GetKeyCode() == WXK_UP);
-                          else
-                              event.Skip();
-                      });
+    StepOnArrowKeys(m_repeatEdit, &DialogSetData::StepRepeatCount);
+    StepOnArrowKeys(m_pauseEdit, &DialogSetData::StepPauseSeconds);
     m_autoNextBox->Bind(wxEVT_CHECKBOX,
                         [this](wxCommandEvent&)
                         {
@@ -69,6 +55,18 @@ DialogSetData::DialogSetData(wxWindow* parent, CSettingsModel& settings,
     Bind(wxEVT_CHAR_HOOK, &DialogSetData::OnCharHook, this);
     // Closing only hides: every change has reached the settings already.
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
+}
+
+void DialogSetData::StepOnArrowKeys(wxTextCtrl* field, void (DialogSetData::*step)(bool up))
+{
+    field->Bind(wxEVT_KEY_DOWN,
+                [this, step](wxKeyEvent& event)
+                {
+                    if (event.GetKeyCode() == WXK_UP || event.GetKeyCode() == WXK_DOWN)
+                        (this->*step)(event.GetKeyCode() == WXK_UP);
+                    else
+                        event.Skip();
+                });
 }
 
 void DialogSetData::BuildControls()

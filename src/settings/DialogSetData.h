@@ -65,6 +65,7 @@ public:
 
 private:
     void BuildControls();
+    void StepOnArrowKeys(wxTextCtrl* field, void (DialogSetData::*step)(bool up));
     void ShowValues();
     void OnBackground();
     void OnFontChosen(wxComboBox* list, bool content);

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -367,6 +368,35 @@ TEST(PlayerFailure, ALoadedRecordingIsReplacedByAFailedLoad)
     player.LoadMedia(Recording());
     EXPECT_TRUE(player.IsLoaded());
     EXPECT_GT(player.Duration(), 4.0);
+}
+
+TEST(PlayerFailure, ARecordingPreparedAheadLoadsLikeOneLoadedAtOnce)
+{
+    ASSERT_FALSE(Recording().empty());
+    const std::string other = MakeTempDir("vocarell-prepared") + "/other.mp3";
+    std::filesystem::copy_file(Recording(), other);
+    CWMPPlayer4 player;
+    player.LoadMedia(Recording());
+    player.Play();
+    PumpFor(200);
+
+    // Prepared while other work goes on (events run meanwhile), then loaded.
+    player.PrepareMedia(other);
+    PumpFor(300);
+    player.LoadMedia(other);
+    EXPECT_TRUE(player.IsLoaded());
+    EXPECT_GT(player.Duration(), 4.0);
+    EXPECT_EQ(player.PlayState(), IPlayer::kReady);
+    EXPECT_NEAR(player.CurrentPosition(), 0.0, 0.002);
+
+    // Another recording loaded than the one prepared, and a prepared one that is missing.
+    player.PrepareMedia(other);
+    player.LoadMedia(Recording());
+    EXPECT_TRUE(player.IsLoaded());
+    player.PrepareMedia(other + ".missing");
+    player.LoadMedia(other + ".missing");
+    EXPECT_FALSE(player.IsLoaded());
+    EXPECT_EQ(player.PlayState(), IPlayer::kStopped);
 }
 
 // The bundled sample lesson, as the build puts it beside the program: every timed line of

@@ -8,6 +8,7 @@ class CForwardingPlayer : public IPlayer
 {
 public:
     explicit CForwardingPlayer(IPlayer& player) : m_player(player) {}
+    void PrepareMedia(const std::string& path) override { m_player.PrepareMedia(path); }
     void LoadMedia(const std::string& path) override { m_player.LoadMedia(path); }
     double Duration() override { return m_player.Duration(); }
     int PlayState() override { return m_player.PlayState(); }

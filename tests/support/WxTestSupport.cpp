@@ -38,6 +38,7 @@ bool StartWx(int& argc, char** argv)
     const std::string home = MakeTempDir("vocarell-test-home");
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
 
+    PrepareWebEngineEnvironment();
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return false;
     PrepareProgramEnvironment();
