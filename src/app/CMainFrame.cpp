@@ -10,6 +10,7 @@
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
 #include "CStudyTools.h"
+#include "CSyncFields.h"
 #include "CToolBarArt.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
@@ -180,8 +181,7 @@ void CMainFrame::AddCommands()
                        m_showingTips = false;
                    });
     // Not built yet: shown disabled.
-    for (int id : {ID_FIND, ID_SYNC})
-        m_commands.AddUnbuilt(id);
+    m_commands.AddUnbuilt(ID_FIND);
     for (int id = ID_LOOK_FIRST; id <= ID_LOOK_LAST; ++id)
         m_commands.Add(
             id, [this, id] { ApplyLook(id); }, {}, [this, id] { return m_lookId == id; });
@@ -199,6 +199,8 @@ void CMainFrame::AddCommands()
                                                                 m_view->Sentences(), *m_notesPane,
                                                                 m_settings, *m_lesson, *m_view});
     m_view->onContextMenu = [this] { m_studyTools->ShowContextMenu(); };
+    m_syncFields = std::make_unique<CSyncFields>(m_commands, m_view->Page(), m_view->Sentences(),
+                                                 *m_lesson);
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());
@@ -217,7 +219,7 @@ void CMainFrame::BuildToolBar()
         m_toolBar->AddTool(
             button.id, label,
             wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, wxSize(24, 24)),
-            wxBitmapBundle(), button.id == ID_BILINGUAL ? wxITEM_CHECK : wxITEM_NORMAL, label,
+            wxBitmapBundle(), button.id == ID_BILINGUAL || button.id == ID_SYNC ? wxITEM_CHECK : wxITEM_NORMAL, label,
             prompt, nullptr);
     }
     m_toolBar->Realize();

@@ -18,6 +18,7 @@ class COpenLesson;
 class COutputWnd;
 class CStatusBarEX;
 class CStudyTools;
+class CSyncFields;
 class DialogSetData;
 class CVocarellView;
 class wxAuiToolBar;
@@ -75,6 +76,7 @@ public:
     CLessonLibrary& Library() { return *m_library; }
     COpenLesson& Lesson() { return *m_lesson; }
     CStudyTools& StudyTools() { return *m_studyTools; }
+    CSyncFields& SyncFields() { return *m_syncFields; }
 
     /// Applies look `id` (205 to 219; any other value shows the Office 2007 look) and
     /// stores it as "ApplicationLook".
@@ -142,6 +144,7 @@ private:
     std::unique_ptr<CLessonLibrary> m_library;
     std::unique_ptr<COpenLesson> m_lesson;
     std::unique_ptr<CStudyTools> m_studyTools;
+    std::unique_ptr<CSyncFields> m_syncFields;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
     /// Tries a put-off close again.

@@ -99,8 +99,8 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     {
         caption = page.AddRun(lyric.text, "");
     }
-    if (onRendered)
-        onRendered();
+    for (const std::function<void()>& listener : m_renderedListeners)
+        listener();
 
     const std::string recording = LessonFilePath(folderPath, title, ".mp3");
     engine.LoadRecording(recording, FolderDisplayName(folderPath), shownTitle);
@@ -114,6 +114,8 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         onLoaded(loaded);
     }
     page.SetNewWordsColor(m_parts.notes.NewWordsText());
+    if (onColoured)
+        onColoured();
     if (onCaption)
         onCaption(caption);
 }
