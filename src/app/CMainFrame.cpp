@@ -2,6 +2,7 @@
 
 #include "CDialogHelp.h"
 #include "CFileView.h"
+#include "CFind.h"
 #include "CFrameLayout.h"
 #include "CKeyboardRouter.h"
 #include "CLessonKeys.h"
@@ -113,6 +114,8 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // The find dialog works on the lesson and the page, which go with the frame.
+    delete m_findDialog;
     // The tree's items go with the window; their selection opens nothing any more.
     m_libraryPane->Tree()->Unbind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnLessonSelected, this);
     m_dockManager.UnInit();
@@ -180,8 +183,7 @@ void CMainFrame::AddCommands()
                        ShowHelpTips(this, m_settings);
                        m_showingTips = false;
                    });
-    // Not built yet: shown disabled.
-    m_commands.AddUnbuilt(ID_FIND);
+    m_commands.Add(ID_FIND, [this] { ShowFindDialog(); });
     for (int id = ID_LOOK_FIRST; id <= ID_LOOK_LAST; ++id)
         m_commands.Add(
             id, [this, id] { ApplyLook(id); }, {}, [this, id] { return m_lookId == id; });
@@ -382,6 +384,17 @@ void CMainFrame::ShowSettingsDialog()
     if (!m_settingsDialog)
         m_settingsDialog = new DialogSetData(this, m_settings, [this] { ShowPanes(); });
     m_settingsDialog->ShowCurrentValues();
+}
+
+void CMainFrame::ShowFindDialog()
+{
+    if (!m_findDialog)
+        m_findDialog = new CFind(
+            this, FindParts{*m_libraryPane->Tree(), *m_library, *m_lesson, m_view->Page(),
+                            m_view->Engine(), m_settings,
+                            [this](std::function<void()> work)
+                            { m_view->Bridge().Post(std::move(work)); }});
+    m_findDialog->ShowForSelection();
 }
 
 void CMainFrame::ShowPanes()

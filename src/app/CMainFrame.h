@@ -11,6 +11,7 @@
 #include <memory>
 
 class CFileView;
+class CFind;
 class CKeyboardRouter;
 class CLessonKeys;
 class CLessonLibrary;
@@ -104,6 +105,8 @@ public:
     void ShowPanes();
     /// The settings dialog, once it has been opened.
     DialogSetData* SettingsDialog() const { return m_settingsDialog; }
+    /// The find dialog, once it has been opened.
+    CFind* FindDialog() const { return m_findDialog; }
 
 private:
     void BuildToolBar();
@@ -113,6 +116,7 @@ private:
     void RestoreLayout();
     void ShowPrompt(const wxString& text);
     void ShowSettingsDialog();
+    void ShowFindDialog();
 
     void OnToolBarMotion(wxMouseEvent& event);
     void OnToolBarLeave(wxMouseEvent& event);
@@ -136,6 +140,7 @@ private:
     COutputWnd* m_notesPane = nullptr;
     CVocarellView* m_view = nullptr;
     DialogSetData* m_settingsDialog = nullptr;
+    CFind* m_findDialog = nullptr;
     bool m_showingTips = false;
     int m_lookId = CVisualLook::kDefaultId;
     int m_office2007Style = CVisualLook::kOffice2007Blue;

@@ -148,3 +148,8 @@ void CLessonPage::SelectText(const std::string& text, bool wholeWord, const std:
     // The page takes the flag after the last "^", so a "^" in the text stays text.
     Call("selectText", text + "^" + (wholeWord ? "true" : "false"), colour);
 }
+
+void CLessonPage::ClearFindColour(const std::string& colour)
+{
+    Call("ClearFindColour", colour);
+}

@@ -88,6 +88,8 @@ public:
     /// the last one. Matching ignores case and takes the text literally; with `wholeWord`
     /// a match must stand as a whole word.
     void SelectText(const std::string& text, bool wholeWord, const std::string& colour);
+    /// Takes away the colouring that SelectText gave with `colour`.
+    void ClearFindColour(const std::string& colour);
 
     // ---- the page's look -----------------------------------------------------------------
     /// 1 grey, anything else white.
