@@ -136,7 +136,15 @@ void CFind::Search(bool forward)
     m_unreadable.clear();
     m_unreadableCount = 0;
     m_searching = true;
-    SearchSlice();
+    ShowProgress();
+    // The slices run from the timer, with painting and input in between.
+    m_timer.StartOnce(0);
+}
+
+void CFind::ShowProgress()
+{
+    m_progress->SetLabel(wxString::Format(wxString::FromUTF8("正在查找：第 %d 课，共 %d 课"),
+                                          m_examined, m_total));
 }
 
 void CFind::SearchSlice()
@@ -175,9 +183,7 @@ void CFind::SearchSlice()
         Finish(wxTreeItemId());
         return;
     }
-    m_progress->SetLabel(wxString::Format(wxString::FromUTF8("正在查找：第 %d 课，共 %d 课"),
-                                          m_examined, m_total));
-    // Painting and input come in between the slices.
+    ShowProgress();
     m_timer.StartOnce(0);
 }
 

@@ -73,6 +73,7 @@ public:
 
 private:
     void SearchSlice();
+    void ShowProgress();
     void Finish(const wxTreeItemId& found);
     void StopSearch(const wxString& why);
     void OnClose(wxCloseEvent& event);

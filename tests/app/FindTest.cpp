@@ -235,3 +235,45 @@ TEST_F(FindTest, EnterSearchesBackwards)
     EXPECT_EQ(Title(), "A");
 }
 } // namespace
+
+namespace
+{
+TEST_F(FindTest, ASearchThroughALargeFolderShowsItsProgressAndStopsOnEscapeOrClose)
+{
+    std::vector<std::string> titles;
+    for (int k = 0; k < 1500; ++k)
+        titles.push_back("L" + std::to_string(10000 + k));
+    m_course = MakeLessonFolder(MakeTempDir("vocarell-find"), "Course", titles, false);
+    StartProgram();
+    m_frame->Library().AddLessonFolder(m_course, "", "");
+    Open(titles[0]);
+    CFind& find = ShowFind();
+
+    for (bool byClose : {false, true})
+    {
+        Edit().ChangeValue("nowhere to be found");
+        // The search goes on a slice at a time between the window's events.
+        auto* next = static_cast<wxButton*>(find.FindWindow(CFind::ID_NEXT));
+        gtk_button_clicked(GTK_BUTTON(next->GetHandle()));
+        ASSERT_TRUE(find.Searching());
+        EXPECT_NE(find.Progress().utf8_string().find("共 1499 课"), std::string::npos)
+            << find.Progress().utf8_string();
+        if (byClose)
+        {
+            find.Close();
+            EXPECT_FALSE(find.IsShown());
+        }
+        else
+        {
+            wxCommandEvent escape(wxEVT_BUTTON, wxID_CANCEL);
+            find.ProcessWindowEvent(escape);
+            EXPECT_TRUE(find.IsShown());
+            EXPECT_EQ(find.Progress().utf8_string(), "已停止查找。");
+        }
+        EXPECT_FALSE(find.Searching());
+        PumpFor(100);
+        EXPECT_EQ(Title(), titles[0]);
+        EXPECT_TRUE(Messages().empty());
+    }
+}
+} // namespace
