@@ -2,6 +2,7 @@
 
 #include "CDialogHelp.h"
 #include "CFileView.h"
+#include "CFind.h"
 #include "CFrameLayout.h"
 #include "CKeyboardRouter.h"
 #include "CLessonKeys.h"
@@ -10,6 +11,7 @@
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
 #include "CStudyTools.h"
+#include "CSyncFields.h"
 #include "CToolBarArt.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
@@ -115,6 +117,8 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // The find dialog works on the lesson and the page, which go with the frame.
+    delete m_findDialog;
     // The tree's items go with the window; their selection opens nothing any more.
     m_libraryPane->Tree()->Unbind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnLessonSelected, this);
     m_dockManager.UnInit();
@@ -182,9 +186,7 @@ void CMainFrame::AddCommands()
                        ShowHelpTips(this, m_settings);
                        m_showingTips = false;
                    });
-    // Not built yet: shown disabled.
-    for (int id : {ID_FIND, ID_SYNC})
-        m_commands.AddUnbuilt(id);
+    m_commands.Add(ID_FIND, [this] { ShowFindDialog(); });
     for (int id = ID_LOOK_FIRST; id <= ID_LOOK_LAST; ++id)
         m_commands.Add(
             id, [this, id] { ApplyLook(id); }, {}, [this, id] { return m_lookId == id; });
@@ -202,6 +204,8 @@ void CMainFrame::AddCommands()
                                                                 m_view->Sentences(), *m_notesPane,
                                                                 m_settings, *m_lesson, *m_view});
     m_view->onContextMenu = [this] { m_studyTools->ShowContextMenu(); };
+    m_syncFields = std::make_unique<CSyncFields>(m_commands, m_view->Page(), m_view->Sentences(),
+                                                 *m_lesson);
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());
@@ -220,7 +224,7 @@ void CMainFrame::BuildToolBar()
         m_toolBar->AddTool(
             button.id, label,
             wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, wxSize(24, 24)),
-            wxBitmapBundle(), button.id == ID_BILINGUAL ? wxITEM_CHECK : wxITEM_NORMAL, label,
+            wxBitmapBundle(), button.id == ID_BILINGUAL || button.id == ID_SYNC ? wxITEM_CHECK : wxITEM_NORMAL, label,
             prompt, nullptr);
     }
     m_toolBar->Realize();
@@ -383,6 +387,17 @@ void CMainFrame::ShowSettingsDialog()
     if (!m_settingsDialog)
         m_settingsDialog = new DialogSetData(this, m_settings, [this] { ShowPanes(); });
     m_settingsDialog->ShowCurrentValues();
+}
+
+void CMainFrame::ShowFindDialog()
+{
+    if (!m_findDialog)
+        m_findDialog = new CFind(
+            this, FindParts{*m_libraryPane->Tree(), *m_library, *m_lesson, m_view->Page(),
+                            m_view->Engine(), m_settings,
+                            [this](std::function<void()> work)
+                            { m_view->Bridge().Post(std::move(work)); }});
+    m_findDialog->ShowForSelection();
 }
 
 void CMainFrame::ShowPanes()

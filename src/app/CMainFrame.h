@@ -11,6 +11,7 @@
 #include <memory>
 
 class CFileView;
+class CFind;
 class CKeyboardRouter;
 class CLessonKeys;
 class CLessonLibrary;
@@ -18,6 +19,7 @@ class COpenLesson;
 class COutputWnd;
 class CStatusBarEX;
 class CStudyTools;
+class CSyncFields;
 class DialogSetData;
 class CVocarellView;
 class wxAuiToolBar;
@@ -75,6 +77,7 @@ public:
     CLessonLibrary& Library() { return *m_library; }
     COpenLesson& Lesson() { return *m_lesson; }
     CStudyTools& StudyTools() { return *m_studyTools; }
+    CSyncFields& SyncFields() { return *m_syncFields; }
 
     /// Applies look `id` (205 to 219; any other value shows the Office 2007 look) and
     /// stores it as "ApplicationLook".
@@ -102,6 +105,8 @@ public:
     void ShowPanes();
     /// The settings dialog, once it has been opened.
     DialogSetData* SettingsDialog() const { return m_settingsDialog; }
+    /// The find dialog, once it has been opened.
+    CFind* FindDialog() const { return m_findDialog; }
 
 private:
     void BuildToolBar();
@@ -111,6 +116,7 @@ private:
     void RestoreLayout();
     void ShowPrompt(const wxString& text);
     void ShowSettingsDialog();
+    void ShowFindDialog();
 
     void OnToolBarMotion(wxMouseEvent& event);
     void OnToolBarLeave(wxMouseEvent& event);
@@ -134,6 +140,7 @@ private:
     COutputWnd* m_notesPane = nullptr;
     CVocarellView* m_view = nullptr;
     DialogSetData* m_settingsDialog = nullptr;
+    CFind* m_findDialog = nullptr;
     bool m_showingTips = false;
     int m_lookId = CVisualLook::kDefaultId;
     int m_office2007Style = CVisualLook::kOffice2007Blue;
@@ -142,6 +149,7 @@ private:
     std::unique_ptr<CLessonLibrary> m_library;
     std::unique_ptr<COpenLesson> m_lesson;
     std::unique_ptr<CStudyTools> m_studyTools;
+    std::unique_ptr<CSyncFields> m_syncFields;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
     /// Tries a put-off close again.

@@ -107,7 +107,7 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"SetEndAdjust", 2, &CVocarellView::SetEndAdjust},
         {"InitialiseRunFromXML", 4, &CVocarellView::InitialiseRunFromXML},
         {"ShowHelp", 0, &CVocarellView::ShowHelp, true},
-        {"CreateNumberButton", 0, nullptr},
+        {"CreateNumberButton", 0, &CVocarellView::CreateNumberButton},
         {"ShowContextMenu", 0, &CVocarellView::ShowContextMenu},
     };
     count = sizeof(table) / sizeof(table[0]);
@@ -265,6 +265,12 @@ void CVocarellView::SetEndAdjust(const Args& args)
     m_engine->SetEndAdjustPreview();
     if (onSentenceEdited)
         onSentenceEdited();
+}
+
+void CVocarellView::CreateNumberButton(const Args&)
+{
+    m_sentences.ForEach([this](CRun& run)
+                        { m_page->CreateNumberButton(run.m_startText, run.m_endAdjust); });
 }
 
 void CVocarellView::SetPlayPosition(const Args& args)

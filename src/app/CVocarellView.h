@@ -105,6 +105,7 @@ private:
     void CreateRun(const Args& args);
     void InitialiseRunFromXML(const Args& args);
     void SetEndAdjust(const Args& args);
+    void CreateNumberButton(const Args& args);
     void SetPlayPosition(const Args& args);
     void StopPlay(const Args& args);
     void InitialiseTranslationFromXML(const Args& args);

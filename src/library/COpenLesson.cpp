@@ -102,8 +102,8 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     {
         caption = page.AddRun(lyric.text, "");
     }
-    if (onRendered)
-        onRendered();
+    for (const std::function<void()>& listener : m_renderedListeners)
+        listener();
 
     engine.LoadRecording(recording, FolderDisplayName(folderPath), shownTitle);
     if (onLoaded)
@@ -116,6 +116,8 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         onLoaded(loaded);
     }
     page.SetNewWordsColor(m_parts.notes.NewWordsText());
+    if (onColoured)
+        onColoured();
     if (onCaption)
         onCaption(caption);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CClickToReadEngine;
 class CLessonLibrary;
@@ -87,9 +88,15 @@ public:
     };
     /// Told once a lesson has opened.
     std::function<void(const LoadedLesson& lesson)> onLoaded;
-    /// Told each time a lesson has been rendered in the page, before its new words are
-    /// coloured: everything in it is shown.
-    std::function<void()> onRendered;
+    /// Adds a listener told each time a lesson has been rendered in the page, before its
+    /// new words are coloured: everything in it is shown.
+    void WhenRendered(std::function<void()> listener)
+    {
+        m_renderedListeners.push_back(std::move(listener));
+    }
+    /// Told each time a rendered lesson has had its new words coloured, the last step of
+    /// rendering.
+    std::function<void()> onColoured;
     /// Told of the lesson's caption, its lyric file's title.
     std::function<void(const std::string& caption)> onCaption;
 
@@ -115,4 +122,5 @@ private:
     /// A failed write was reported; the next failures are not, until a write succeeds.
     bool m_failureReported = false;
     wxTimer m_autosave;
+    std::vector<std::function<void()>> m_renderedListeners;
 };

@@ -132,3 +132,24 @@ void CLessonPage::SetContentFontSize(int size)
 {
     Call("SetContentFontSize", std::to_string(size));
 }
+
+void CLessonPage::CreateNumberButton(const std::string& startText, int endAdjust)
+{
+    Call("CreateNumberButton", startText, std::to_string(endAdjust));
+}
+
+void CLessonPage::ShowHideNumberButton(const std::string& startText, bool show)
+{
+    Call("ShowHideNumberButton", startText, show ? "true" : "false");
+}
+
+void CLessonPage::SelectText(const std::string& text, bool wholeWord, const std::string& colour)
+{
+    // The page takes the flag after the last "^", so a "^" in the text stays text.
+    Call("selectText", text + "^" + (wholeWord ? "true" : "false"), colour);
+}
+
+void CLessonPage::ClearFindColour(const std::string& colour)
+{
+    Call("ClearFindColour", colour);
+}

@@ -79,6 +79,18 @@ public:
     /// empty when nothing is selected; no value when the page did not answer.
     std::optional<std::string> ClipboardText();
 
+    /// Builds the end-adjust field of the sentence starting at `startText`, hidden, with
+    /// the value `endAdjust` (milliseconds).
+    void CreateNumberButton(const std::string& startText, int endAdjust);
+    /// Shows or hides the end-adjust field of the sentence starting at `startText`.
+    void ShowHideNumberButton(const std::string& startText, bool show);
+    /// Colours every occurrence of `text` in the rendered lesson with `colour` and selects
+    /// the last one. Matching ignores case and takes the text literally; with `wholeWord`
+    /// a match must stand as a whole word.
+    void SelectText(const std::string& text, bool wholeWord, const std::string& colour);
+    /// Takes away the colouring that SelectText gave with `colour`.
+    void ClearFindColour(const std::string& colour);
+
     // ---- the page's look -----------------------------------------------------------------
     /// 1 grey, anything else white.
     void SetBackgroundColor(int color);

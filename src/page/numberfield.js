@@ -13,6 +13,16 @@ function CreateNumberButton(strID, endAdjust) {
     return "1";
 }
 
+// Shows ("true") or hides the end-adjust field of the sentence `strID`.
+function ShowHideNumberButton(strID, isShow) {
+    var anchor = document.getElementById(ToID(strID));
+    var holder = anchor && anchor.nextElementSibling;
+    if (holder) {
+        holder.style.display = isShow === "true" ? "inline-block" : "none";
+    }
+    return "1";
+}
+
 // The learner changed a sentence's end adjust: tell the host, then play the sentence again
 // with its new end.
 function ChangeEndAdjustTime(numb, name) {

@@ -156,6 +156,24 @@ function selectText(key, colour) {
     return "1";
 }
 
+// Takes away the colouring `colour` that selectText gave, leaving the text as it was.
+function ClearFindColour(colour, none) {
+    var fonts = document.querySelectorAll("font[color]");
+    for (var i = 0; i < fonts.length; i++) {
+        var font = fonts[i];
+        if (font.getAttribute("color") !== String(colour)) {
+            continue;
+        }
+        var parent = font.parentNode;
+        while (font.firstChild) {
+            parent.insertBefore(font.firstChild, font);
+        }
+        parent.removeChild(font);
+        parent.normalize();
+    }
+    return "1";
+}
+
 // The lesson's visible text as one string, with the text nodes it came from. Text of
 // different lines (sentence and translation anchors) is kept apart by a line feed, so a
 // match never runs from one line into the next; buttons and fields are no lesson text.

@@ -64,11 +64,12 @@ CStudyTools::CStudyTools(const StudyToolParts& parts) : m_parts(parts)
         ID_AUTO_TRANSLATE, [] {}, [this] { return TranslationIsShort(); });
 
     // A freshly rendered lesson shows every line, whatever was hidden in the one before.
-    m_parts.lesson.onRendered = [this]
-    {
-        m_sentencesShown = true;
-        m_translationsShown = true;
-    };
+    m_parts.lesson.WhenRendered(
+        [this]
+        {
+            m_sentencesShown = true;
+            m_translationsShown = true;
+        });
 }
 
 bool CStudyTools::Bilingual() const

@@ -99,10 +99,8 @@ TEST_F(MainFrameTest, ToolbarCommandsRunFromTheTableAndUnbuiltOnesAreDisabled)
 
     toolBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     PumpFor(50);
-    for (int id : {32783, 32789, 32791, 57670, 32834})
+    for (int id : {32783, 32789, 32791, 32799, 32852, 57670, 32834})
         EXPECT_TRUE(toolBar->GetToolEnabled(id)) << id;
-    for (int id : {32799, 32852})
-        EXPECT_FALSE(toolBar->GetToolEnabled(id)) << id;
 }
 
 TEST_F(MainFrameTest, PanesAreDockedLeftAndBottomAndTheTreeIsReady)

@@ -249,7 +249,7 @@ TEST_F(StudyToolsTest, HidingAllThenUncoveringOneLineAndAFreshRenderingShowsAll)
     EXPECT_EQ(MenuNow()[10], "显示译文 +");
     Run(CStudyTools::ID_HIDE_SENTENCES);
     EXPECT_EQ(Visibilities(), "visible hidden visible hidden visible visible");
-    EXPECT_EQ(Eval("String(Array.prototype.filter.call(document.querySelectorAll('#Run button'),"
+    EXPECT_EQ(Eval("String(Array.prototype.filter.call(document.querySelectorAll('#Run li > button'),"
                    "  function (b) { return b.style.display === 'inline'; }).length)"),
               "6");
 
@@ -262,7 +262,7 @@ TEST_F(StudyToolsTest, HidingAllThenUncoveringOneLineAndAFreshRenderingShowsAll)
     EXPECT_TRUE(tools.TranslationsShown());
     EXPECT_EQ(MenuNow()[9], "隐藏原文 +");
     EXPECT_EQ(MenuNow()[10], "隐藏译文 +");
-    EXPECT_EQ(Eval("String(Array.prototype.filter.call(document.querySelectorAll('#Run button'),"
+    EXPECT_EQ(Eval("String(Array.prototype.filter.call(document.querySelectorAll('#Run li > button'),"
                    "  function (b) { return b.style.display !== 'none'; }).length)"),
               "0");
 }

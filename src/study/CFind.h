@@ -1,0 +1,100 @@
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+#include <wx/treebase.h>
+
+#include <functional>
+#include <string>
+
+class CClickToReadEngine;
+class CLessonLibrary;
+class CLessonPage;
+class COpenLesson;
+class CSettingsModel;
+class CViewTree;
+class wxButton;
+class wxCheckBox;
+class wxStaticText;
+class wxTextCtrl;
+
+/// The parts of the program a search through the lessons acts on.
+struct FindParts
+{
+    CViewTree& tree;
+    CLessonLibrary& library;
+    COpenLesson& lesson;
+    CLessonPage& page;
+    CClickToReadEngine& engine;
+    CSettingsModel& settings;
+    /// Runs work through the page bridge's queue.
+    std::function<void(std::function<void()>)> post;
+};
+
+/// "查找": looks for a word or sentence in the lessons before or after the open one in its
+/// folder and opens the first lesson that holds it, with every occurrence coloured.
+///
+/// The lessons passed over are read and matched in the host, never rendered: the search
+/// goes on a slice at a time from a timer, so the window keeps painting, the dialog shows
+/// which lesson of how many it is at, and Escape or the close box stop it. While the
+/// dialog is open a newly opened lesson does not start playing by itself; closing it ends
+/// the colouring.
+class CFind : public wxDialog
+{
+public:
+    enum
+    {
+        ID_EDIT = 1013,
+        ID_PREVIOUS = 1021,
+        ID_NEXT = 1022,
+        ID_RETURN = 1023,
+        ID_WHOLE_WORD = 1030,
+    };
+
+    CFind(wxWindow* owner, const FindParts& parts);
+    ~CFind() override;
+
+    /// Shows the dialog with the page's selected text in the edit, and remembers the
+    /// lesson selected in the tree as the one "返回到当前课" goes back to.
+    void ShowForSelection();
+
+    /// Searches the lessons after (`forward`) or before the open one for the edit's text.
+    void Search(bool forward);
+    /// Selects the lesson the dialog was last shown over.
+    void ReturnToLesson();
+
+    const std::string& SearchText() const { return m_searchText; }
+    bool Searching() const { return m_timer.IsRunning() || m_searching; }
+    /// The progress line under the buttons.
+    wxString Progress() const;
+
+    /// Told when a search has ended, found or not, or was stopped.
+    std::function<void()> onSearchEnded;
+
+private:
+    void SearchSlice();
+    void ShowProgress();
+    void Finish(const wxTreeItemId& found);
+    void StopSearch(const wxString& why);
+    void OnClose(wxCloseEvent& event);
+    void OnEscape(wxCommandEvent& event);
+    wxTreeItemId Sibling(const wxTreeItemId& item) const;
+
+    FindParts m_parts;
+    wxTextCtrl* m_edit = nullptr;
+    wxCheckBox* m_wholeWord = nullptr;
+    wxStaticText* m_progress = nullptr;
+    std::string m_searchText;
+    wxTreeItemId m_returnItem;
+
+    // The search under way.
+    wxTimer m_timer;
+    bool m_searching = false;
+    bool m_forward = true;
+    wxTreeItemId m_next;
+    std::string m_folderPath;
+    int m_examined = 0;
+    int m_total = 0;
+    std::string m_unreadable;
+    int m_unreadableCount = 0;
+};
