@@ -34,7 +34,7 @@ std::string Lyric(const std::string& title, const std::vector<std::string>& sent
     int second = 0;
     for (const std::string& sentence : sentences)
     {
-        char tag[16];
+        char tag[32];
         std::snprintf(tag, sizeof tag, "[00:%02d.50]", second);
         text += tag + sentence + "\n";
         second += 2;
