@@ -17,6 +17,7 @@
 #include "CVocarellView.h"
 #include "CommandMenus.h"
 #include "DialogSetData.h"
+#include "DismissDialogs.h"
 #include "StartTrace.h"
 #include "SpeedRate.h"
 
@@ -182,6 +183,9 @@ void CMainFrame::AddCommands()
     m_commands.Add(ID_HELP,
                    [this]
                    {
+                       // A window on its way out shows no tip.
+                       if (m_closeRequested)
+                           return;
                        m_showingTips = true;
                        ShowHelpTips(this, m_settings);
                        m_showingTips = false;
@@ -440,10 +444,13 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     // A close that arrives while the page is answering a call runs once that call is done,
     // and one that arrives while a lesson is opening (a message box between its steps)
     // once the lesson is open: a half-opened lesson is never stored. One that arrives while
-    // the tips are shown runs once they have closed and told which tip comes next.
+    // the tips are shown closes them and runs once they have told which tip comes next.
     if ((m_view->Bridge().IsBusy() || m_lesson->IsOpening() || m_showingTips) &&
         event.CanVeto())
     {
+        m_closeRequested = true;
+        if (m_showingTips)
+            DismissDialogs();
         event.Veto();
         m_closeRetry.StartOnce(kCloseRetryMs);
         return;

@@ -142,6 +142,8 @@ private:
     DialogSetData* m_settingsDialog = nullptr;
     CFind* m_findDialog = nullptr;
     bool m_showingTips = false;
+    /// A close was put off; it comes back until the window can close.
+    bool m_closeRequested = false;
     int m_lookId = CVisualLook::kDefaultId;
     int m_office2007Style = CVisualLook::kOffice2007Blue;
     CVisualLook m_look;
