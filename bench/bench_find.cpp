@@ -3,6 +3,7 @@
 //   find_1000_ms   "查找下一课" from the first lesson until the last one is open with the
 //                  text coloured.
 #include "BenchFigures.h"
+#include "BenchFrame.h"
 #include "CFileView.h"
 #include "CFind.h"
 #include "CLessonLibrary.h"
@@ -85,14 +86,10 @@ int main(int argc, char** argv)
         return 3;
     }
 
-    int status = 0;
-    wxWeakRef<CMainFrame> frame = new CMainFrame();
-    frame->Library().chooseFolder = [] { return std::string(); };
-    frame->Show();
+    bool loaded = false;
+    wxWeakRef<CMainFrame> frame = OpenBenchFrame(loaded);
+    int status = loaded ? 0 : 4;
     CVocarellView& view = *frame->View();
-    if (!PumpUntil([&] { return view.Bridge().IsPageLoaded(); }))
-        status = 4;
-    PumpFor(300);
 
     std::vector<double> finds;
     if (status == 0)

@@ -9,6 +9,7 @@
 //   autosave_delay_ms  the longest time from a note's change to its bytes on disk, over
 //                  100 changes made 50 ms apart.
 #include "BenchFigures.h"
+#include "BenchFrame.h"
 #include "CFileView.h"
 #include "CMainFrame.h"
 #include "CLessonLibrary.h"
@@ -179,14 +180,10 @@ int main(int argc, char** argv)
         return 3;
     }
 
-    int status = 0;
-    wxWeakRef<CMainFrame> frame = new CMainFrame();
-    frame->Library().chooseFolder = [] { return std::string(); };
-    frame->Show();
+    bool loaded = false;
+    wxWeakRef<CMainFrame> frame = OpenBenchFrame(loaded);
+    int status = loaded ? 0 : 4;
     CVocarellView& view = *frame->View();
-    if (!PumpUntil([&] { return view.Bridge().IsPageLoaded(); }))
-        status = 4;
-    PumpFor(300);
 
     std::vector<double> opens;
     std::vector<double> stores;

@@ -269,8 +269,7 @@ void CVocarellView::SetEndAdjust(const Args& args)
 
 void CVocarellView::CreateNumberButton(const Args&)
 {
-    m_sentences.ForEach([this](CRun& run)
-                        { m_page->CreateNumberButton(run.m_startText, run.m_endAdjust); });
+    m_page->CreateNumberButton(m_sentences);
 }
 
 void CVocarellView::SetPlayPosition(const Args& args)

@@ -88,14 +88,32 @@ void CLessonPage::SetRemoveUnderline(const std::string& startText, bool current)
     Call("SetRemoveUnderline", startText, current ? "true" : "false");
 }
 
-void CLessonPage::HideShowRuns(const std::string& startText, bool hide)
+namespace
 {
-    Call("HideShowRuns", startText, hide ? "true" : "false");
+/// The sentences' start texts joined by "?", for a page function that acts on every
+/// sentence in one call. Times hold no "?".
+std::string StartTexts(const CSentenceTable& sentences)
+{
+    std::string texts;
+    sentences.ForEach(
+        [&](CRun& run)
+        {
+            if (!texts.empty())
+                texts += '?';
+            texts += run.m_startText;
+        });
+    return texts;
+}
+} // namespace
+
+void CLessonPage::HideShowRuns(const CSentenceTable& sentences, bool hide)
+{
+    Call("HideShowRuns", StartTexts(sentences), hide ? "true" : "false");
 }
 
-void CLessonPage::HideShowTranslations(const std::string& startText, bool hide)
+void CLessonPage::HideShowTranslations(const CSentenceTable& sentences, bool hide)
 {
-    Call("HideShowTranslations", startText, hide ? "true" : "false");
+    Call("HideShowTranslations", StartTexts(sentences), hide ? "true" : "false");
 }
 
 std::string CLessonPage::SetNewWords(const std::string& newWords)
@@ -133,14 +151,22 @@ void CLessonPage::SetContentFontSize(int size)
     Call("SetContentFontSize", std::to_string(size));
 }
 
-void CLessonPage::CreateNumberButton(const std::string& startText, int endAdjust)
+void CLessonPage::CreateNumberButton(const CSentenceTable& sentences)
 {
-    Call("CreateNumberButton", startText, std::to_string(endAdjust));
+    std::string endAdjusts;
+    sentences.ForEach(
+        [&](CRun& run)
+        {
+            if (!endAdjusts.empty())
+                endAdjusts += '?';
+            endAdjusts += std::to_string(run.m_endAdjust);
+        });
+    Call("CreateNumberButton", StartTexts(sentences), endAdjusts);
 }
 
-void CLessonPage::ShowHideNumberButton(const std::string& startText, bool show)
+void CLessonPage::ShowHideNumberButton(const CSentenceTable& sentences, bool show)
 {
-    Call("ShowHideNumberButton", startText, show ? "true" : "false");
+    Call("ShowHideNumberButton", StartTexts(sentences), show ? "true" : "false");
 }
 
 void CLessonPage::SelectText(const std::string& text, bool wholeWord, const std::string& colour)

@@ -62,11 +62,10 @@ public:
     void SetRemoveUnderline(const std::string& startText, bool current) override;
 
     // ---- the study tools -----------------------------------------------------------------
-    /// Hides or shows the text of the sentence starting at `startText`, and reveals the
-    /// button in front of it.
-    void HideShowRuns(const std::string& startText, bool hide);
-    /// The same for the sentence's translation line, when it has one.
-    void HideShowTranslations(const std::string& startText, bool hide);
+    /// Hides or shows the text of every sentence, and reveals the button in front of each.
+    void HideShowRuns(const CSentenceTable& sentences, bool hide);
+    /// The same for the sentences' translation lines, where they have one.
+    void HideShowTranslations(const CSentenceTable& sentences, bool hide);
     /// Adds the selected text to the list `newWords` (one entry a line) and colours it in
     /// the lesson. Returns the new entry; "" when the selection is blank or already listed.
     std::string SetNewWords(const std::string& newWords);
@@ -79,11 +78,11 @@ public:
     /// empty when nothing is selected; no value when the page did not answer.
     std::optional<std::string> ClipboardText();
 
-    /// Builds the end-adjust field of the sentence starting at `startText`, hidden, with
-    /// the value `endAdjust` (milliseconds).
-    void CreateNumberButton(const std::string& startText, int endAdjust);
-    /// Shows or hides the end-adjust field of the sentence starting at `startText`.
-    void ShowHideNumberButton(const std::string& startText, bool show);
+    /// Builds every sentence's end-adjust field, hidden, with its stored end adjust
+    /// (milliseconds).
+    void CreateNumberButton(const CSentenceTable& sentences);
+    /// Shows or hides every sentence's end-adjust field.
+    void ShowHideNumberButton(const CSentenceTable& sentences, bool show);
     /// Colours every occurrence of `text` in the rendered lesson with `colour` and selects
     /// the last one. Matching ignores case and takes the text literally; with `wholeWord`
     /// a match must stand as a whole word.

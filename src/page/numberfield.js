@@ -1,26 +1,35 @@
 // The end-adjust fields: a small number field with up and down buttons after a sentence.
 "use strict";
 
-// Adds an end-adjust field to the holder after the sentence anchor of `strID`.
+// Adds an end-adjust field to the holder after the sentence anchor of each of `strID`
+// ("?"-joined start texts), with the matching value of `endAdjust` ("?"-joined too).
 function CreateNumberButton(strID, endAdjust) {
-    var anchor = document.getElementById(ToID(strID));
-    var holder = anchor && anchor.nextElementSibling;
-    if (!holder) {
-        return "1";
-    }
-    NumberInput(holder.id + "inpt", holder, LeadingInt(endAdjust), -10000, 10000,
-        ChangeEndAdjustTime);
+    var values = String(endAdjust).split("?");
+    String(strID).split("?").forEach(function (id, i) {
+        var holder = FieldHolder(id);
+        if (holder) {
+            NumberInput(holder.id + "inpt", holder, LeadingInt(values[i]), -10000, 10000,
+                ChangeEndAdjustTime);
+        }
+    });
     return "1";
 }
 
-// Shows ("true") or hides the end-adjust field of the sentence `strID`.
+// Shows ("true") or hides the end-adjust fields of the sentences `strID` ("?"-joined).
 function ShowHideNumberButton(strID, isShow) {
-    var anchor = document.getElementById(ToID(strID));
-    var holder = anchor && anchor.nextElementSibling;
-    if (holder) {
-        holder.style.display = isShow === "true" ? "inline-block" : "none";
-    }
+    String(strID).split("?").forEach(function (id) {
+        var holder = FieldHolder(id);
+        if (holder) {
+            holder.style.display = isShow === "true" ? "inline-block" : "none";
+        }
+    });
     return "1";
+}
+
+// The holder of a sentence's end-adjust field: the element after its anchor.
+function FieldHolder(strID) {
+    var anchor = document.getElementById(ToID(strID));
+    return anchor && anchor.nextElementSibling;
 }
 
 // The learner changed a sentence's end adjust: tell the host, then play the sentence again

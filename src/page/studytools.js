@@ -5,17 +5,21 @@
 // ---------------------------------------------------------------------------------------
 // Hiding
 
-// Hides ("true") or shows ("false") the sentence whose time text is `strID`, and reveals
-// the button in front of it so that the learner can uncover the one line.
+// Hides ("true") or shows ("false") the sentences whose time texts are `strID` ("?"-joined),
+// and reveals the button in front of each so that the learner can uncover one line.
 function HideShowRuns(strID, isTranslation) {
-    SetLineHidden(document.getElementById(ToID(strID)), isTranslation === "true");
+    String(strID).split("?").forEach(function (id) {
+        SetLineHidden(document.getElementById(ToID(id)), isTranslation === "true");
+    });
     return "1";
 }
 
-// The same for the sentence's translation line; a sentence without one is left alone.
+// The same for the sentences' translation lines; a sentence without one is left alone.
 function HideShowTranslations(strID, isTranslation) {
-    SetLineHidden(document.getElementById(ToID(strID) + "Translation"),
-        isTranslation === "true");
+    String(strID).split("?").forEach(function (id) {
+        SetLineHidden(document.getElementById(ToID(id) + "Translation"),
+            isTranslation === "true");
+    });
     return "1";
 }
 

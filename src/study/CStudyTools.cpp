@@ -120,15 +120,14 @@ void CStudyTools::ToggleBilingual()
 void CStudyTools::ToggleSentences()
 {
     const bool hide = m_sentencesShown;
-    m_parts.sentences.ForEach([&](CRun& run) { m_parts.page.HideShowRuns(run.m_startText, hide); });
+    m_parts.page.HideShowRuns(m_parts.sentences, hide);
     m_sentencesShown = !m_sentencesShown;
 }
 
 void CStudyTools::ToggleTranslations()
 {
     const bool hide = m_translationsShown;
-    m_parts.sentences.ForEach([&](CRun& run)
-                              { m_parts.page.HideShowTranslations(run.m_startText, hide); });
+    m_parts.page.HideShowTranslations(m_parts.sentences, hide);
     m_translationsShown = !m_translationsShown;
 }
 

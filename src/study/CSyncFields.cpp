@@ -17,6 +17,6 @@ CSyncFields::CSyncFields(CCommandTable& commands, CLessonPage& page, CSentenceTa
 void CSyncFields::Toggle()
 {
     const bool show = !m_shown;
-    m_sentences.ForEach([&](CRun& run) { m_page.ShowHideNumberButton(run.m_startText, show); });
+    m_page.ShowHideNumberButton(m_sentences, show);
     m_shown = show;
 }

@@ -58,13 +58,6 @@ protected:
         m_frame->Library().AddLessonFolder(m_course, "", "");
     }
 
-    void Open(const std::string& title)
-    {
-        CViewTree* tree = m_frame->LibraryPane()->Tree();
-        tree->SelectItem(FindItem(tree->GetLastChild(tree->GetRootItem()), title));
-        ASSERT_EQ(Title(), title);
-    }
-
     std::string Title() { return m_frame->GetTitle().utf8_string(); }
 
     CFind& ShowFind()
@@ -89,11 +82,6 @@ protected:
     {
         Edit().ChangeValue(wxString::FromUTF8(text));
         Click(button);
-    }
-
-    std::string Eval(const std::string& expression)
-    {
-        return m_frame->View()->CallScript(expression, "", "eval");
     }
 
     /// The coloured find matches of the page, then "/" and the selected text.

@@ -102,6 +102,18 @@ std::string FrameFixture::MakeLessonFolder(const std::string& parent, const std:
     return folder;
 }
 
+void FrameFixture::Open(const std::string& title)
+{
+    CViewTree* tree = m_frame->LibraryPane()->Tree();
+    tree->SelectItem(FindItem(tree->GetLastChild(tree->GetRootItem()), title));
+    ASSERT_EQ(m_frame->GetTitle().utf8_string(), title);
+}
+
+std::string FrameFixture::Eval(const std::string& expression)
+{
+    return m_frame->View()->CallScript(expression, "", "eval");
+}
+
 wxTreeItemId FrameFixture::FindItem(const wxTreeItemId& parent, const std::string& text)
 {
     CViewTree* tree = m_frame->LibraryPane()->Tree();

@@ -35,6 +35,10 @@ protected:
                                         bool withRecordings);
     /// The child of `parent` in the library tree that shows `text`.
     wxTreeItemId FindItem(const wxTreeItemId& parent, const std::string& text);
+    /// Selects lesson `title` of the library's last folder, which opens it.
+    void Open(const std::string& title);
+    /// Evaluates a JavaScript expression in the lesson page and returns its value as text.
+    std::string Eval(const std::string& expression);
 
     wxWeakRef<CMainFrame> m_frame;
     /// How often the frame asked for a folder to import.

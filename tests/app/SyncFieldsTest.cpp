@@ -26,22 +26,10 @@ protected:
         m_frame->Library().AddLessonFolder(m_course, "", "");
     }
 
-    void Open(const std::string& title)
-    {
-        CViewTree* tree = m_frame->LibraryPane()->Tree();
-        tree->SelectItem(FindItem(tree->GetLastChild(tree->GetRootItem()), title));
-        ASSERT_EQ(m_frame->GetTitle().utf8_string(), title);
-    }
-
     void Sync()
     {
         ASSERT_TRUE(m_frame->Commands().Execute(CSyncFields::ID_SYNC));
         PumpFor(20);
-    }
-
-    std::string Eval(const std::string& expression)
-    {
-        return m_frame->View()->CallScript(expression, "", "eval");
     }
 
     /// The field of the sentence at 2.5 s: its value, "|", and whether it shows.

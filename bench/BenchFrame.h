@@ -1,0 +1,22 @@
+#pragma once
+
+// The main frame the frame benchmarks measure through.
+
+#include "CLessonLibrary.h"
+#include "CMainFrame.h"
+#include "CVocarellView.h"
+#include "WxTest.h"
+
+#include <string>
+
+/// Shows a main frame that never asks for a folder, and waits until its page has loaded
+/// and the start has settled; `loaded` tells whether the page came.
+inline CMainFrame* OpenBenchFrame(bool& loaded)
+{
+    auto* frame = new CMainFrame();
+    frame->Library().chooseFolder = [] { return std::string(); };
+    frame->Show();
+    loaded = PumpUntil([&] { return frame->View()->Bridge().IsPageLoaded(); });
+    PumpFor(300);
+    return frame;
+}
