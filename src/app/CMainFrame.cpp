@@ -7,6 +7,7 @@
 #include "CKeyboardRouter.h"
 #include "CLessonKeys.h"
 #include "CLessonLibrary.h"
+#include "CLookUp.h"
 #include "COpenLesson.h"
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
@@ -210,6 +211,10 @@ void CMainFrame::AddCommands()
     m_view->onContextMenu = [this] { m_studyTools->ShowContextMenu(); };
     m_syncFields = std::make_unique<CSyncFields>(m_commands, m_view->Page(), m_view->Sentences(),
                                                  *m_lesson);
+    m_lookUp = std::make_unique<CLookUp>(
+        LookUpParts{m_commands, m_view->Page(), *m_notesPane, *m_lesson, *this,
+                    [this] { return m_studyTools->Selected(); },
+                    [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); }});
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());

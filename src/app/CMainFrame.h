@@ -12,6 +12,7 @@
 
 class CFileView;
 class CFind;
+class CLookUp;
 class CKeyboardRouter;
 class CLessonKeys;
 class CLessonLibrary;
@@ -78,6 +79,7 @@ public:
     COpenLesson& Lesson() { return *m_lesson; }
     CStudyTools& StudyTools() { return *m_studyTools; }
     CSyncFields& SyncFields() { return *m_syncFields; }
+    CLookUp& LookUp() { return *m_lookUp; }
 
     /// Applies look `id` (205 to 219; any other value shows the Office 2007 look) and
     /// stores it as "ApplicationLook".
@@ -152,6 +154,7 @@ private:
     std::unique_ptr<COpenLesson> m_lesson;
     std::unique_ptr<CStudyTools> m_studyTools;
     std::unique_ptr<CSyncFields> m_syncFields;
+    std::unique_ptr<CLookUp> m_lookUp;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
     /// Tries a put-off close again.

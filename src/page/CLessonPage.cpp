@@ -132,6 +132,11 @@ std::string CLessonPage::GetSelectText()
     return Call("GetSelectText");
 }
 
+std::string CLessonPage::Getlrc()
+{
+    return Call("Getlrc");
+}
+
 std::optional<std::string> CLessonPage::ClipboardText()
 {
     // The page puts "1" in front of the text, so an empty selection is told from no answer.

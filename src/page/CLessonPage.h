@@ -74,6 +74,8 @@ public:
     bool IsSelected();
     /// The selected text, trimmed, without the captions of the line buttons.
     std::string GetSelectText();
+    /// The text of the whole rendered lesson: each sentence's text followed by "\r".
+    std::string Getlrc();
     /// What copying puts on the clipboard: the selected text as GetSelectText() gives it,
     /// empty when nothing is selected; no value when the page did not answer.
     std::optional<std::string> ClipboardText();

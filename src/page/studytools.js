@@ -69,6 +69,11 @@ function GetSelectText(none, none2) {
     return trim(SelectionText()).replace(/(^|\n)显示/g, "$1");
 }
 
+// The text of the whole rendered lesson: each sentence followed by a carriage return.
+function Getlrc(none, none2) {
+    return lrcText;
+}
+
 // The host puts the text on the clipboard; the leading "1" tells an empty selection from a
 // call that failed.
 function SetClipboardData(none, none2) {

@@ -63,12 +63,7 @@ COutputWnd::COutputWnd(wxWindow* parent, CCommandTable& commands)
         commands.Add(id, [this, id] { RunClipboardCommand(id); });
     commands.Add(
         ID_AUTO_TRANSLATE, [this] { onAutoTranslate(); },
-        [this]
-        {
-            // Only a short text may be replaced, so a real translation is not lost.
-            return onAutoTranslate &&
-                   m_translation->GetValue().length() <= static_cast<size_t>(kAutoTranslateLimit);
-        });
+        [this] { return onAutoTranslate && TranslationIsShort(); });
     BindCommands(*this, commands);
 }
 
@@ -108,6 +103,21 @@ std::string COutputWnd::TranslationText() const
 std::string COutputWnd::NewWordsText() const
 {
     return m_newWords->GetValue().utf8_string();
+}
+
+bool COutputWnd::TranslationIsShort() const
+{
+    return m_translation->GetValue().length() <= static_cast<size_t>(kAutoTranslateLimit);
+}
+
+void COutputWnd::SetTranslationText(const std::string& text)
+{
+    const int marked = m_markedNumber;
+    InitialiseTranslationFromXML(text);
+    if (marked > 0)
+        MarkSentenceLine(marked);
+    if (onLearnerEdit)
+        onLearnerEdit();
 }
 
 void COutputWnd::SetNewWordsText(const std::string& text)

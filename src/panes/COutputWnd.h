@@ -50,6 +50,12 @@ public:
     void EmptyLessonTexts();
     std::string TranslationText() const;
     std::string NewWordsText() const;
+    /// Whether the translation is short enough to be replaced by an automatic one: at most
+    /// kAutoTranslateLimit characters, so that a real translation is never lost.
+    bool TranslationIsShort() const;
+    /// Replaces the translation as an edit of the learner's, stored like one typed; the
+    /// current sentence's line stays marked.
+    void SetTranslationText(const std::string& text);
     /// Replaces the new-words list as an edit of the learner's, stored like one typed.
     void SetNewWordsText(const std::string& text);
     std::string AnnotationText() override;

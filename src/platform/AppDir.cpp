@@ -71,6 +71,11 @@ std::string GetConfigPath()
     return UserFolder("XDG_CONFIG_HOME", ".config") + "/vocarell/" + kConfigFile;
 }
 
+std::string GetLookUpSettingsPath()
+{
+    return (fs::path(GetConfigPath()).parent_path() / "LookUp.ini").string();
+}
+
 std::string PrepareUserFolders()
 {
     const std::string installed = InstalledDataDir();

@@ -18,6 +18,9 @@ std::string GetAppDir();
 /// The configuration file.
 std::string GetConfigPath();
 
+/// The look-up services' addresses, "LookUp.ini" beside the configuration file.
+std::string GetLookUpSettingsPath();
+
 /// The installed program's data folder with a trailing "/", or "" when the program runs
 /// from where it was built or from VOCARELL_APP_DIR.
 std::string InstalledDataDir();

@@ -3,6 +3,7 @@
 #include "CMessageBox.h"
 #include "CPageScheme.h"
 #include "EmbeddedFiles.h"
+#include "PageDialogs.h"
 
 #include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
@@ -244,14 +245,6 @@ struct BridgeCallbacks
             bridge->Post([bridge] { bridge->onPageLost(); });
         }
     }
-
-    // An alert(), confirm() or prompt() would wait for a click that a waiting host call
-    // cannot deliver; the page uses none, so any that appears is logged and dismissed.
-    static gboolean ScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer)
-    {
-        wxLogWarning("Page dialog suppressed: %s", webkit_script_dialog_get_message(dialog));
-        return TRUE;
-    }
 };
 
 CWebBridge::CWebBridge(wxWebView* view, IExternalObject& host,
@@ -279,8 +272,9 @@ CWebBridge::CWebBridge(wxWebView* view, IExternalObject& host,
     m_signalIds.push_back(g_signal_connect(webView, "web-process-terminated",
                                            G_CALLBACK(BridgeCallbacks::WebProcessTerminated),
                                            m_shared.get()));
-    m_signalIds.push_back(g_signal_connect(
-        webView, "script-dialog", G_CALLBACK(BridgeCallbacks::ScriptDialog), m_shared.get()));
+    // An alert(), confirm() or prompt() would wait for a click that a waiting host call
+    // cannot deliver; the page uses none, so any that appears is logged and dismissed.
+    m_signalIds.push_back(SilencePageDialogs(*m_view));
 
     m_view->EnableContextMenu(false);
     m_drainTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { DrainQueue(); });

@@ -33,11 +33,6 @@ const MenuEntry kMenuEntries[] = {
     {CStudyTools::ID_NEW_WORD, "设置生词"},
 };
 
-const int kLookUps[] = {
-    CStudyTools::ID_YOUDAO_DICTIONARY, CStudyTools::ID_YOUDAO_TRANSLATE,
-    CStudyTools::ID_BING_SEARCH,       CStudyTools::ID_BAIDU_DICTIONARY,
-    CStudyTools::ID_BAIDU_TRANSLATE,   CStudyTools::ID_BAIDU_SEARCH,
-};
 } // namespace
 
 CStudyTools::CStudyTools(const StudyToolParts& parts) : m_parts(parts)
@@ -54,14 +49,6 @@ CStudyTools::CStudyTools(const StudyToolParts& parts) : m_parts(parts)
         ID_HIDE_TRANSLATIONS, [this] { ToggleTranslations(); }, bilingual);
     commands.Add(
         ID_NEW_WORD, [this] { MarkNewWord(); }, selected);
-    // The look-ups and the whole-lesson translation open their dialog once it is built;
-    // until then they are offered as the selection and the translation allow, and do
-    // nothing.
-    for (int id : kLookUps)
-        commands.Add(
-            id, [] {}, selected);
-    commands.Add(
-        ID_AUTO_TRANSLATE, [] {}, [this] { return TranslationIsShort(); });
 
     // A freshly rendered lesson shows every line, whatever was hidden in the one before.
     m_parts.lesson.WhenRendered(
@@ -75,12 +62,6 @@ CStudyTools::CStudyTools(const StudyToolParts& parts) : m_parts(parts)
 bool CStudyTools::Bilingual() const
 {
     return m_parts.settings.Values().comparison;
-}
-
-bool CStudyTools::TranslationIsShort() const
-{
-    return wxString::FromUTF8(m_parts.notes.TranslationText()).length() <=
-           static_cast<size_t>(COutputWnd::kAutoTranslateLimit);
 }
 
 std::unique_ptr<wxMenu> CStudyTools::CreateContextMenu()

@@ -26,7 +26,7 @@ struct StudyToolParts
 
 /// The study tools on the rendered lesson and the lesson view's menu "编辑" that offers
 /// them: bilingual display, hiding the sentences or the translation lines, marking new
-/// words, and the look-ups and copy of the selected text.
+/// words and copying the selected text; the look-ups' entries act through CLookUp.
 ///
 /// The menu's states are worked out when it opens, with one question to the page; its
 /// entries' enabled handlers only read what was found then, so nothing asks the page from
@@ -65,6 +65,8 @@ public:
     /// Shows the menu at the pointer, over the lesson view.
     void ShowContextMenu();
 
+    /// Whether text was selected in the page when the menu last opened.
+    bool Selected() const { return m_selected; }
     bool SentencesShown() const { return m_sentencesShown; }
     bool TranslationsShown() const { return m_translationsShown; }
 
@@ -74,7 +76,6 @@ private:
     void ToggleTranslations();
     void MarkNewWord();
     bool Bilingual() const;
-    bool TranslationIsShort() const;
 
     StudyToolParts m_parts;
     bool m_sentencesShown = true;

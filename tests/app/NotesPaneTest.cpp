@@ -244,9 +244,6 @@ TEST_F(NotesPaneTest, TheMenuEnablesCopyAndCutOnlyWithASelection)
 
 TEST_F(NotesPaneTest, AutomaticTranslationIsOfferedForAtMostThirtyCharacters)
 {
-    // Not offered at all until there is a translator behind it.
-    EXPECT_FALSE(m_notes->CreateContextMenu()->IsEnabled(
-        CCommandTable::MenuId(COutputWnd::ID_AUTO_TRANSLATE)));
     bool asked = false;
     m_notes->onAutoTranslate = [&] { asked = true; };
 
