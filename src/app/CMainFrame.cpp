@@ -151,6 +151,9 @@ void CMainFrame::BuildLesson()
         std::string status;
         if (!lesson.hasSentences)
             status = "“" + lesson.lyricPath + "”中没有带时间的句子，无法点读。";
+        if (lesson.brokenCues > 0)
+            status += "“" + lesson.lyricPath + "”中有 " + std::to_string(lesson.brokenCues) +
+                      " 条字幕无法读取，已跳过。";
         if (!lesson.unplayableRecording.empty())
             status += "找不到或无法播放录音文件“" + lesson.unplayableRecording + "”，本课只能阅读。";
         SetStatusText(status.empty() ? wxString(kReady) : wxString::FromUTF8(status));

@@ -83,6 +83,8 @@ public:
         std::string lyricPath;
         /// False when the lyric file has no timed line.
         bool hasSentences = true;
+        /// How many cues of a subtitle script were passed over as broken.
+        int brokenCues = 0;
         /// The recording's path when it cannot be played, else "".
         std::string unplayableRecording;
     };

@@ -57,7 +57,7 @@ void CLessonPage::AddAnnotationsToXML(const CSentenceTable& sentences)
                 annotations += '?';
             }
             records += run.m_startText + "^" + std::to_string(run.m_count) + "^" +
-                       std::to_string(run.m_endAdjust);
+                       std::to_string(run.m_endAdjust - run.m_scriptEndAdjust);
             annotations += EscapeField(run.m_annotation);
         });
     Call("AddAnnotationsToXML", records, annotations);
@@ -76,6 +76,11 @@ std::string CLessonPage::AddTranslationToXML(const std::string& translation)
 std::string CLessonPage::AddRun(const std::string& lyricText, const std::string& translation)
 {
     return Call("AddRun", lyricText, translation);
+}
+
+void CLessonPage::AddScript(const std::string& scriptText, const std::string& translation)
+{
+    Call("AddScript", scriptText, translation);
 }
 
 void CLessonPage::SetNewWordsColor(const std::string& newWords)
