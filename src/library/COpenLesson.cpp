@@ -95,7 +95,11 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         CMessageBox::Notice("要在“全课译文”文本框加入内容后才能启用双语对照!", m_parts.parent);
     std::string caption;
     if (lyric.subtitles)
+    {
+        // A subtitle script has no title of its own: the caption is the lesson's name.
         page.AddScript(lyric.text, bilingual ? translation : "");
+        caption = shownTitle;
+    }
     else
         caption = page.AddRun(lyric.text, bilingual ? translation : "");
     for (const std::function<void()>& listener : m_renderedListeners)
