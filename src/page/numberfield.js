@@ -2,12 +2,14 @@
 "use strict";
 
 // Adds an end-adjust field to the holder after the sentence anchor of each of `strID`
-// ("?"-joined start texts), with the matching value of `endAdjust` ("?"-joined too).
+// ("?"-joined start texts), with the matching value of `endAdjust` ("?"-joined too). A
+// field made before is replaced, so the fields can be made again to show changed values.
 function CreateNumberButton(strID, endAdjust) {
     var values = String(endAdjust).split("?");
     String(strID).split("?").forEach(function (id, i) {
         var holder = FieldHolder(id);
         if (holder) {
+            holder.textContent = "";
             NumberInput(holder.id + "inpt", holder, LeadingInt(values[i]), -10000, 10000,
                 ChangeEndAdjustTime);
         }
