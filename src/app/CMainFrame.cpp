@@ -1,6 +1,8 @@
 #include "CMainFrame.h"
 
+#include "CAutoCalibration.h"
 #include "CDialogHelp.h"
+#include "CFFmpegDecoder.h"
 #include "CFileView.h"
 #include "CFind.h"
 #include "CFrameLayout.h"
@@ -9,6 +11,7 @@
 #include "CLessonLibrary.h"
 #include "COpenLesson.h"
 #include "COutputWnd.h"
+#include "CPauseCache.h"
 #include "CStatusBarEX.h"
 #include "CStudyTools.h"
 #include "CSyncFields.h"
@@ -213,6 +216,13 @@ void CMainFrame::AddCommands()
     m_view->onContextMenu = [this] { m_studyTools->ShowContextMenu(); };
     m_syncFields = std::make_unique<CSyncFields>(m_commands, m_view->Page(), m_view->Sentences(),
                                                  *m_lesson);
+    m_autoCalibration = std::make_unique<CAutoCalibration>(
+        AutoCalibrationParts{m_commands, m_view->Page(), m_view->Sentences(), *m_lesson,
+                             [this](std::function<void()> work)
+                             { m_view->Bridge().Post(std::move(work)); },
+                             [this](const std::string& text)
+                             { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); }},
+        std::make_unique<CFFmpegDecoder>(), CPauseCache::DefaultFolder());
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class CAutoCalibration;
 class CFileView;
 class CFind;
 class CKeyboardRouter;
@@ -78,6 +79,7 @@ public:
     COpenLesson& Lesson() { return *m_lesson; }
     CStudyTools& StudyTools() { return *m_studyTools; }
     CSyncFields& SyncFields() { return *m_syncFields; }
+    CAutoCalibration& AutoCalibration() { return *m_autoCalibration; }
 
     /// Applies look `id` (205 to 219; any other value shows the Office 2007 look) and
     /// stores it as "ApplicationLook".
@@ -152,6 +154,7 @@ private:
     std::unique_ptr<COpenLesson> m_lesson;
     std::unique_ptr<CStudyTools> m_studyTools;
     std::unique_ptr<CSyncFields> m_syncFields;
+    std::unique_ptr<CAutoCalibration> m_autoCalibration;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
     /// Tries a put-off close again.

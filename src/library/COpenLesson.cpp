@@ -77,6 +77,7 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         return;
     }
     m_dataPath = LessonFilePath(folderPath, title, ".run");
+    m_recordingPath.clear();
     m_changed = false;
     m_keepFile = false;
     m_failureReported = false;
@@ -106,6 +107,7 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         listener();
 
     engine.LoadRecording(recording, FolderDisplayName(folderPath), shownTitle);
+    m_recordingPath = engine.HasRecording() ? recording : std::string();
     if (onLoaded)
     {
         LoadedLesson loaded;

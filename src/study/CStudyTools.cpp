@@ -30,7 +30,8 @@ const MenuEntry kMenuEntries[] = {
     {CStudyTools::ID_BILINGUAL, "双语对照"},         {CStudyTools::ID_HIDE_SENTENCES, nullptr},
     {CStudyTools::ID_HIDE_TRANSLATIONS, nullptr},    {0, nullptr},
     {CStudyTools::ID_COPY, "复制(&C)\tCtrl+C"},      {CStudyTools::ID_AUTO_TRANSLATE, "自动翻译"},
-    {CStudyTools::ID_NEW_WORD, "设置生词"},
+    {CStudyTools::ID_NEW_WORD, "设置生词"},          {0, nullptr},
+    {CStudyTools::ID_AUTO_CALIBRATE, "自动校准句尾"}, {CStudyTools::ID_UNDO_AUTO_CALIBRATE, "撤销自动校准"},
 };
 
 const int kLookUps[] = {

@@ -5,6 +5,7 @@
 #include "CWMPPlayer4.h"
 #include "LessonFolder.h"
 #include "SampleLesson.h"
+#include "SpokenLesson.h"
 #include "WxTest.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,6 @@ public:
 private:
     IPlayer& m_player;
 };
-
-/// `text` as one word of a shell command.
-std::string ShellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 /// The ffmpeg options that write each format.
 std::string EncoderOptions(const std::string& extension)
@@ -82,8 +74,8 @@ TEST(RecordingFormats, EachFormatPlaysTheFirstSentenceAndHaltsAtItsLimit)
         play.extension = extension;
         const std::string path = dir + "/Lesson" + extension;
         const std::string command = "ffmpeg -v error -nostdin -y -i " +
-                                    ShellQuoted(lesson.mp3Path) + " -t " + std::to_string(cut) +
-                                    " " + EncoderOptions(extension) + " " + ShellQuoted(path);
+                                    ShellWord(lesson.mp3Path) + " -t " + std::to_string(cut) +
+                                    " " + EncoderOptions(extension) + " " + ShellWord(path);
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         play.player = std::make_unique<CWMPPlayer4>();
         ASSERT_TRUE(play.player->IsAvailable());
