@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -95,11 +96,13 @@ LessonFolderListing ListLessonFolder(const std::string& path)
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b)
               { return LessCaseInsensitive(a, b) || (!LessCaseInsensitive(b, a) && a < b); });
+    // A lesson with an LRC and a subtitle script is listed once.
+    std::unordered_set<std::string> listed;
     for (const std::string& name : names)
     {
-        const std::string title = LessonTitleOf(name);
-        if (std::find(listing.titles.begin(), listing.titles.end(), title) == listing.titles.end())
-            listing.titles.push_back(title);
+        std::string title = LessonTitleOf(name);
+        if (listed.insert(title).second)
+            listing.titles.push_back(std::move(title));
     }
     return listing;
 }
