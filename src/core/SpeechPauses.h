@@ -34,7 +34,7 @@ constexpr double kSnapBeforeSeconds = 0.6;
 /// How far after it.
 constexpr double kSnapAfterSeconds = 0.3;
 /// What is kept of the quiet after the last sound, so the fading end of a word is heard.
-constexpr double kSnapTailSeconds = 0.04;
+constexpr double kSnapTailSeconds = 0.015;
 
 /// Where a sentence that is followed by one starting at `nextStart` ends: at the start of
 /// the pause nearest `nextStart` among those beginning within kSnapBeforeSeconds before it

@@ -69,7 +69,7 @@ TEST(SpeechPauses, AnEndGoesToThePauseNearestTheNextStartWithinItsReach)
     EXPECT_EQ(SnappedSentenceEnd(pauses, 0.0, 3.75), 4.0 + kSnapTailSeconds);
     EXPECT_EQ(SnappedSentenceEnd(pauses, 0.0, 3.6), std::nullopt);
     // A short pause keeps no more tail than it has; an end never comes before the start.
-    EXPECT_EQ(SnappedSentenceEnd({{1.0, 1.02}}, 0.0, 1.0), 1.02);
+    EXPECT_EQ(SnappedSentenceEnd({{1.0, 1.01}}, 0.0, 1.0), 1.01);
     EXPECT_EQ(SnappedSentenceEnd(pauses, 2.1, 2.4), std::nullopt);
 }
 
