@@ -1,6 +1,6 @@
-// A lesson whose script is a subtitle file, through the real program: its cues are the
-// sentences, each plays to its cue's end, and the learner's notes and own corrections come
-// back after a restart.
+// A lesson whose script is a subtitle file and whose recording is not an MP3, through the
+// real program: its cues are the sentences, each plays to its cue's end, and the learner's
+// notes and own corrections come back after a restart.
 #include "CFileView.h"
 #include "CLessonLibrary.h"
 #include "COpenLesson.h"
@@ -9,9 +9,11 @@
 #include "CVocarellView.h"
 #include "FrameFixture.h"
 #include "SampleLesson.h"
+#include "SpokenLesson.h"
 #include "TextRecordFile.h"
 #include "WxTest.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -65,12 +67,19 @@ TEST_F(SubtitleLessonTest, OpensPlaysEachSentenceToItsCueEndAndKeepsNotesAcrossA
               "2\r\n00:00:05,130 --> 00:00:08,900\r\nHer grandmother lived by the sea.\r\n\r\n"
               "3\r\n00:00:09,000 --> 00:00:08,000\r\nBroken.\r\n\r\n"
               "4\r\n00:00:09,390 --> 00:00:13,500\r\nEarly on Saturday morning.\r\n");
-    fs::copy_file(ReadSampleLesson().mp3Path, course + "/Lesson.mp3");
+    // Its recording as AAC in an MP4 file, named as another system may name it.
+    const std::string encode = "ffmpeg -v error -nostdin -y -i " +
+                               ShellWord(ReadSampleLesson().mp3Path) + " -t 15 -c:a aac -f mp4 " +
+                               ShellWord(course + "/Lesson.M4A");
+    ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
 
     CMainFrame* frame = StartProgram();
     frame->Library().AddLessonFolder(course, "", "");
     Open("Lesson");
     CVocarellView& view = *frame->View();
+    EXPECT_EQ(frame->Lesson().RecordingPath(), course + "/Lesson.M4A");
+    EXPECT_NEAR(view.Player().Duration(), 15, 0.1);
+    EXPECT_EQ(frame->Lesson().DataPath(), course + "/Lesson.run");
     ASSERT_EQ(view.Sentences().Count(), 3u);
     EXPECT_NE(StatusText().find("1 条字幕无法读取"), std::string::npos) << StatusText();
     CRun* first = view.Engine().CurrentSentence();
