@@ -221,7 +221,10 @@ void CMainFrame::AddCommands()
                              [this](std::function<void()> work)
                              { m_view->Bridge().Post(std::move(work)); },
                              [this](const std::string& text)
-                             { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); }},
+                             {
+                                 SetStatusText(text.empty() ? wxString(kReady)
+                                                            : wxString::FromUTF8(text));
+                             }},
         std::make_unique<CFFmpegDecoder>(), CPauseCache::DefaultFolder());
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);

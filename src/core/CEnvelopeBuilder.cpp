@@ -5,7 +5,8 @@
 
 CEnvelopeBuilder::CEnvelopeBuilder(int sampleRate, double frameSeconds)
     : m_frameSeconds(frameSeconds),
-      m_frameSamples(std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(sampleRate * frameSeconds))))
+      m_frameSamples(std::max<std::size_t>(
+          1, static_cast<std::size_t>(std::lround(sampleRate * frameSeconds))))
 {
 }
 

@@ -144,7 +144,7 @@ bool IsSubtitleScript(const std::string& path)
 
 const std::vector<std::string>& RecordingExtensions()
 {
-    static const std::vector<std::string> extensions = {".mp3", ".m4a", ".aac", ".ogg",
+    static const std::vector<std::string> extensions = {".mp3",  ".m4a",  ".aac", ".ogg",
                                                         ".opus", ".flac", ".wav"};
     return extensions;
 }

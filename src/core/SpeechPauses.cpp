@@ -8,8 +8,10 @@ namespace
 /// The level below which `fraction` of the frames lie.
 float Percentile(std::vector<float> levels, double fraction)
 {
-    const std::size_t at = static_cast<std::size_t>(fraction * static_cast<double>(levels.size() - 1));
-    std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(at), levels.end());
+    const std::size_t at =
+        static_cast<std::size_t>(fraction * static_cast<double>(levels.size() - 1));
+    std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(at),
+                     levels.end());
     return levels[at];
 }
 
@@ -57,9 +59,9 @@ std::optional<double> SnappedSentenceEnd(const std::vector<SpeechPause>& pauses,
 {
     const SpeechPause* nearest = nullptr;
     double nearestDistance = 0;
-    const auto first = std::lower_bound(pauses.begin(), pauses.end(), nextStart - kSnapBeforeSeconds,
-                                        [](const SpeechPause& pause, double time)
-                                        { return pause.start < time; });
+    const auto first =
+        std::lower_bound(pauses.begin(), pauses.end(), nextStart - kSnapBeforeSeconds,
+                         [](const SpeechPause& pause, double time) { return pause.start < time; });
     for (auto pause = first; pause != pauses.end() && pause->start <= nextStart + kSnapAfterSeconds;
          ++pause)
     {

@@ -48,8 +48,8 @@ std::string Trimmed(const std::string& text)
 
 bool AllDigits(const std::string& text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](unsigned char c) { return std::isdigit(c); });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 /// Reads a run of digits at `at` (at least one, at most `maxDigits`); -1 when there is none.
@@ -144,9 +144,14 @@ std::string WithoutMarkup(const std::string& line)
 std::string WithCharacterReferences(const std::string& text)
 {
     static const std::pair<const char*, const char*> kReferences[] = {
-        {"&amp;", "&"},          {"&lt;", "<"},           {"&gt;", ">"},
-        {"&nbsp;", "\xC2\xA0"},  {"&lrm;", "\xE2\x80\x8E"}, {"&rlm;", "\xE2\x80\x8F"},
-        {"&quot;", "\""},        {"&apos;", "'"},
+        {"&amp;", "&"},
+        {"&lt;", "<"},
+        {"&gt;", ">"},
+        {"&nbsp;", "\xC2\xA0"},
+        {"&lrm;", "\xE2\x80\x8E"},
+        {"&rlm;", "\xE2\x80\x8F"},
+        {"&quot;", "\""},
+        {"&apos;", "'"},
     };
     std::string out;
     for (std::size_t i = 0; i < text.size();)
@@ -203,7 +208,8 @@ SubtitleScript ParseSubtitleScript(const std::string& input)
         {
             // A cue number straight after the text before it (a file whose blank lines
             // were lost) belongs to this cue, not to that text.
-            if (collecting && !pending.back().lines.empty() && AllDigits(pending.back().lines.back()))
+            if (collecting && !pending.back().lines.empty() &&
+                AllDigits(pending.back().lines.back()))
                 pending.back().lines.pop_back();
             PendingCue cue;
             cue.broken = !ReadTiming(line, cue.cue.startMs, cue.cue.endMs) ||
@@ -240,7 +246,8 @@ SubtitleScript ParseSubtitleScript(const std::string& input)
     }
 
     std::stable_sort(script.cues.begin(), script.cues.end(),
-                     [](const SubtitleCue& a, const SubtitleCue& b) { return a.startMs < b.startMs; });
+                     [](const SubtitleCue& a, const SubtitleCue& b)
+                     { return a.startMs < b.startMs; });
     // A sentence is known by its start: cues that start together are one sentence.
     std::vector<SubtitleCue> merged;
     for (SubtitleCue& cue : script.cues)

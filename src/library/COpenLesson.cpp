@@ -93,7 +93,8 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     const std::string translation = LoadStoredData();
     const bool bilingual = m_parts.settings.Values().comparison;
     if (bilingual && translation.empty() && reportMissingTranslation)
-        CMessageBox::Notice("要在“全课译文”文本框加入内容后才能启用双语对照!", m_parts.parent);
+        CMessageBox::Notice("要在“全课译文”文本框加入内容后才能启用双语对照!",
+                            m_parts.parent);
     std::string caption;
     if (lyric.subtitles)
     {

@@ -1,6 +1,7 @@
 #include "CFFmpegDecoder.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
@@ -71,10 +72,12 @@ public:
         }
         // Only the sound is read: the packets of other streams are not even demuxed.
         for (unsigned i = 0; i < format->nb_streams; ++i)
-            format->streams[i]->discard = static_cast<int>(i) == m_stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+            format->streams[i]->discard =
+                static_cast<int>(i) == m_stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
         m_codec.reset(avcodec_alloc_context3(codec));
         if (!m_codec ||
-            (code = avcodec_parameters_to_context(m_codec.get(), format->streams[m_stream]->codecpar)) < 0 ||
+            (code = avcodec_parameters_to_context(m_codec.get(),
+                                                  format->streams[m_stream]->codecpar)) < 0 ||
             (code = avcodec_open2(m_codec.get(), codec, nullptr)) < 0)
         {
             error = "无法解码录音（" + Reason(code) + "）";
@@ -126,7 +129,8 @@ public:
             {
                 if (m_duration > 0 && packet->pts != AV_NOPTS_VALUE && progress)
                 {
-                    const int percent = static_cast<int>(100 * packet->pts * m_timeBase / m_duration);
+                    const int percent =
+                        static_cast<int>(100 * packet->pts * m_timeBase / m_duration);
                     if (percent != reported)
                     {
                         reported = percent;

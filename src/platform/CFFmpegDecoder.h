@@ -7,7 +7,6 @@
 class CFFmpegDecoder : public IAudioDecoder
 {
 public:
-    bool Decode(const std::string& path, int sampleRate, const Sink& sink,
-                const Progress& progress, const std::atomic<bool>& cancel,
-                std::string& error) override;
+    bool Decode(const std::string& path, int sampleRate, const Sink& sink, const Progress& progress,
+                const std::atomic<bool>& cancel, std::string& error) override;
 };

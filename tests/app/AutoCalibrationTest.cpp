@@ -121,7 +121,8 @@ TEST_F(AutoCalibrationTest, EndsMoveToTheTrueEndsExceptTheLearnersAndComeBackOnU
     EXPECT_EQ(runs[5]->m_endAdjust, 0);
     EXPECT_TRUE(frame->Lesson().HasChanges());
     // The analysis is kept in the cache folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_cache + "/vocarell"), fs::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(m_cache + "/vocarell"), fs::directory_iterator()), 1);
 
     Run(CStudyTools::ID_UNDO_AUTO_CALIBRATE, [&] { return runs[0]->m_endAdjust == 0; });
     for (std::size_t k = 0; k < runs.size(); ++k)

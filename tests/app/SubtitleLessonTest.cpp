@@ -46,10 +46,9 @@ protected:
     double FirstStop()
     {
         IPlayer& player = m_frame->View()->Player();
-        EXPECT_TRUE(PumpUntil([&]
-                              { return player.PlayState() == IPlayer::kPaused &&
-                                       player.CurrentPosition() > 1; },
-                              15000));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return player.PlayState() == IPlayer::kPaused && player.CurrentPosition() > 1; },
+            15000));
         return player.CurrentPosition();
     }
 };

@@ -190,7 +190,8 @@ public:
         for (int i = 0; i < 3 * sampleRate; ++i)
         {
             const double t = static_cast<double>(i) / sampleRate;
-            samples.push_back(t >= 1.0 && t < 1.5 ? 0.0f : static_cast<float>(0.3 * std::sin(i * 0.3)));
+            samples.push_back(t >= 1.0 && t < 1.5 ? 0.0f
+                                                  : static_cast<float>(0.3 * std::sin(i * 0.3)));
         }
         sink(samples.data(), samples.size());
         progress(1.0);
@@ -210,7 +211,8 @@ TEST(RecordingAnalysis, DecodesOnceThenServesTheCache)
     double progressed = 0;
     const auto progress = [&](double fraction) { progressed = fraction; };
 
-    const RecordingAnalysis first = AnalyseRecording(folder.Path("a.wav"), decoder, cache, progress, cancel);
+    const RecordingAnalysis first =
+        AnalyseRecording(folder.Path("a.wav"), decoder, cache, progress, cancel);
     ASSERT_TRUE(first.ok) << first.error;
     EXPECT_FALSE(first.fromCache);
     EXPECT_EQ(progressed, 1.0);
@@ -218,7 +220,8 @@ TEST(RecordingAnalysis, DecodesOnceThenServesTheCache)
     EXPECT_NEAR(first.pauses[0].start, 1.0, 0.011);
     EXPECT_NEAR(first.pauses[0].end, 1.5, 0.011);
 
-    const RecordingAnalysis second = AnalyseRecording(folder.Path("a.wav"), decoder, cache, progress, cancel);
+    const RecordingAnalysis second =
+        AnalyseRecording(folder.Path("a.wav"), decoder, cache, progress, cancel);
     EXPECT_TRUE(second.fromCache);
     EXPECT_EQ(second.pauses, first.pauses);
     EXPECT_EQ(decoder.decodes, 1);
@@ -226,7 +229,8 @@ TEST(RecordingAnalysis, DecodesOnceThenServesTheCache)
     // A cancelled analysis fails and stores nothing.
     WriteBytes(folder.Path("b.wav"), "other");
     cancel = true;
-    const RecordingAnalysis cancelled = AnalyseRecording(folder.Path("b.wav"), decoder, cache, progress, cancel);
+    const RecordingAnalysis cancelled =
+        AnalyseRecording(folder.Path("b.wav"), decoder, cache, progress, cancel);
     EXPECT_FALSE(cancelled.ok);
     EXPECT_FALSE(cache.Read(*RecordingIdentity::Of(folder.Path("b.wav"))));
 }

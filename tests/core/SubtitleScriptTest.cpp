@@ -1,7 +1,7 @@
+#include "SubtitleScript.h"
 #include "CSentenceTable.h"
 #include "LessonScript.h"
 #include "LessonTextSearch.h"
-#include "SubtitleScript.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -70,12 +70,14 @@ TEST(SubtitleScript, ReadsCuesAsSentences)
          0},
         {"byte-order mark, WebVTT header, settings, identifiers, notes and styles",
          "\xEF\xBB\xBFWEBVTT - a lesson\n\nSTYLE\n::cue { color: red }\n\nNOTE a remark\nmore\n\n"
-         "intro\n00:01.000 --> 00:02.000 align:start position:10%\n<v Tom>Hi</v> &amp; <i>bye</i>\n\n"
+         "intro\n00:01.000 --> 00:02.000 align:start position:10%\n<v Tom>Hi</v> &amp; "
+         "<i>bye</i>\n\n"
          "01:00:03.000 --> 01:00:04.000\n<c.loud>Loud</c> <00:00:03.500>word &lt;3\n",
          {{1000, 2000, "Hi & bye"}, {3603000, 3604000, "Loud word <3"}},
          0},
         {"markup taken out, the rest literal",
-         "1\n00:00:01,000 --> 00:00:02,000 X1:10 X2:20\n{\\an8}<b>[00:09.00]</b> a < b &amp; [ti:x] [offset:500] <01:02.03>\n",
+         "1\n00:00:01,000 --> 00:00:02,000 X1:10 X2:20\n{\\an8}<b>[00:09.00]</b> a < b &amp; "
+         "[ti:x] [offset:500] <01:02.03>\n",
          {{1000, 2000, "[00:09.00] a < b &amp; [ti:x] [offset:500]"}},
          0},
         {"empty cue passed over, not counted",
@@ -85,7 +87,8 @@ TEST(SubtitleScript, ReadsCuesAsSentences)
          0},
         {"broken cues counted: end before start, unreadable times",
          "1\n00:00:05,000 --> 00:00:04,000\nBackwards\n\n2\n00:00:06,000 --> 00:00:06,000\nZero\n\n"
-         "3\n00:00:0x,000 --> 00:00:07,000\nBad\n\n4\n00:61:00,000 --> 00:62:00,000\nBad minutes\n\n"
+         "3\n00:00:0x,000 --> 00:00:07,000\nBad\n\n4\n00:61:00,000 --> 00:62:00,000\nBad "
+         "minutes\n\n"
          "5\n00:00:08,000 --> 00:00:09,000\nGood\n",
          {{8000, 9000, "Good"}},
          4},

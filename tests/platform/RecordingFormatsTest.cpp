@@ -73,9 +73,9 @@ TEST(RecordingFormats, EachFormatPlaysTheFirstSentenceAndHaltsAtItsLimit)
         FormatPlay play;
         play.extension = extension;
         const std::string path = dir + "/Lesson" + extension;
-        const std::string command = "ffmpeg -v error -nostdin -y -i " +
-                                    ShellWord(lesson.mp3Path) + " -t " + std::to_string(cut) +
-                                    " " + EncoderOptions(extension) + " " + ShellWord(path);
+        const std::string command = "ffmpeg -v error -nostdin -y -i " + ShellWord(lesson.mp3Path) +
+                                    " -t " + std::to_string(cut) + " " + EncoderOptions(extension) +
+                                    " " + ShellWord(path);
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         play.player = std::make_unique<CWMPPlayer4>();
         ASSERT_TRUE(play.player->IsAvailable());

@@ -15,10 +15,10 @@
 namespace
 {
 const char* const kWords[] = {
-    "morning", "station", "window", "yellow", "garden", "river", "happy", "little", "market",
-    "teacher", "summer", "letter", "basket", "orange", "pencil", "doctor", "kitchen", "silver",
-    "travel", "family", "bright", "quiet", "gentle", "simple", "open", "green", "early",
-    "bread", "water", "music", "paper", "table", "street", "friend", "mother", "father",
+    "morning", "station", "window", "yellow", "garden", "river",  "happy",  "little",  "market",
+    "teacher", "summer",  "letter", "basket", "orange", "pencil", "doctor", "kitchen", "silver",
+    "travel",  "family",  "bright", "quiet",  "gentle", "simple", "open",   "green",   "early",
+    "bread",   "water",   "music",  "paper",  "table",  "street", "friend", "mother",  "father",
 };
 
 /// A sound synthesised as 16-bit mono samples.
@@ -146,9 +146,10 @@ SpokenLesson MakeSpokenLesson(const std::string& folder, const std::string& name
             recording.samples.assign(static_cast<std::size_t>(sound.rate / 2), 0);
         }
         else
-            recording.samples.resize(recording.samples.size() +
-                                         static_cast<std::size_t>(pauseMs(random) * recording.rate / 1000),
-                                     0);
+            recording.samples.resize(
+                recording.samples.size() +
+                    static_cast<std::size_t>(pauseMs(random) * recording.rate / 1000),
+                0);
         const double start = static_cast<double>(recording.samples.size()) / recording.rate;
         if (first < last)
             recording.samples.insert(recording.samples.end(), first, last);
@@ -160,7 +161,8 @@ SpokenLesson MakeSpokenLesson(const std::string& folder, const std::string& name
         lesson.lrcStarts.push_back(tagged);
     }
     // A second of silence after the last.
-    recording.samples.resize(recording.samples.size() + static_cast<std::size_t>(recording.rate), 0);
+    recording.samples.resize(recording.samples.size() + static_cast<std::size_t>(recording.rate),
+                             0);
     std::remove(part.c_str());
     WriteWav(lesson.recordingPath, recording);
     std::ofstream(lesson.lrcPath, std::ios::binary | std::ios::trunc) << lrc;
