@@ -106,7 +106,14 @@ TEST_F(AutoCalibrationTest, EndsMoveToTheTrueEndsExceptTheLearnersAndComeBackOnU
     EXPECT_GT(worstBefore, 0.2);
 
     CAutoCalibration& calibration = frame->AutoCalibration();
-    Run(CStudyTools::ID_AUTO_CALIBRATE, [&] { return calibration.LastMoved() >= 0; });
+    bool progressShown = false;
+    Run(CStudyTools::ID_AUTO_CALIBRATE,
+        [&]
+        {
+            progressShown = progressShown || StatusText().rfind("正在分析录音：", 0) == 0;
+            return calibration.LastMoved() >= 0;
+        });
+    EXPECT_TRUE(progressShown);
     EXPECT_EQ(calibration.LastMoved(), 4);
     EXPECT_NE(StatusText().find("移动了 4 句"), std::string::npos) << StatusText();
     for (std::size_t k = 0; k + 1 < runs.size(); ++k)
