@@ -109,6 +109,20 @@ std::string StartTexts(const CSentenceTable& sentences)
         });
     return texts;
 }
+
+/// The sentences' end adjusts joined by "?", in the order of StartTexts.
+std::string EndAdjusts(const CSentenceTable& sentences)
+{
+    std::string endAdjusts;
+    sentences.ForEach(
+        [&](CRun& run)
+        {
+            if (!endAdjusts.empty())
+                endAdjusts += '?';
+            endAdjusts += std::to_string(run.m_endAdjust);
+        });
+    return endAdjusts;
+}
 } // namespace
 
 void CLessonPage::HideShowRuns(const CSentenceTable& sentences, bool hide)
@@ -158,15 +172,12 @@ void CLessonPage::SetContentFontSize(int size)
 
 void CLessonPage::CreateNumberButton(const CSentenceTable& sentences)
 {
-    std::string endAdjusts;
-    sentences.ForEach(
-        [&](CRun& run)
-        {
-            if (!endAdjusts.empty())
-                endAdjusts += '?';
-            endAdjusts += std::to_string(run.m_endAdjust);
-        });
-    Call("CreateNumberButton", StartTexts(sentences), endAdjusts);
+    Call("CreateNumberButton", StartTexts(sentences), EndAdjusts(sentences));
+}
+
+void CLessonPage::ShowEndAdjusts(const CSentenceTable& sentences)
+{
+    Call("SetEndAdjustValues", StartTexts(sentences), EndAdjusts(sentences));
 }
 
 void CLessonPage::ShowHideNumberButton(const CSentenceTable& sentences, bool show)

@@ -85,6 +85,8 @@ public:
     /// Builds every sentence's end-adjust field, hidden, with its stored end adjust
     /// (milliseconds).
     void CreateNumberButton(const CSentenceTable& sentences);
+    /// Sets every sentence's end-adjust field to its end adjust now (milliseconds).
+    void ShowEndAdjusts(const CSentenceTable& sentences);
     /// Shows or hides every sentence's end-adjust field.
     void ShowHideNumberButton(const CSentenceTable& sentences, bool show);
     /// Colours every occurrence of `text` in the rendered lesson with `colour` and selects

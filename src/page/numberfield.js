@@ -2,14 +2,12 @@
 "use strict";
 
 // Adds an end-adjust field to the holder after the sentence anchor of each of `strID`
-// ("?"-joined start texts), with the matching value of `endAdjust` ("?"-joined too). A
-// field made before is replaced, so the fields can be made again to show changed values.
+// ("?"-joined start texts), with the matching value of `endAdjust` ("?"-joined too).
 function CreateNumberButton(strID, endAdjust) {
     var values = String(endAdjust).split("?");
     String(strID).split("?").forEach(function (id, i) {
         var holder = FieldHolder(id);
         if (holder) {
-            holder.textContent = "";
             NumberInput(holder.id + "inpt", holder, LeadingInt(values[i]), -10000, 10000,
                 ChangeEndAdjustTime);
         }
@@ -183,4 +181,18 @@ function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
     repeatOn(downButton, stepDown);
 
     return { box: box, input: input, up: stepUp, down: stepDown, enter: enter };
+}
+
+// Sets the end-adjust fields of the sentences `strID` ("?"-joined start texts) to the
+// matching values of `endAdjust` ("?"-joined too), after the host has changed them.
+function SetEndAdjustValues(strID, endAdjust) {
+    var values = String(endAdjust).split("?");
+    String(strID).split("?").forEach(function (id, i) {
+        var holder = FieldHolder(id);
+        var input = holder && holder.querySelector("input");
+        if (input) {
+            input.value = LeadingInt(values[i]);
+        }
+    });
+    return "1";
 }

@@ -122,5 +122,5 @@ void CAutoCalibration::Undo()
 
 void CAutoCalibration::ShowCorrections()
 {
-    m_parts.page.CreateNumberButton(m_parts.sentences);
+    m_parts.page.ShowEndAdjusts(m_parts.sentences);
 }
