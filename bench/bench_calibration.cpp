@@ -5,6 +5,7 @@
 //                       LRC starts each 300 ms early or late (every sentence but the last);
 //   snap_error_before_median_ms
 //                       the same before the ends were moved, for comparison;
+//   snap_moved_percent  how many of those sentences had their end moved;
 //   analyse_60min_ms    analysing a 60-minute MP3 recording, nothing cached;
 //   analyse_60min_cached_ms
 //                       the same recording again, from the cache.
@@ -92,7 +93,7 @@ int main(int argc, char** argv)
     std::printf("snap_error_median_ms: %.1f ms\n", Median(after));
     std::printf("snap_error_max_ms: %.1f ms\n", Max(after));
     std::printf("snap_error_before_median_ms: %.1f ms\n", Median(before));
-    std::printf("snap_moved_sentences: %d of %zu\n", moved, after.size());
+    std::printf("snap_moved_percent: %.0f %%\n", 100.0 * moved / static_cast<double>(after.size()));
 
     // An hour of that speech, as an MP3 file a learner might have.
     const std::string hour = dir + "/Hour.mp3";
