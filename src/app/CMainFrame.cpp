@@ -1,6 +1,8 @@
 #include "CMainFrame.h"
 
+#include "CAutoCalibration.h"
 #include "CDialogHelp.h"
+#include "CFFmpegDecoder.h"
 #include "CFileView.h"
 #include "CFind.h"
 #include "CFrameLayout.h"
@@ -10,6 +12,7 @@
 #include "CLookUp.h"
 #include "COpenLesson.h"
 #include "COutputWnd.h"
+#include "CPauseCache.h"
 #include "CStatusBarEX.h"
 #include "CStudyTools.h"
 #include "CSyncFields.h"
@@ -152,6 +155,9 @@ void CMainFrame::BuildLesson()
         std::string status;
         if (!lesson.hasSentences)
             status = "“" + lesson.lyricPath + "”中没有带时间的句子，无法点读。";
+        if (lesson.brokenCues > 0)
+            status += "“" + lesson.lyricPath + "”中有 " + std::to_string(lesson.brokenCues) +
+                      " 条字幕无法读取，已跳过。";
         if (!lesson.unplayableRecording.empty())
             status += "找不到或无法播放录音文件“" + lesson.unplayableRecording + "”，本课只能阅读。";
         SetStatusText(status.empty() ? wxString(kReady) : wxString::FromUTF8(status));
@@ -215,6 +221,16 @@ void CMainFrame::AddCommands()
         LookUpParts{m_commands, m_view->Page(), *m_notesPane, *m_lesson, *this,
                     [this] { return m_studyTools->Selected(); },
                     [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); }});
+    m_autoCalibration = std::make_unique<CAutoCalibration>(
+        AutoCalibrationParts{m_commands, m_view->Page(), m_view->Sentences(), *m_lesson,
+                             [this](std::function<void()> work)
+                             { m_view->Bridge().Post(std::move(work)); },
+                             [this](const std::string& text)
+                             {
+                                 SetStatusText(text.empty() ? wxString(kReady)
+                                                            : wxString::FromUTF8(text));
+                             }},
+        std::make_unique<CFFmpegDecoder>(), CPauseCache::DefaultFolder());
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class CAutoCalibration;
 class CFileView;
 class CFind;
 class CLookUp;
@@ -80,6 +81,7 @@ public:
     CStudyTools& StudyTools() { return *m_studyTools; }
     CSyncFields& SyncFields() { return *m_syncFields; }
     CLookUp& LookUp() { return *m_lookUp; }
+    CAutoCalibration& AutoCalibration() { return *m_autoCalibration; }
 
     /// Applies look `id` (205 to 219; any other value shows the Office 2007 look) and
     /// stores it as "ApplicationLook".
@@ -155,6 +157,7 @@ private:
     std::unique_ptr<CStudyTools> m_studyTools;
     std::unique_ptr<CSyncFields> m_syncFields;
     std::unique_ptr<CLookUp> m_lookUp;
+    std::unique_ptr<CAutoCalibration> m_autoCalibration;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
     /// Tries a put-off close again.

@@ -2,9 +2,7 @@
 
 namespace
 {
-/// Plays start this much before a sentence's time and end this much before the next one,
-/// so that the first sound of a sentence is not cut.
-constexpr double kLeadIn = 0.05;
+constexpr double kLeadIn = kSentenceLeadIn;
 } // namespace
 
 CClickToReadEngine::CClickToReadEngine(CSentenceTable& sentences, IPlayer& player,

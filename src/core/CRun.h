@@ -2,6 +2,10 @@
 
 #include <string>
 
+/// Plays start this much before a sentence's time and end this much before the next one's,
+/// so that the first sound of a sentence is not cut (seconds).
+constexpr double kSentenceLeadIn = 0.05;
+
 /// One sentence of the open lesson: a timed line of its LRC text as the page renders it,
 /// with what the engine needs to play it and what the lesson data file stores for it.
 class CRun
@@ -15,12 +19,17 @@ public:
 
     double m_timeBefore = 0;      ///< start of the sentence before, seconds
     double m_start = 0;           ///< where the sentence starts, seconds
-    double m_end = 0;             ///< next sentence's start, or 6000 for the last
+    double m_end = 0;             ///< next sentence's start; for the last, 6000 (a script: its end)
     std::string m_startText;      ///< the sentence's key and the address of its elements
-    std::string m_endText;        ///< the next sentence's key, or "6000"
+    std::string m_endText;        ///< the next sentence's key; for the last, the text of m_end
     std::string m_timeBeforeText; ///< the key of the sentence before (first: the last one)
     std::string m_annotation;     ///< the learner's note on this sentence
     int m_count = 0;              ///< the repetition count stored with the sentence
     int m_number = 0;             ///< position in the lesson, counting from 1
     int m_endAdjust = 0;          ///< correction of the end, milliseconds
+    /// The part of m_endAdjust that the lesson's subtitle script gives (its cue's end); the
+    /// lesson data file stores only the rest, the learner's own correction. 0 in an LRC
+    /// lesson.
+    int m_scriptEndAdjust = 0;
+    bool m_hasScriptEnd = false;  ///< the subtitle script gives this sentence's end
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 /// The sentences of the open lesson, keyed by their exact start text. The page fills it
 /// while it renders a lesson; the engine walks it; the lesson data save enumerates it.
@@ -14,11 +15,19 @@
 class CSentenceTable
 {
 public:
+    /// The ends of the sentences a subtitle script gives, seconds, the first sentence's
+    /// first; the sentences created from now on (matched by their number) take them as
+    /// their end adjust, so that each plays to the end of its cue. A cue that ends after
+    /// the next sentence's start (overlapping cues) gives no correction. An empty list, for
+    /// an LRC lesson, gives none.
+    void SetScriptEnds(std::vector<double> ends) { m_scriptEnds = std::move(ends); }
+
     /// Registers one sentence; a record already stored under `start` is replaced.
     void CreateRun(const std::string& start, const std::string& end, const std::string& timeBefore,
                    const std::string& count, const std::string& number);
 
     /// Merges one stored sentence entry; an entry for no sentence of the lesson is ignored.
+    /// The stored end adjust is the learner's own: it adds to what the script gives.
     void InitialiseRunFromXML(const std::string& time, const std::string& annotation,
                               const std::string& count, const std::string& endAdjust);
 
@@ -48,4 +57,5 @@ public:
 private:
     std::unordered_map<std::string, std::unique_ptr<CRun>> m_runs;
     std::string m_firstStartText;
+    std::vector<double> m_scriptEnds;
 };

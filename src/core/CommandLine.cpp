@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "LessonFolder.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -9,13 +11,15 @@ namespace fs = std::filesystem;
 
 namespace
 {
-/// The extensions a lesson's files may have: its lyrics and its recording.
+/// The extensions a lesson's files may have: its script and its recording.
 bool IsLessonFile(const fs::path& path)
 {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".lrc" || extension == ".mp3";
+    const std::vector<std::string>& recordings = RecordingExtensions();
+    return extension == ".lrc" || extension == ".srt" || extension == ".vtt" ||
+           std::find(recordings.begin(), recordings.end(), extension) != recordings.end();
 }
 } // namespace
 
@@ -79,7 +83,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments,
     {
         line.action = Action::Refused;
         line.problem = "vocarell: " + paths[0] + " is neither a lesson folder nor a lesson's "
-                       "LRC or MP3 file";
+                       "script (LRC, SRT, VTT) or recording";
         return line;
     }
     line.folder = path.parent_path().string();
@@ -89,13 +93,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments,
 
 std::string CommandLine::Usage()
 {
-    return "Usage: vocarell [FOLDER | LESSON.lrc | LESSON.mp3]\n"
+    return "Usage: vocarell [FOLDER | LESSON.lrc | LESSON.srt | LESSON.vtt | LESSON.mp3]\n"
            "\n"
            "Vocarell, a click-to-read study player for language learners.\n"
            "\n"
            "  FOLDER        import this folder of lessons and open its first lesson\n"
            "  LESSON.lrc    import the lesson's folder and open this lesson\n"
+           "                (.srt and .vtt subtitle scripts too)\n"
            "  LESSON.mp3    the same, named by its recording\n"
+           "                (.m4a, .aac, .ogg, .opus, .flac and .wav too)\n"
            "  -h, --help    show this help and end\n"
            "  -v, --version show the version and end\n";
 }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -38,9 +39,31 @@ std::string Lowercase(std::string text)
     return text;
 }
 
-bool EndsWithLrc(const std::string& name)
+const char* const kScriptExtensions[] = {".lrc", ".srt", ".vtt"};
+
+bool EndsWith(const std::string& name, const std::string& lowercaseEnd)
 {
-    return name.size() >= 4 && Lowercase(name.substr(name.size() - 4)) == ".lrc";
+    return name.size() >= lowercaseEnd.size() &&
+           Lowercase(name.substr(name.size() - lowercaseEnd.size())) == lowercaseEnd;
+}
+
+bool IsScriptName(const std::string& name)
+{
+    for (const char* extension : kScriptExtensions)
+    {
+        if (EndsWith(name, extension))
+            return true;
+    }
+    return false;
+}
+
+/// The path of an existing lesson file, as LessonFilePath finds it; "" when there is none.
+std::string ExistingLessonFile(const std::string& folder, const std::string& title,
+                               const std::string& extension)
+{
+    const std::string path = LessonFilePath(folder, title, extension);
+    std::error_code error;
+    return fs::exists(path, error) ? path : std::string();
 }
 
 bool LessCaseInsensitive(const std::string& a, const std::string& b)
@@ -63,7 +86,7 @@ LessonFolderListing ListLessonFolder(const std::string& path)
     for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
     {
         const std::string name = it->path().filename().string();
-        if (!EndsWithLrc(name))
+        if (!IsScriptName(name))
             continue;
         listing.hasLyricEntries = true;
         std::error_code typeError;
@@ -73,8 +96,14 @@ LessonFolderListing ListLessonFolder(const std::string& path)
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b)
               { return LessCaseInsensitive(a, b) || (!LessCaseInsensitive(b, a) && a < b); });
+    // A lesson with an LRC and a subtitle script is listed once.
+    std::unordered_set<std::string> listed;
     for (const std::string& name : names)
-        listing.titles.push_back(LessonTitleOf(name));
+    {
+        std::string title = LessonTitleOf(name);
+        if (listed.insert(title).second)
+            listing.titles.push_back(std::move(title));
+    }
     return listing;
 }
 
@@ -95,4 +124,38 @@ std::string LessonFilePath(const std::string& folder, const std::string& title,
             return folder + "/" + name;
     }
     return exact;
+}
+
+std::string LessonScriptPath(const std::string& folder, const std::string& title)
+{
+    for (const char* extension : kScriptExtensions)
+    {
+        std::string path = ExistingLessonFile(folder, title, extension);
+        if (!path.empty())
+            return path;
+    }
+    return folder + "/" + title + ".lrc";
+}
+
+bool IsSubtitleScript(const std::string& path)
+{
+    return EndsWith(path, ".srt") || EndsWith(path, ".vtt");
+}
+
+const std::vector<std::string>& RecordingExtensions()
+{
+    static const std::vector<std::string> extensions = {".mp3",  ".m4a",  ".aac", ".ogg",
+                                                        ".opus", ".flac", ".wav"};
+    return extensions;
+}
+
+std::string LessonRecordingPath(const std::string& folder, const std::string& title)
+{
+    for (const std::string& extension : RecordingExtensions())
+    {
+        std::string path = ExistingLessonFile(folder, title, extension);
+        if (!path.empty())
+            return path;
+    }
+    return folder + "/" + title + ".mp3";
 }

@@ -9,7 +9,7 @@
 #include "CViewTree.h"
 #include "LegacyCodePage.h"
 #include "LessonFolder.h"
-#include "LyricText.h"
+#include "LessonScript.h"
 #include "ReportFileError.h"
 #include "SetAsideFile.h"
 #include "StoredDocument.h"
@@ -68,9 +68,8 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     // The files go by the name on disk; the lesson key by the name the learner sees.
     const std::string title = m_parts.tree.FileTitleOf(item);
     const std::string shownTitle = m_parts.tree.GetItemText(item).utf8_string();
-    const std::string lyricPath = LessonFilePath(folderPath, title, ".lrc");
-
-    const TextReadResult lyric = ReadLyricText(lyricPath, LegacyCodePage());
+    const std::string lyricPath = LessonScriptPath(folderPath, title);
+    const LessonScript lyric = ReadLessonScript(lyricPath, LegacyCodePage());
     if (!lyric.ok)
     {
         // The lesson that was open stays as it was.
@@ -78,39 +77,44 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         return;
     }
     m_dataPath = LessonFilePath(folderPath, title, ".run");
+    m_recordingPath.clear();
     m_changed = false;
     m_keepFile = false;
     m_failureReported = false;
     m_autosave.Stop();
     m_parts.notes.EmptyLessonTexts();
     m_parts.sentences.ClearSentences();
+    m_parts.sentences.SetScriptEnds(lyric.ends);
     engine.ForgetCurrentSentence();
     // The recording opens while the page shows the lesson.
-    const std::string recording = LessonFilePath(folderPath, title, ".mp3");
+    const std::string recording = LessonRecordingPath(folderPath, title);
     engine.PrepareRecording(recording);
 
     const std::string translation = LoadStoredData();
+    const bool bilingual = m_parts.settings.Values().comparison;
+    if (bilingual && translation.empty() && reportMissingTranslation)
+        CMessageBox::Notice("要在“全课译文”文本框加入内容后才能启用双语对照!",
+                            m_parts.parent);
     std::string caption;
-    if (m_parts.settings.Values().comparison)
+    if (lyric.subtitles)
     {
-        if (translation.empty() && reportMissingTranslation)
-            CMessageBox::Notice("要在“全课译文”文本框加入内容后才能启用双语对照!",
-                                m_parts.parent);
-        caption = page.AddRun(lyric.text, translation);
+        // A subtitle script has no title of its own: the caption is the lesson's name.
+        page.AddScript(lyric.text, bilingual ? translation : "");
+        caption = shownTitle;
     }
     else
-    {
-        caption = page.AddRun(lyric.text, "");
-    }
+        caption = page.AddRun(lyric.text, bilingual ? translation : "");
     for (const std::function<void()>& listener : m_renderedListeners)
         listener();
 
     engine.LoadRecording(recording, FolderDisplayName(folderPath), shownTitle);
+    m_recordingPath = engine.HasRecording() ? recording : std::string();
     if (onLoaded)
     {
         LoadedLesson loaded;
         loaded.lyricPath = lyricPath;
         loaded.hasSentences = m_parts.sentences.Count() > 0;
+        loaded.brokenCues = lyric.brokenCues;
         if (!engine.HasRecording())
             loaded.unplayableRecording = recording;
         onLoaded(loaded);

@@ -76,6 +76,8 @@ public:
 
     /// The full path of the open lesson's data file; empty with no lesson open.
     const std::string& DataPath() const { return m_dataPath; }
+    /// The full path of the open lesson's recording when it can be played; else empty.
+    const std::string& RecordingPath() const { return m_recordingPath; }
 
     /// What a lesson that has just opened lacks.
     struct LoadedLesson
@@ -83,6 +85,8 @@ public:
         std::string lyricPath;
         /// False when the lyric file has no timed line.
         bool hasSentences = true;
+        /// How many cues of a subtitle script were passed over as broken.
+        int brokenCues = 0;
         /// The recording's path when it cannot be played, else "".
         std::string unplayableRecording;
     };
@@ -115,6 +119,7 @@ private:
     LessonParts m_parts;
     wxTreeItemId m_item;
     std::string m_dataPath;
+    std::string m_recordingPath;
     bool m_changed = false;
     bool m_opening = false;
     /// A data file that could not be used nor moved aside: it is never written over.

@@ -57,7 +57,7 @@ void CLessonPage::AddAnnotationsToXML(const CSentenceTable& sentences)
                 annotations += '?';
             }
             records += run.m_startText + "^" + std::to_string(run.m_count) + "^" +
-                       std::to_string(run.m_endAdjust);
+                       std::to_string(run.m_endAdjust - run.m_scriptEndAdjust);
             annotations += EscapeField(run.m_annotation);
         });
     Call("AddAnnotationsToXML", records, annotations);
@@ -76,6 +76,11 @@ std::string CLessonPage::AddTranslationToXML(const std::string& translation)
 std::string CLessonPage::AddRun(const std::string& lyricText, const std::string& translation)
 {
     return Call("AddRun", lyricText, translation);
+}
+
+void CLessonPage::AddScript(const std::string& scriptText, const std::string& translation)
+{
+    Call("AddScript", scriptText, translation);
 }
 
 void CLessonPage::SetNewWordsColor(const std::string& newWords)
@@ -103,6 +108,20 @@ std::string StartTexts(const CSentenceTable& sentences)
             texts += run.m_startText;
         });
     return texts;
+}
+
+/// The sentences' end adjusts joined by "?", in the order of StartTexts.
+std::string EndAdjusts(const CSentenceTable& sentences)
+{
+    std::string endAdjusts;
+    sentences.ForEach(
+        [&](CRun& run)
+        {
+            if (!endAdjusts.empty())
+                endAdjusts += '?';
+            endAdjusts += std::to_string(run.m_endAdjust);
+        });
+    return endAdjusts;
 }
 } // namespace
 
@@ -158,15 +177,12 @@ void CLessonPage::SetContentFontSize(int size)
 
 void CLessonPage::CreateNumberButton(const CSentenceTable& sentences)
 {
-    std::string endAdjusts;
-    sentences.ForEach(
-        [&](CRun& run)
-        {
-            if (!endAdjusts.empty())
-                endAdjusts += '?';
-            endAdjusts += std::to_string(run.m_endAdjust);
-        });
-    Call("CreateNumberButton", StartTexts(sentences), endAdjusts);
+    Call("CreateNumberButton", StartTexts(sentences), EndAdjusts(sentences));
+}
+
+void CLessonPage::ShowEndAdjusts(const CSentenceTable& sentences)
+{
+    Call("SetEndAdjustValues", StartTexts(sentences), EndAdjusts(sentences));
 }
 
 void CLessonPage::ShowHideNumberButton(const CSentenceTable& sentences, bool show)

@@ -57,6 +57,10 @@ public:
     /// `translation` is not empty; the page registers each sentence with the host. Returns
     /// the lyric file's title.
     std::string AddRun(const std::string& lyricText, const std::string& translation);
+    /// Renders a subtitle script's cues, as ScriptLyricText writes them, each text
+    /// shown exactly as it is and the last sentence ending where its cue ends; otherwise as
+    /// AddRun.
+    void AddScript(const std::string& scriptText, const std::string& translation);
     /// Colours every listed new word in the lesson and scrolls the page to its start.
     void SetNewWordsColor(const std::string& newWords);
     void SetRemoveUnderline(const std::string& startText, bool current) override;
@@ -83,6 +87,8 @@ public:
     /// Builds every sentence's end-adjust field, hidden, with its stored end adjust
     /// (milliseconds).
     void CreateNumberButton(const CSentenceTable& sentences);
+    /// Sets every sentence's end-adjust field to its end adjust now (milliseconds).
+    void ShowEndAdjusts(const CSentenceTable& sentences);
     /// Shows or hides every sentence's end-adjust field.
     void ShowHideNumberButton(const CSentenceTable& sentences, bool show);
     /// Colours every occurrence of `text` in the rendered lesson with `colour` and selects

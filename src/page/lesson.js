@@ -45,9 +45,25 @@ var LAST_END = "6000";
 // not "", registers each sentence with the host and returns the title. A text without a
 // timed line leaves an empty list.
 function AddRun(strLrc, translation) {
-    translation = translation == null ? "" : String(translation);
     var lesson = ReadLrc(strLrc);
-    var sentences = lesson.sentences;
+    RenderLesson(lesson.sentences, LAST_END, translation);
+    return lesson.title;
+}
+
+// Renders the lesson of a subtitle script in `strScript`, as the host writes it: one line
+// "[m:ss.fff]text" per cue, the text taken literally, and a last line with the time alone,
+// where the last cue ends. The title is "".
+function AddScript(strScript, translation) {
+    var script = ReadScriptLines(strScript);
+    RenderLesson(script.sentences, script.end || LAST_END, translation);
+    return "";
+}
+
+// Renders `sentences` (each a time text and its lines), the last of them ending at the
+// time text `lastEnd`, with the numbered translation when it is not "", and registers each
+// sentence with the host.
+function RenderLesson(sentences, lastEnd, translation) {
+    translation = translation == null ? "" : String(translation);
     var translationLines = RemoveNumber(translation).split("\n");
 
     lrcText = "";
@@ -59,7 +75,7 @@ function AddRun(strLrc, translation) {
         // the sentences by their place.
         lrcText += sentences[k].lines.join(" ") + "\r";
         var start = sentences[k].time;
-        var end = k + 1 < n ? sentences[k + 1].time : LAST_END;
+        var end = k + 1 < n ? sentences[k + 1].time : lastEnd;
         var before = k > 0 ? sentences[k - 1].time : sentences[n - 1].time;
         registeredTimes[start] = true;
         window.external.CreateRun(start, end, before, 3, k + 1);
@@ -76,7 +92,6 @@ function AddRun(strLrc, translation) {
 
     SendAnnotation("", "");
     window.external.CreateNumberButton();
-    return lesson.title;
 }
 
 // One list item: the show/hide button, the sentence anchor, the holder of the end-adjust

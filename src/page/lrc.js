@@ -154,3 +154,26 @@ function DecimalOrZero(text) {
     var value = parseFloat(text);
     return isNaN(value) ? 0 : value;
 }
+
+// A subtitle script's line as the host writes it: its time tag, then its text as it is.
+var SCRIPT_LINE = /^\[(\d+:\d+\.\d+)\](.*)$/;
+
+// The sentences of a subtitle script's lines (see AddScript), in their order, and the end
+// of the last one ("" when the script does not give it).
+function ReadScriptLines(strScript) {
+    var lines = String(strScript == null ? "" : strScript).split(LINE_END);
+    var sentences = [];
+    var end = "";
+    for (var i = 0; i < lines.length; i++) {
+        var line = SCRIPT_LINE.exec(lines[i]);
+        if (!line) {
+            continue;
+        }
+        if (line[2] === "") {
+            end = StringTimeToDouble(line[1]);
+        } else {
+            sentences.push({ time: StringTimeToDouble(line[1]), lines: [line[2]] });
+        }
+    }
+    return { sentences: sentences, end: end };
+}

@@ -182,3 +182,17 @@ function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
 
     return { box: box, input: input, up: stepUp, down: stepDown, enter: enter };
 }
+
+// Sets the end-adjust fields of the sentences `strID` ("?"-joined start texts) to the
+// matching values of `endAdjust` ("?"-joined too), after the host has changed them.
+function SetEndAdjustValues(strID, endAdjust) {
+    var values = String(endAdjust).split("?");
+    String(strID).split("?").forEach(function (id, i) {
+        var holder = FieldHolder(id);
+        var input = holder && holder.querySelector("input");
+        if (input) {
+            input.value = LeadingInt(values[i]);
+        }
+    });
+    return "1";
+}

@@ -10,7 +10,7 @@
 #include "LegacyCodePage.h"
 #include "LessonFolder.h"
 #include "LessonTextSearch.h"
-#include "LyricText.h"
+#include "LessonScript.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -160,8 +160,8 @@ void CFind::SearchSlice()
         if (!m_folderPath.empty())
         {
             const std::string path =
-                LessonFilePath(m_folderPath, m_parts.tree.FileTitleOf(m_next), ".lrc");
-            const TextReadResult lyric = ReadLyricText(path, LegacyCodePage());
+                LessonScriptPath(m_folderPath, m_parts.tree.FileTitleOf(m_next));
+            const LessonScript lyric = ReadLessonScript(path, LegacyCodePage());
             if (!lyric.ok)
             {
                 if (m_unreadable.empty())

@@ -26,7 +26,8 @@ struct StudyToolParts
 
 /// The study tools on the rendered lesson and the lesson view's menu "编辑" that offers
 /// them: bilingual display, hiding the sentences or the translation lines, marking new
-/// words and copying the selected text; the look-ups' entries act through CLookUp.
+/// words and copying the selected text; the look-ups' entries act through CLookUp, and
+/// the calibration of sentence ends through CAutoCalibration.
 ///
 /// The menu's states are worked out when it opens, with one question to the page; its
 /// entries' enabled handlers only read what was found then, so nothing asks the page from
@@ -50,6 +51,8 @@ public:
         ID_BAIDU_DICTIONARY = 32807,
         ID_BAIDU_TRANSLATE = 32813,
         ID_BAIDU_SEARCH = 32803,
+        ID_AUTO_CALIBRATE = 32870,      ///< "自动校准句尾" (CAutoCalibration)
+        ID_UNDO_AUTO_CALIBRATE = 32871, ///< "撤销自动校准" (CAutoCalibration)
     };
 
     /// Adds the commands to the table, except copy, which the keys add; a rendered lesson

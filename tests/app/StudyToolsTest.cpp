@@ -301,7 +301,9 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
     const std::vector<std::string> withoutSelection = {
         "有道词典 -",         "有道翻译 -", "必应搜索 -", "--",         "百度词典 -", "百度翻译 -",
         "百度搜索 -",         "--",         "双语对照 +", "隐藏原文 +", "隐藏译文 -", "--",
-        "复制(&C)\tCtrl+C +", "自动翻译 +", "设置生词 -",
+        "复制(&C)\tCtrl+C +", "自动翻译 +", "设置生词 -", "--",
+        // No recording to analyse.
+        "自动校准句尾 -",     "撤销自动校准 -",
     };
     EXPECT_EQ(MenuNow(), withoutSelection);
 
@@ -424,7 +426,7 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
     PumpFor(50);
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 5000)) << "no menu opened";
-    ASSERT_EQ(shown.size(), 15u);
+    ASSERT_EQ(shown.size(), 18u);
     EXPECT_EQ(shown[0], "有道词典 +");
     EXPECT_EQ(shown[12], "复制(&C)\tCtrl+C +");
     EXPECT_EQ(shown[14], "设置生词 +");

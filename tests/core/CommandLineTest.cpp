@@ -13,7 +13,8 @@ TEST(CommandLine, ReadsOptionsAndOnePathToALessonFolderOrFile)
     const fs::path dir = fs::temp_directory_path() / "vocarell-command-line";
     fs::remove_all(dir);
     fs::create_directories(dir / "Course");
-    for (const char* name : {"Course/One.lrc", "Course/Two.MP3", "Course/notes.txt", "-odd.lrc"})
+    for (const char* name : {"Course/One.lrc", "Course/Two.MP3", "Course/notes.txt", "-odd.lrc",
+                             "Course/Three.srt", "Course/Three.Opus"})
         std::ofstream(dir / name) << "x";
     const std::string course = (dir / "Course").string();
 
@@ -40,6 +41,8 @@ TEST(CommandLine, ReadsOptionsAndOnePathToALessonFolderOrFile)
         {{course}, Action::Run, course, ""},
         {{"Course/One.lrc"}, Action::Run, course, "One"},
         {{"Course/Two.MP3"}, Action::Run, course, "Two"},
+        {{"Course/Three.srt"}, Action::Run, course, "Three"},
+        {{"Course/Three.Opus"}, Action::Run, course, "Three"},
         {{"--", "-odd.lrc"}, Action::Run, dir.string(), "-odd"},
     };
     for (const Case& c : cases)

@@ -83,6 +83,39 @@ TEST(LessonFolder, LessonFilesAreFoundWhateverTheLetterCaseOfTheirExtension)
     EXPECT_EQ(LessonFilePath(dir + "/gone", "Unit 1", ".lrc"), dir + "/gone/Unit 1.lrc");
 }
 
+TEST(LessonFolder, SubtitleScriptsAreLessonsToo)
+{
+    TempFolder folder;
+    for (const char* name : {"b.srt", "a.lrc", "a.srt", "c.VTT", "notes.txt"})
+        AddFile(folder, name);
+    const LessonFolderListing listing = ListLessonFolder(folder.Path());
+    EXPECT_EQ(listing.titles, (std::vector<std::string>{"a", "b", "c"}));
+
+    const std::string& dir = folder.Path();
+    EXPECT_EQ(LessonScriptPath(dir, "a"), dir + "/a.lrc");
+    EXPECT_EQ(LessonScriptPath(dir, "b"), dir + "/b.srt");
+    EXPECT_EQ(LessonScriptPath(dir, "c"), dir + "/c.VTT");
+    EXPECT_EQ(LessonScriptPath(dir, "d"), dir + "/d.lrc");
+    EXPECT_TRUE(IsSubtitleScript(dir + "/c.VTT"));
+    EXPECT_FALSE(IsSubtitleScript(dir + "/a.lrc"));
+
+    TempFolder subtitlesOnly;
+    AddFile(subtitlesOnly, "x.vtt");
+    EXPECT_TRUE(ListLessonFolder(subtitlesOnly.Path()).hasLyricEntries);
+}
+
+TEST(LessonFolder, RecordingIsTheFirstFormatFound)
+{
+    TempFolder folder;
+    for (const char* name : {"a.wav", "a.OGG", "a.m4a", "b.Flac", "b.opus", "c.mp3", "c.aac"})
+        AddFile(folder, name);
+    const std::string& dir = folder.Path();
+    EXPECT_EQ(LessonRecordingPath(dir, "a"), dir + "/a.m4a");
+    EXPECT_EQ(LessonRecordingPath(dir, "b"), dir + "/b.opus");
+    EXPECT_EQ(LessonRecordingPath(dir, "c"), dir + "/c.mp3");
+    EXPECT_EQ(LessonRecordingPath(dir, "none"), dir + "/none.mp3");
+}
+
 TEST(UserSettings, ReportedValuesUseTheSettingTextForms)
 {
     const CUserSettings s = CUserSettings::FromReport(

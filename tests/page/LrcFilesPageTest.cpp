@@ -4,6 +4,7 @@
 
 #include "../core/TestFiles.h"
 #include "LyricText.h"
+#include "SubtitleScript.h"
 
 #include <algorithm>
 #include <string>
@@ -346,4 +347,27 @@ TEST_F(LrcPage, TheLinesOfASharedTimeShowUnderEachOtherInOneSentence)
     Call("SetRemoveUnderline", "1", "true");
     EXPECT_EQ(Eval("getComputedStyle(document.getElementById('Run1')).textDecorationLine"),
               "underline");
+}
+
+// A subtitle script's cues, written as the host writes them, render with their texts exactly
+// as they are, whatever looks like LRC markup in them, and the last sentence ends where its
+// cue ends.
+TEST_F(LrcPage, ASubtitleScriptRendersItsCuesLiterallyInTheirOrder)
+{
+    const SubtitleScript script = ParseSubtitleScript(
+        "1\n00:00:01,000 --> 00:00:02,000\n[00:09.00]Tagged <01:02.03> mark\n\n"
+        "2\n00:00:03,500 --> 00:00:04,000\n[offset:+2000] [ti:Title] words\n\n"
+        "3\n100:00:00,250 --> 100:00:01,750\nLate\n");
+    m_host.calls.clear();
+    EXPECT_EQ(Call("AddScript", ScriptLyricText(script.cues), ""), "");
+    std::vector<Args> runs;
+    for (const ExternalCall& call : m_host.CallsTo("CreateRun"))
+        runs.push_back(call.args);
+    EXPECT_EQ(runs, (std::vector<Args>{{"1", "3.5", "360000.25", "3", "1"},
+                                       {"3.5", "360000.25", "1", "3", "2"},
+                                       {"360000.25", "360001.75", "3.5", "3", "3"}}));
+    EXPECT_EQ(Eval("Array.prototype.map.call(document.querySelectorAll('#Run > li > a'),"
+                   "  function (a) { return a.textContent; }).join('|')"),
+              "[00:09.00]Tagged  mark|[offset:+2000] [ti:Title] words|Late");
+    EXPECT_EQ(Eval("lrcText"), "[00:09.00]Tagged  mark\r[offset:+2000] [ti:Title] words\rLate\r");
 }
