@@ -53,9 +53,13 @@ TEST(CommandLine, ReadsOptionsAndOnePathToALessonFolderOrFile)
         EXPECT_EQ(line.folder, c.folder);
         EXPECT_EQ(line.lesson, c.lesson);
         if (c.action == Action::Refused)
+        {
             EXPECT_FALSE(line.problem.empty());
+        }
         if (c.action == Action::Missing)
+        {
             EXPECT_EQ(line.given, c.arguments[0]);
+        }
     }
     fs::remove_all(dir);
 }
