@@ -1,12 +1,10 @@
 #include "CFFmpegDecoder.h"
 
+#include "CFFmpegLibrary.h"
+
 extern "C"
 {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 }
 
 #include <memory>
@@ -14,32 +12,38 @@ extern "C"
 
 namespace
 {
+/// The libraries, once CFFmpegDecoder::Decode has found them.
+const CFFmpegLibrary& FFmpeg()
+{
+    return *CFFmpegLibrary::Get();
+}
+
 std::string Reason(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    FFmpeg().av_strerror(code, text, sizeof text);
     return text;
 }
 
 struct FormatCloser
 {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const { FFmpeg().avformat_close_input(&context); }
 };
 struct CodecFreer
 {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { FFmpeg().avcodec_free_context(&context); }
 };
 struct ResamplerFreer
 {
-    void operator()(SwrContext* context) const { swr_free(&context); }
+    void operator()(SwrContext* context) const { FFmpeg().swr_free(&context); }
 };
 struct PacketFreer
 {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { FFmpeg().av_packet_free(&packet); }
 };
 struct FrameFreer
 {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { FFmpeg().av_frame_free(&frame); }
 };
 
 /// One decoding: the open file, its decoder and the resampler, freed in any case.
@@ -51,20 +55,20 @@ public:
     bool Open(const std::string& path, int sampleRate, std::string& error)
     {
         AVFormatContext* format = nullptr;
-        int code = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+        int code = FFmpeg().avformat_open_input(&format, path.c_str(), nullptr, nullptr);
         if (code < 0)
         {
             error = "无法打开录音（" + Reason(code) + "）";
             return false;
         }
         m_format.reset(format);
-        if ((code = avformat_find_stream_info(format, nullptr)) < 0)
+        if ((code = FFmpeg().avformat_find_stream_info(format, nullptr)) < 0)
         {
             error = "无法读取录音（" + Reason(code) + "）";
             return false;
         }
         const AVCodec* codec = nullptr;
-        m_stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        m_stream = FFmpeg().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (m_stream < 0 || !codec)
         {
             error = "录音中没有可以解码的声音";
@@ -74,23 +78,23 @@ public:
         for (unsigned i = 0; i < format->nb_streams; ++i)
             format->streams[i]->discard =
                 static_cast<int>(i) == m_stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-        m_codec.reset(avcodec_alloc_context3(codec));
+        m_codec.reset(FFmpeg().avcodec_alloc_context3(codec));
         if (!m_codec ||
-            (code = avcodec_parameters_to_context(m_codec.get(),
+            (code = FFmpeg().avcodec_parameters_to_context(m_codec.get(),
                                                   format->streams[m_stream]->codecpar)) < 0 ||
-            (code = avcodec_open2(m_codec.get(), codec, nullptr)) < 0)
+            (code = FFmpeg().avcodec_open2(m_codec.get(), codec, nullptr)) < 0)
         {
             error = "无法解码录音（" + Reason(code) + "）";
             return false;
         }
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
         SwrContext* resampler = nullptr;
-        if ((code = swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_FLT, sampleRate,
+        if ((code = FFmpeg().swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_FLT, sampleRate,
                                         &m_codec->ch_layout, m_codec->sample_fmt,
                                         m_codec->sample_rate, 0, nullptr)) < 0 ||
-            (code = swr_init(resampler)) < 0)
+            (code = FFmpeg().swr_init(resampler)) < 0)
         {
-            swr_free(&resampler);
+            FFmpeg().swr_free(&resampler);
             error = "无法转换录音的声音（" + Reason(code) + "）";
             return false;
         }
@@ -107,8 +111,8 @@ public:
     bool Run(const IAudioDecoder::Progress& progress, const std::atomic<bool>& cancel,
              std::string& error)
     {
-        std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-        std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+        std::unique_ptr<AVPacket, PacketFreer> packet(FFmpeg().av_packet_alloc());
+        std::unique_ptr<AVFrame, FrameFreer> frame(FFmpeg().av_frame_alloc());
         if (!packet || !frame)
         {
             error = "内存不足";
@@ -122,7 +126,7 @@ public:
                 error = "已取消";
                 return false;
             }
-            const int read = av_read_frame(m_format.get(), packet.get());
+            const int read = FFmpeg().av_read_frame(m_format.get(), packet.get());
             if (read < 0)
                 break; // the end, or damage at the end: what was read so far counts
             if (packet->stream_index == m_stream)
@@ -138,12 +142,12 @@ public:
                     }
                 }
                 // A damaged packet is passed over, as a player passes over it.
-                if (avcodec_send_packet(m_codec.get(), packet.get()) >= 0)
+                if (FFmpeg().avcodec_send_packet(m_codec.get(), packet.get()) >= 0)
                     Drain(frame.get());
             }
-            av_packet_unref(packet.get());
+            FFmpeg().av_packet_unref(packet.get());
         }
-        avcodec_send_packet(m_codec.get(), nullptr);
+        FFmpeg().avcodec_send_packet(m_codec.get(), nullptr);
         Drain(frame.get());
         Resample(nullptr, 0);
         if (progress)
@@ -154,21 +158,21 @@ public:
 private:
     void Drain(AVFrame* frame)
     {
-        while (avcodec_receive_frame(m_codec.get(), frame) >= 0)
+        while (FFmpeg().avcodec_receive_frame(m_codec.get(), frame) >= 0)
         {
             Resample(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-            av_frame_unref(frame);
+            FFmpeg().av_frame_unref(frame);
         }
     }
 
     void Resample(const uint8_t** input, int count)
     {
-        const int room = swr_get_out_samples(m_resampler.get(), count);
+        const int room = FFmpeg().swr_get_out_samples(m_resampler.get(), count);
         if (room <= 0)
             return;
         m_buffer.resize(static_cast<std::size_t>(room));
         uint8_t* output = reinterpret_cast<uint8_t*>(m_buffer.data());
-        const int made = swr_convert(m_resampler.get(), &output, room, input, count);
+        const int made = FFmpeg().swr_convert(m_resampler.get(), &output, room, input, count);
         if (made > 0)
             m_sink(m_buffer.data(), static_cast<std::size_t>(made));
     }
@@ -188,6 +192,11 @@ bool CFFmpegDecoder::Decode(const std::string& path, int sampleRate, const Sink&
                             const Progress& progress, const std::atomic<bool>& cancel,
                             std::string& error)
 {
+    if (!CFFmpegLibrary::Get())
+    {
+        error = "缺少 FFmpeg 的解码库";
+        return false;
+    }
     CDecoding decoding(sink);
     return decoding.Open(path, sampleRate, error) && decoding.Run(progress, cancel, error);
 }
