@@ -1,6 +1,6 @@
 // The engine on the real player and real timers: a play halts at its sentence's limit,
 // not where the 100 ms poll happens to notice it.
-#include "CForwardingPlayer.h"
+#include "CPauseRecorder.h"
 #include "CStandaloneEngine.h"
 #include "CWMPPlayer4.h"
 #include "SampleLesson.h"
@@ -10,26 +10,6 @@
 
 #include <chrono>
 #include <vector>
-
-namespace
-{
-/// The real player, noting where it stood each time the engine paused it.
-class CPauseRecorder : public CForwardingPlayer
-{
-public:
-    explicit CPauseRecorder(IPlayer& player) : CForwardingPlayer(player), m_player(player) {}
-    void Pause() override
-    {
-        pausedAt.push_back(m_player.CurrentPosition());
-        m_player.Pause();
-    }
-
-    std::vector<double> pausedAt;
-
-private:
-    IPlayer& m_player;
-};
-} // namespace
 
 TEST(ExactStop, TwoSentencesOfTheSampleLessonEachHaltAtTheirLimit)
 {

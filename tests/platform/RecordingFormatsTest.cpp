@@ -1,6 +1,6 @@
 // Every recording format a lesson may have, on the real player: the sample lesson's
 // recording re-encoded to each plays its first sentence and halts exactly at its limit.
-#include "CForwardingPlayer.h"
+#include "CPauseRecorder.h"
 #include "CStandaloneEngine.h"
 #include "CWMPPlayer4.h"
 #include "LessonFolder.h"
@@ -17,23 +17,6 @@
 
 namespace
 {
-/// The real player, noting where it stood each time the engine paused it.
-class CPauseRecorder : public CForwardingPlayer
-{
-public:
-    explicit CPauseRecorder(IPlayer& player) : CForwardingPlayer(player), m_player(player) {}
-    void Pause() override
-    {
-        pausedAt.push_back(m_player.CurrentPosition());
-        m_player.Pause();
-    }
-
-    std::vector<double> pausedAt;
-
-private:
-    IPlayer& m_player;
-};
-
 /// The ffmpeg options that write each format.
 std::string EncoderOptions(const std::string& extension)
 {
