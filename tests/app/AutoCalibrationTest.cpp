@@ -137,3 +137,36 @@ TEST_F(AutoCalibrationTest, EndsMoveToTheTrueEndsExceptTheLearnersAndComeBackOnU
     EXPECT_EQ(FieldValue(*runs[0]), "0");
     EXPECT_FALSE(frame->Commands().IsEnabled(CStudyTools::ID_UNDO_AUTO_CALIBRATE));
 }
+
+TEST_F(AutoCalibrationTest, AnAnalysisUnderWayStopsForAnotherLessonAndForClosing)
+{
+    const std::string course =
+        MakeLessonFolder(MakeTempDir("vocarell-long"), "Long", {"Long", "Other"}, false);
+    // Twenty minutes of sound take a while to analyse.
+    ASSERT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=f=440:d=1200:sample_rate=8000 "
+                           "-ac 1 '" + course + "/Long.wav'")
+                              .c_str()),
+              0);
+
+    CMainFrame* frame = StartProgram();
+    frame->Library().AddLessonFolder(course, "", "");
+    CAutoCalibration& calibration = frame->AutoCalibration();
+    for (bool closing : {false, true})
+    {
+        SCOPED_TRACE(closing ? "closing" : "another lesson");
+        Open("Long");
+        ASSERT_TRUE(frame->Commands().Execute(CStudyTools::ID_AUTO_CALIBRATE));
+        ASSERT_TRUE(PumpUntil([&] { return calibration.IsRunning(); }));
+        if (closing)
+        {
+            CloseFrame();
+            EXPECT_FALSE(m_frame);
+            return;
+        }
+        Open("Other");
+        EXPECT_FALSE(calibration.IsRunning());
+        PumpFor(300);
+        EXPECT_EQ(calibration.LastMoved(), -1);
+        EXPECT_EQ(StatusText().find("正在分析录音"), std::string::npos) << StatusText();
+    }
+}
