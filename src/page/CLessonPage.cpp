@@ -95,33 +95,33 @@ void CLessonPage::SetRemoveUnderline(const std::string& startText, bool current)
 
 namespace
 {
-/// The sentences' start texts joined by "?", for a page function that acts on every
-/// sentence in one call. Times hold no "?".
-std::string StartTexts(const CSentenceTable& sentences)
+/// A value of every sentence joined by "?", in the table's order, for a page function that
+/// acts on every sentence in one call.
+template <typename ValueOf>
+std::string JoinedBySentence(const CSentenceTable& sentences, ValueOf valueOf)
 {
-    std::string texts;
+    std::string joined;
     sentences.ForEach(
         [&](CRun& run)
         {
-            if (!texts.empty())
-                texts += '?';
-            texts += run.m_startText;
+            if (!joined.empty())
+                joined += '?';
+            joined += valueOf(run);
         });
-    return texts;
+    return joined;
 }
 
-/// The sentences' end adjusts joined by "?", in the order of StartTexts.
+/// The sentences' start texts; times hold no "?".
+std::string StartTexts(const CSentenceTable& sentences)
+{
+    return JoinedBySentence(sentences, [](const CRun& run) { return run.m_startText; });
+}
+
+/// The sentences' end adjusts, in the order of StartTexts.
 std::string EndAdjusts(const CSentenceTable& sentences)
 {
-    std::string endAdjusts;
-    sentences.ForEach(
-        [&](CRun& run)
-        {
-            if (!endAdjusts.empty())
-                endAdjusts += '?';
-            endAdjusts += std::to_string(run.m_endAdjust);
-        });
-    return endAdjusts;
+    return JoinedBySentence(sentences,
+                            [](const CRun& run) { return std::to_string(run.m_endAdjust); });
 }
 } // namespace
 
