@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -95,6 +97,7 @@ StartRun RunOnce(const std::string& program, const std::string& appDir, bool mea
     {
         setenv("VOCARELL_APP_DIR", appDir.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (appDir + "/config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (appDir + "/cache").c_str(), 1);
         setenv("VOCARELL_AUDIO", ("pcm:" + sound).c_str(), 1);
         setenv("VOCARELL_MESSAGE_LOG", (appDir + "/messages.log").c_str(), 1);
         setenv("VOCARELL_START_TRACE", trace.c_str(), 1);
@@ -155,9 +158,14 @@ int main()
     }
     std::printf("startup_ms: %.0f ms (stored configuration)\n", Median(stored));
     std::printf("startup_fresh_ms: %.0f ms (fresh program directory)\n", Median(fresh));
-    for (const char* step : {"main", "window", "page", "configuration", "lesson", "sound"})
-        if (steps.count(step))
-            std::printf("startup_step_%s_ms: %.0f ms after exec\n", step, Median(steps[step]));
+    // The steps in the order they are reached: on a stored configuration the first
+    // sentence sounds before the page has loaded.
+    std::vector<std::pair<double, std::string>> reached;
+    for (const auto& [name, times] : steps)
+        reached.emplace_back(Median(times), name);
+    std::sort(reached.begin(), reached.end());
+    for (const auto& [at, name] : reached)
+        std::printf("startup_step_%s_ms: %.0f ms after exec\n", name.c_str(), at);
     std::printf("memory_mb: %.0f MB (proportional set size, program and web processes)\n",
                 Median(memory));
     return 0;

@@ -12,6 +12,9 @@
 #include "CLookUp.h"
 #include "COpenLesson.h"
 #include "COutputWnd.h"
+#include "CQuickStart.h"
+#include "CStartSnapshot.h"
+#include "AppDir.h"
 #include "CPauseCache.h"
 #include "CStatusBarEX.h"
 #include "CStudyTools.h"
@@ -110,6 +113,7 @@ CMainFrame::CMainFrame()
     m_statusBar->speedCallback = [this](double position)
     { m_view->ApplySpeed(RateForSpeedPosition(position)); };
     BuildLesson();
+    m_quickStart = std::make_unique<CQuickStart>(CStartSnapshot::DefaultPath());
     AddCommands();
     ApplyLook(m_lookId);
     RestoreLayout();
@@ -480,6 +484,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     SaveConfig();
     StoreAnnotation();
     m_lesson->StoreAtClose();
+    m_quickStart->Keep(*m_lesson, m_view->Engine(), m_settings.Values().volume, GetConfigPath());
     CFrameLayout::Save(*this, m_dockManager);
 
     m_view->Bridge().Shutdown();

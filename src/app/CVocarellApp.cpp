@@ -6,6 +6,8 @@
 #include "CLessonLibrary.h"
 #include "CMessageBox.h"
 #include "CMpvLibrary.h"
+#include "CQuickStart.h"
+#include "CStartSnapshot.h"
 #include "DismissDialogs.h"
 #include "ProgramEnvironment.h"
 #include "StartTrace.h"
@@ -41,8 +43,8 @@ bool CVocarellApp::OnInit()
         return false;
     }
     PrepareProgramEnvironment();
-    // The player's library loads while the window is built; the toolkit has loaded its
-    // own modules by now, so the two loads do not wait for each other.
+    // The player's library loads while the window is built, so that the last lesson can
+    // sound as soon as the window is there.
     CMpvLibrary::StartLoading();
     // The window icon, from the icon theme the desktop installation puts it in.
     gtk_window_set_default_icon_name("vocarell");
@@ -60,6 +62,11 @@ bool CVocarellApp::OnInit()
         return false;
     }
 
+    // The last lesson's first sentence sounds while the window is built and the page
+    // loads, when nothing it depends on has changed since the last close; a folder named
+    // on the command line opens in its place.
+    if (line.folder.empty())
+        CQuickStart(CStartSnapshot::DefaultPath()).PlayAhead();
     BindCommands(*this);
 
     m_frame = new CMainFrame();

@@ -38,7 +38,10 @@ CVocarellView::CVocarellView(wxWindow* parent, CSettingsModel& settings)
 void CVocarellView::AttachNotes(COutputWnd& notes)
 {
     m_notes = &notes;
-    m_player = std::make_unique<CWMPPlayer4>();
+    auto player = std::make_unique<CWMPPlayer4>();
+    // mpv starts while the page loads rather than when the first lesson opens.
+    player->Start();
+    m_player = std::move(player);
 
     m_timers = std::make_unique<CEngineTimers>([this](std::function<void()> work)
                                                { m_bridge->Post(std::move(work)); },

@@ -1,5 +1,7 @@
 #include "CClickToReadEngine.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr double kLeadIn = kSentenceLeadIn;
@@ -262,11 +264,44 @@ void CClickToReadEngine::LoadRecording(const std::string& mp3Path, const std::st
 {
     m_lessonKey = folderText + "/" + title;
     StopTimers();
-    m_player.ClearPauseAt();
-    m_pauseAtSet = false;
+    // The player may already be sounding this lesson's first sentence, begun at program
+    // start before the page could say what the sentences are. If that play is the one
+    // opening would start, it goes on and the engine takes it over where it has got to.
+    const std::optional<double> ahead = m_player.PlayBegunAhead(mp3Path);
+    const std::optional<OpeningPlay> opening = FirstSentencePlay();
+    const bool takeOver = ahead && opening && std::abs(*ahead - opening->start) < 0.0005;
+    if (!takeOver)
+    {
+        m_player.ClearPauseAt();
+        m_pauseAtSet = false;
+    }
     m_player.LoadMedia(mp3Path);
+    if (takeOver && HasRecording())
+    {
+        // The play holds the first sentence's pause point; selecting the sentence arms it
+        // anew and starts the poll without going back to the start.
+        m_pauseAtSet = true;
+        m_seekOnPlay = false;
+        GoToFirstSentence();
+        return;
+    }
     m_player.Stop();
     GoToFirstSentence();
+}
+
+std::optional<CClickToReadEngine::OpeningPlay> CClickToReadEngine::FirstSentencePlay() const
+{
+    // As GoToFirstSentence() after LoadRecording() would play it: the learner has not yet
+    // started anything in a lesson just opened.
+    const CRun* first = m_sentences.FindSentence(m_sentences.FirstStartText());
+    if (!first || m_findMode || !m_autoPlay)
+        return std::nullopt;
+    OpeningPlay play;
+    play.start = first->m_start - kLeadIn;
+    const bool flowsOn = m_span == 0 && m_repeatCount == 1 && m_autoNext;
+    if (!flowsOn && play.start < LimitOf(*first))
+        play.end = LimitOf(*first);
+    return play;
 }
 
 void CClickToReadEngine::HaltWithoutRecording()

@@ -7,6 +7,7 @@
 #include "ISentenceNotes.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 /// Turns a click on a sentence into playing exactly that stretch of the recording, a set
@@ -53,6 +54,15 @@ public:
     /// Opens a recording for the lesson just rendered and selects its first sentence.
     void LoadRecording(const std::string& mp3Path, const std::string& folderText,
                        const std::string& title);
+    /// What opening the lesson now loaded would sound first, by the settings as they
+    /// are: where its first sentence's play begins, and where it halts (nothing when it
+    /// flows on into the next sentence). Nothing when opening would play nothing.
+    struct OpeningPlay
+    {
+        double start = 0;
+        std::optional<double> end;
+    };
+    std::optional<OpeningPlay> FirstSentencePlay() const;
     /// A tick of timer 0 or 1.
     void OnTimer(int id);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 /// The media player as the program drives it: one recording at a time, positions and
@@ -29,6 +30,16 @@ public:
     /// overlaps other work; LoadMedia() with the same path then waits for it to finish.
     /// The current media stops. Players that open at once do nothing here.
     virtual void PrepareMedia(const std::string& /*path*/) {}
+
+    /// When the player is already playing the recording at `path` by itself, begun before
+    /// any lesson was open (the last lesson's first sentence, at program start): the
+    /// position that play began at, which it may since have played to its end and halted
+    /// at. LoadMedia() with that path then keeps the play going, and the engine takes it
+    /// over instead of starting it again. Nothing otherwise.
+    virtual std::optional<double> PlayBegunAhead(const std::string& /*path*/)
+    {
+        return std::nullopt;
+    }
 
     /// The length of the loaded recording in seconds; 0 when nothing is loaded.
     virtual double Duration() = 0;

@@ -77,6 +77,7 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         return;
     }
     m_dataPath = LessonFilePath(folderPath, title, ".run");
+    m_scriptPath = lyricPath;
     m_recordingPath.clear();
     m_changed = false;
     m_keepFile = false;

@@ -78,6 +78,8 @@ public:
     const std::string& DataPath() const { return m_dataPath; }
     /// The full path of the open lesson's recording when it can be played; else empty.
     const std::string& RecordingPath() const { return m_recordingPath; }
+    /// The full path of the open lesson's script (LRC or subtitles); empty with none open.
+    const std::string& ScriptPath() const { return m_scriptPath; }
 
     /// What a lesson that has just opened lacks.
     struct LoadedLesson
@@ -120,6 +122,7 @@ private:
     wxTreeItemId m_item;
     std::string m_dataPath;
     std::string m_recordingPath;
+    std::string m_scriptPath;
     bool m_changed = false;
     bool m_opening = false;
     /// A data file that could not be used nor moved aside: it is never written over.

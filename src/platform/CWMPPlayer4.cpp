@@ -1,6 +1,7 @@
 #include "CWMPPlayer4.h"
 
 #include "CMpvLibrary.h"
+#include "CPlayAhead.h"
 
 #include <wx/app.h>
 #include <wx/log.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -27,61 +29,114 @@ void SetOption(const CMpvLibrary& lib, mpv_handle* mpv, const char* name, const 
 }
 } // namespace
 
-CWMPPlayer4::CWMPPlayer4() : m_lib(CMpvLibrary::Get())
+CWMPPlayer4::CWMPPlayer4() = default;
+
+mpv_handle* CWMPPlayer4::CreateInstance(const CMpvLibrary& lib)
 {
-    m_mpv = m_lib ? m_lib->create() : nullptr;
-    if (!m_mpv)
-    {
-        wxLogWarning("The audio player could not be started.");
-        return;
-    }
+    mpv_handle* mpv = lib.create();
+    if (!mpv)
+        return nullptr;
     // Audio only, never quit at the end of a file, start paused, and keep working without
-    // a sound device. The user's own mpv configuration and scripts stay out of it.
-    SetOption(*m_lib, m_mpv, "config", "no");
-    SetOption(*m_lib, m_mpv, "load-scripts", "no");
-    SetOption(*m_lib, m_mpv, "ytdl", "no");
-    SetOption(*m_lib, m_mpv, "terminal", "no");
-    SetOption(*m_lib, m_mpv, "input-default-bindings", "no");
-    SetOption(*m_lib, m_mpv, "vid", "no");
-    SetOption(*m_lib, m_mpv, "audio-display", "no");
-    SetOption(*m_lib, m_mpv, "keep-open", "always");
-    SetOption(*m_lib, m_mpv, "pause", "yes");
-    SetOption(*m_lib, m_mpv, "idle", "yes");
-    SetOption(*m_lib, m_mpv, "audio-fallback-to-null", "yes");
-    SetOption(*m_lib, m_mpv, "volume-max", "200");
+    // a sound device. The user's own mpv configuration and scripts stay out of it, and so
+    // do the scripts mpv brings along for its own window and console.
+    SetOption(lib, mpv, "config", "no");
+    SetOption(lib, mpv, "load-scripts", "no");
+    SetOption(lib, mpv, "ytdl", "no");
+    SetOption(lib, mpv, "osc", "no");
+    SetOption(lib, mpv, "load-stats-overlay", "no");
+    SetOption(lib, mpv, "load-osd-console", "no");
+    SetOption(lib, mpv, "load-auto-profiles", "no");
+    SetOption(lib, mpv, "terminal", "no");
+    SetOption(lib, mpv, "input-default-bindings", "no");
+    SetOption(lib, mpv, "vid", "no");
+    SetOption(lib, mpv, "audio-display", "no");
+    SetOption(lib, mpv, "keep-open", "always");
+    SetOption(lib, mpv, "pause", "yes");
+    SetOption(lib, mpv, "idle", "yes");
+    SetOption(lib, mpv, "audio-fallback-to-null", "yes");
+    SetOption(lib, mpv, "volume-max", "200");
     // VOCARELL_AUDIO picks the output: "null" plays silently in real time; "pcm:<file>"
     // writes the raw samples that would sound (44.1 kHz, 16-bit, stereo, no header) to
     // <file>, as fast as they are decoded rather than in real time. That is how the
     // benchmarks hear exactly which samples a play let out.
-    wxString audio;
-    if (wxGetEnv("VOCARELL_AUDIO", &audio))
+    if (const char* audio = std::getenv("VOCARELL_AUDIO"))
     {
-        if (audio == "null")
-            SetOption(*m_lib, m_mpv, "ao", "null");
-        else if (audio.StartsWith("pcm:") && audio.length() > 4)
+        const std::string output = audio;
+        if (output == "null")
+            SetOption(lib, mpv, "ao", "null");
+        else if (output.rfind("pcm:", 0) == 0 && output.size() > 4)
         {
-            SetOption(*m_lib, m_mpv, "ao", "pcm");
-            SetOption(*m_lib, m_mpv, "ao-pcm-file", audio.Mid(4).utf8_string().c_str());
-            SetOption(*m_lib, m_mpv, "ao-pcm-waveheader", "no");
-            SetOption(*m_lib, m_mpv, "audio-samplerate", "44100");
-            SetOption(*m_lib, m_mpv, "audio-format", "s16");
-            SetOption(*m_lib, m_mpv, "audio-channels", "stereo");
+            SetOption(lib, mpv, "ao", "pcm");
+            SetOption(lib, mpv, "ao-pcm-file", output.substr(4).c_str());
+            SetOption(lib, mpv, "ao-pcm-waveheader", "no");
+            SetOption(lib, mpv, "audio-samplerate", "44100");
+            SetOption(lib, mpv, "audio-format", "s16");
+            SetOption(lib, mpv, "audio-channels", "stereo");
         }
     }
+    if (lib.initialize(mpv) < 0)
+    {
+        lib.terminate_destroy(mpv);
+        return nullptr;
+    }
+    return mpv;
+}
 
-    m_events.Bind(wxEVT_THREAD, [this](wxThreadEvent&) { DrainEvents(); });
-    m_lib->set_wakeup_callback(m_mpv, &CWMPPlayer4::OnWakeup, this);
-    if (m_lib->initialize(m_mpv) < 0)
+bool CWMPPlayer4::Start()
+{
+    if (m_startTried)
+        return m_mpv != nullptr;
+    m_startTried = true;
+    if (std::optional<CPlayAhead::Play> ahead = CPlayAhead::Take())
+    {
+        // The play begun at program start carries on here, as a load this player began.
+        m_lib = ahead->lib;
+        m_mpv = ahead->mpv;
+        m_aheadFile = ahead->file;
+        m_aheadStart = ahead->start;
+        m_pauseAt = ahead->end;
+        m_loaded = false;
+        m_loadingEntry = 0;
+        m_loadFinished = false;
+        m_loadFailed = false;
+        m_restartsBeforeLoad = m_restarts;
+        m_loadStarted = true;
+        m_preparedFile = ahead->file;
+    }
+    else
+    {
+        m_lib = CMpvLibrary::Get();
+        m_mpv = m_lib ? CreateInstance(*m_lib) : nullptr;
+    }
+    if (!m_mpv)
     {
         wxLogWarning("The audio player could not be started.");
-        m_lib->set_wakeup_callback(m_mpv, nullptr, nullptr);
-        m_lib->terminate_destroy(m_mpv);
-        m_mpv = nullptr;
+        return false;
     }
+    m_events.Bind(wxEVT_THREAD, [this](wxThreadEvent&) { DrainEvents(); });
+    m_lib->set_wakeup_callback(m_mpv, &CWMPPlayer4::OnWakeup, this);
+    // Events that came before the callback was there are drained as well.
+    OnWakeup(this);
+    // What was asked of the player before it started.
+    if (m_volumeAsked)
+    {
+        double volume = m_volume;
+        m_lib->set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
+    }
+    if (m_speed != 1.0)
+        m_lib->set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &m_speed);
+    return true;
 }
 
 CWMPPlayer4::~CWMPPlayer4()
 {
+    if (!m_startTried)
+    {
+        // A play begun ahead that no lesson took over ends with the player.
+        if (std::optional<CPlayAhead::Play> ahead = CPlayAhead::Take())
+            ahead->lib->terminate_destroy(ahead->mpv);
+        return;
+    }
     if (!m_mpv)
         return;
     m_lib->set_wakeup_callback(m_mpv, nullptr, nullptr);
@@ -172,6 +227,7 @@ bool CWMPPlayer4::WaitFor(const std::function<bool()>& done, double seconds)
 void CWMPPlayer4::Unload()
 {
     m_preparedFile.clear();
+    m_aheadFile.clear();
     const char* stop[] = {"stop", nullptr};
     m_lib->command(m_mpv, stop);
     m_haltedAtPauseAt = false;
@@ -181,11 +237,7 @@ void CWMPPlayer4::Unload()
     m_currentEntry = -1;
 }
 
-namespace
-{
-/// The recording's absolute path, or "" when it is no file. An absolute path keeps mpv
-/// from reading the name as a protocol or an option.
-std::string RecordingFile(const std::string& path)
+std::string CWMPPlayer4::RecordingFile(const std::string& path)
 {
     std::error_code error;
     const std::filesystem::path file = std::filesystem::absolute(path, error);
@@ -193,23 +245,35 @@ std::string RecordingFile(const std::string& path)
         return "";
     return file.string();
 }
-} // namespace
 
 void CWMPPlayer4::PrepareMedia(const std::string& path)
 {
-    if (!m_mpv)
+    if (!Start())
         return;
     DrainEvents();
     const std::string name = RecordingFile(path);
+    // The play begun ahead is this recording on its way already.
+    if (!name.empty() && name == m_aheadFile)
+        return;
+    m_aheadFile.clear();
     if (!name.empty())
         BeginLoad(name);
 }
 
+std::optional<double> CWMPPlayer4::PlayBegunAhead(const std::string& path)
+{
+    if (m_aheadFile.empty() || RecordingFile(path) != m_aheadFile)
+        return std::nullopt;
+    return m_aheadStart;
+}
+
 void CWMPPlayer4::BeginLoad(const std::string& name)
 {
-    // A new recording starts paused, ready to be positioned, and plays to its end.
+    // A new recording starts paused, ready to be positioned, and plays to its end, from
+    // its very start whatever the play begun ahead opened its recording at.
     SetPaused(true);
     ClearPauseAt();
+    m_lib->set_property_string(m_mpv, "start", "none");
     m_haltedAtPauseAt = false;
     m_loaded = false;
     m_duration = 0;
@@ -224,7 +288,7 @@ void CWMPPlayer4::BeginLoad(const std::string& name)
 
 void CWMPPlayer4::LoadMedia(const std::string& path)
 {
-    if (!m_mpv)
+    if (!Start())
         return;
     DrainEvents();
     const std::string name = RecordingFile(path);
@@ -242,6 +306,8 @@ void CWMPPlayer4::LoadMedia(const std::string& path)
         Unload();
         return;
     }
+    const bool ahead = !name.empty() && name == m_aheadFile;
+    m_aheadFile.clear();
     if (name != m_preparedFile)
         BeginLoad(name);
     m_preparedFile.clear();
@@ -262,6 +328,13 @@ void CWMPPlayer4::LoadMedia(const std::string& path)
     m_mode = Mode::Ready;
     m_heldPosition = 0.0;
     m_seekBeforePlay = false;
+    if (ahead)
+    {
+        // The play begun ahead goes on; it began at its start and may since have halted
+        // at its pause point, which the next reading of the state notices.
+        m_mode = Mode::Playing;
+        m_heldPosition = std::max(m_aheadStart, 0.0);
+    }
     double duration = 0;
     if (m_lib->get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &duration) >= 0 &&
         std::isfinite(duration) && duration > 0)
@@ -468,25 +541,31 @@ void CWMPPlayer4::ClearPauseAt()
 
 void CWMPPlayer4::SetVolume(int percent)
 {
+    m_volume = std::clamp(percent, 0, 200);
+    m_volumeAsked = true;
     if (!m_mpv)
         return;
-    double volume = std::clamp(percent, 0, 200);
+    double volume = m_volume;
     m_lib->set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
 int CWMPPlayer4::Volume() const
 {
+    if (!m_mpv)
+        return m_startTried ? 0 : m_volume;
     double volume = 0;
-    if (m_mpv)
-        m_lib->get_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
+    m_lib->get_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
     return static_cast<int>(std::lround(volume));
 }
 
 void CWMPPlayer4::SetRate(double rate)
 {
-    if (!m_mpv || !std::isfinite(rate) || rate <= 0)
+    if (!std::isfinite(rate) || rate <= 0)
         return;
-    double speed = std::clamp(rate, 0.01, 100.0);
+    m_speed = std::clamp(rate, 0.01, 100.0);
+    if (!m_mpv)
+        return;
+    double speed = m_speed;
     m_lib->set_property(m_mpv, "speed", MPV_FORMAT_DOUBLE, &speed);
     // mpv rebuilds its audio at a new speed and, while paused, its position moves with it.
     if (m_mode != Mode::Playing)

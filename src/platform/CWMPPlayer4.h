@@ -36,11 +36,24 @@ public:
     CWMPPlayer4(const CWMPPlayer4&) = delete;
     CWMPPlayer4& operator=(const CWMPPlayer4&) = delete;
 
+    /// Starts mpv (once; later calls only tell), taking over a play begun ahead if there
+    /// is one. Without it every operation does nothing and reads 0. The player starts by
+    /// itself the first time a recording is wanted.
+    bool Start();
     /// Whether mpv started; without it every operation does nothing and reads 0.
-    bool IsAvailable() const { return m_mpv != nullptr; }
+    bool IsAvailable() { return Start(); }
 
     /// Whether a recording is loaded and readable.
     bool IsLoaded() const { return m_loaded; }
+
+    /// A new mpv instance set up as this player uses it, started; null when mpv will not.
+    static mpv_handle* CreateInstance(const CMpvLibrary& lib);
+    /// The recording's absolute path, or "" when it is no file. An absolute path keeps mpv
+    /// from reading the name as a protocol or an option.
+    static std::string RecordingFile(const std::string& path);
+
+    /// A play begun at program start (CPlayAhead) is taken over when the player starts.
+    std::optional<double> PlayBegunAhead(const std::string& path) override;
 
     void PrepareMedia(const std::string& path) override;
     void LoadMedia(const std::string& path) override;
@@ -85,6 +98,11 @@ private:
 
     const CMpvLibrary* m_lib = nullptr;
     mpv_handle* m_mpv = nullptr;
+    bool m_startTried = false;
+    /// The volume and speed asked for, kept for a start still to come.
+    bool m_volumeAsked = false;
+    int m_volume = 100;
+    double m_speed = 1.0;
     /// Receives the drain requests that the wakeup callback posts from mpv's thread.
     wxEvtHandler m_events;
     std::atomic<bool> m_drainPosted{false};
@@ -104,6 +122,9 @@ private:
     // What the waits look for, as reported by mpv's events.
     /// Sends mpv the recording to open, without waiting for it.
     void BeginLoad(const std::string& file);
+    /// The recording played ahead, until LoadMedia() takes it over or another replaces it.
+    std::string m_aheadFile;
+    double m_aheadStart = 0;
     /// The recording sent by PrepareMedia() that LoadMedia() has still to wait for.
     std::string m_preparedFile;
     bool m_loadStarted = false;

@@ -62,6 +62,7 @@ CProgramRun::CProgramRun(const std::string& appDir, const std::string& audio,
         setpgid(0, 0);
         setenv("VOCARELL_APP_DIR", appDir.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (appDir + "/config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (appDir + "/cache").c_str(), 1);
         setenv("VOCARELL_MESSAGE_LOG", (appDir + "/messages.log").c_str(), 1);
         setenv("VOCARELL_AUDIO", audio.c_str(), 1);
         for (const auto& variable : options.environment)

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <unistd.h>
 
 TEST(MainFrame, ShowsTheUntitledCaptionAndLoadsThePage)
@@ -56,14 +57,25 @@ TEST(Program, StartsWithTheUntitledCaptionAndClosesCleanly)
         << "the per-user settings store was not created";
 }
 
-TEST(Program, AFirstStartPlaysTheSampleLessonAndTheNextStartReturnsToIt)
+namespace
+{
+/// A fresh program directory holding the sample lesson, as the build puts it there.
+std::string ProgramDirWithSample(const std::string& prefix)
 {
     namespace fs = std::filesystem;
-    const std::string appDir = MakeTempDir("vocarell-first-start");
+    const std::string appDir = MakeTempDir(prefix);
     const SampleLesson sample = ReadSampleLesson();
     fs::create_directories(appDir + "/示例");
     fs::copy_file(sample.lrcPath, appDir + "/示例/Sally's First Train Ride.lrc");
     fs::copy_file(sample.mp3Path, appDir + "/示例/Sally's First Train Ride.mp3");
+    return appDir;
+}
+} // namespace
+
+TEST(Program, AFirstStartPlaysTheSampleLessonAndTheNextStartReturnsToIt)
+{
+    namespace fs = std::filesystem;
+    const std::string appDir = ProgramDirWithSample("vocarell-first-start");
     const std::string sound = appDir + "/sound.pcm";
 
     {
@@ -87,4 +99,72 @@ TEST(Program, AFirstStartPlaysTheSampleLessonAndTheNextStartReturnsToIt)
     CProgramRun again(appDir, "null");
     EXPECT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
     EXPECT_EQ(again.Close(), 0);
+}
+
+namespace
+{
+/// The size of the program's audio output once it has stopped growing for a second.
+std::uintmax_t SettledSoundSize(const std::string& sound)
+{
+    namespace fs = std::filesystem;
+    std::uintmax_t last = 0;
+    int steady = 0;
+    for (int i = 0; i < 300 && steady < 20; ++i)
+    {
+        usleep(50 * 1000);
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(sound, error);
+        steady = !error && size > 0 && size == last ? steady + 1 : 0;
+        last = error ? 0 : size;
+    }
+    return last;
+}
+} // namespace
+
+TEST(Program, TheNextStartSoundsTheFirstSentenceAheadOfThePageAndPlaysItAsOpeningWould)
+{
+    namespace fs = std::filesystem;
+    const std::string appDir = ProgramDirWithSample("vocarell-quick-start");
+    const std::string snapshot = appDir + "/cache/vocarell/start";
+    auto runOnce = [&](const std::string& sound)
+    {
+        CProgramRun program(appDir, "pcm:" + sound);
+        EXPECT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
+        const std::uintmax_t size = SettledSoundSize(sound);
+        EXPECT_EQ(program.Close(), 0);
+        return size;
+    };
+    runOnce(appDir + "/first.pcm");
+    EXPECT_TRUE(fs::exists(snapshot)) << "no snapshot kept at close";
+
+    // Two plays of the first sentence and no going on: what sounds is countable. The
+    // changed configuration makes the snapshot stale, so this start waits for the page.
+    const std::string config = appDir + "/Config.dt";
+    TextReadResult stored = ReadTextRecordFile(config);
+    ASSERT_TRUE(stored.ok) << stored.error;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"RepeatCound=\"3\"",
+                                                                        "RepeatCound=\"2\""},
+                                   {"AutoNext=\"true\"", "AutoNext=\"false\""}})
+    {
+        const auto at = stored.text.find(from);
+        ASSERT_NE(at, std::string::npos) << stored.text;
+        stored.text.replace(at, from.size(), to);
+    }
+    ASSERT_TRUE(WriteTextRecordFile(config, stored.text).ok);
+    const std::uintmax_t waited = runOnce(appDir + "/waited.pcm");
+
+    // This start plays ahead. The lesson then takes the play over: two plays in all, not
+    // a third from starting again, and each halts at the sentence's end.
+    const std::uintmax_t ahead = runOnce(appDir + "/ahead.pcm");
+    const double bytesPerMs = 44100 * 4 / 1000.0;
+    EXPECT_GT(waited, 2 * 4000 * bytesPerMs) << "the first sentence did not play twice";
+    EXPECT_NEAR(static_cast<double>(ahead), static_cast<double>(waited), 30 * bytesPerMs);
+    // The audio itself is the same from its first sample.
+    std::ifstream a(appDir + "/waited.pcm", std::ios::binary);
+    std::ifstream b(appDir + "/ahead.pcm", std::ios::binary);
+    std::string first(static_cast<std::size_t>(2000 * bytesPerMs), '\0');
+    std::string second = first;
+    a.read(first.data(), static_cast<std::streamsize>(first.size()));
+    b.read(second.data(), static_cast<std::streamsize>(second.size()));
+    EXPECT_TRUE(first == second) << "the play ahead began elsewhere than the lesson's own";
 }

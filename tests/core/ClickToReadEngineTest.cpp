@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,15 @@ public:
         m_loaded = recordingExists;
         m_state = m_loaded ? kReady : kStopped;
         m_base = 0;
+        // A play begun ahead goes on from where it began.
+        if (m_loaded && aheadStart)
+        {
+            m_state = kPlaying;
+            m_base = *aheadStart;
+            m_since = m_now;
+        }
     }
+    std::optional<double> PlayBegunAhead(const std::string&) override { return aheadStart; }
     /// The recording becomes unreadable, as a file removed under a play does.
     void LoseRecording()
     {
@@ -85,6 +94,8 @@ public:
     std::vector<std::string> log;
     /// Where the player would halt by itself; -1 for none.
     double pauseAt = -1;
+    /// Where a play begun ahead of the engine began; none without one.
+    std::optional<double> aheadStart;
 
 private:
     void Log(const char* what)
@@ -241,6 +252,58 @@ TEST_F(EngineTest, RepeatsWithTheShortestPauseThenFlowsIntoTheNextSentence)
     EXPECT_EQ(Current(), "3");
     EXPECT_EQ(m_player.log.size(), expected.size()) << "the hand-over paused or seeked";
     EXPECT_EQ(m_page.underlined, "3");
+}
+
+TEST_F(EngineTest, OpeningTakesOverAPlayBegunAheadOfItsFirstSentence)
+{
+    Settings(2, 0, false);
+    Lesson({1, 3, 6});
+    const std::optional<CClickToReadEngine::OpeningPlay> opening = m_engine.FirstSentencePlay();
+    ASSERT_TRUE(opening);
+    EXPECT_DOUBLE_EQ(opening->start, 0.95);
+    ASSERT_TRUE(opening->end);
+    EXPECT_DOUBLE_EQ(*opening->end, 2.95);
+
+    struct Case
+    {
+        double aheadAt;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        // The play begun ahead is the one opening would start: it goes on, halts at the
+        // end, and counts as the first of the two plays.
+        {0.95, {"pause 2.95", "seek 0.95", "play 0.95", "pause 2.95"}},
+        // Any other play is stopped and the first sentence starts as always.
+        {0.50, {"seek 0.95", "play 0.95", "pause 2.95", "seek 0.95", "play 0.95", "pause 2.95"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.aheadAt);
+        m_player.aheadStart = c.aheadAt;
+        m_player.log.clear();
+        Open({1, 3, 6});
+        EXPECT_EQ(m_player.pauseAt, 2.95);
+        Advance(6000);
+        EXPECT_EQ(m_player.log, c.log);
+        EXPECT_EQ(Current(), "1");
+    }
+}
+
+TEST_F(EngineTest, WhatOpeningSoundsFirstFollowsTheSettings)
+{
+    Lesson({1, 3, 6});
+    // One play that flows on into the next sentence halts nowhere.
+    Settings(1, 0, true);
+    ASSERT_TRUE(m_engine.FirstSentencePlay());
+    EXPECT_FALSE(m_engine.FirstSentencePlay()->end);
+    Settings(1, 500, true);
+    EXPECT_TRUE(m_engine.FirstSentencePlay()->end);
+    // Without playing by itself, opening sounds nothing.
+    Settings(3, 0, true, false);
+    EXPECT_FALSE(m_engine.FirstSentencePlay());
+    Settings(3, 0, true);
+    m_engine.SetFindMode(true);
+    EXPECT_FALSE(m_engine.FirstSentencePlay());
 }
 
 TEST_F(EngineTest, PlaySequencesFollowTheSettings)

@@ -1,0 +1,60 @@
+#include "CQuickStart.h"
+
+#include "CClickToReadEngine.h"
+#include "COpenLesson.h"
+#include "CStartSnapshot.h"
+#include "CPlayAhead.h"
+#include "ReadWholeFile.h"
+#include "WriteFileAtomically.h"
+
+#include <wx/log.h>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+CQuickStart::CQuickStart(std::string snapshotPath) : m_path(std::move(snapshotPath)) {}
+
+void CQuickStart::PlayAhead() const
+{
+    if (m_path.empty())
+        return;
+    std::string text;
+    std::string error;
+    if (!ReadWholeFile(m_path, text, error))
+        return;
+    const std::optional<CStartSnapshot> snapshot = CStartSnapshot::FromText(text);
+    if (!snapshot || !snapshot->StillHolds())
+        return;
+    CPlayAhead::Begin(snapshot->recording, snapshot->start, snapshot->end, snapshot->volume);
+}
+
+void CQuickStart::Keep(const COpenLesson& lesson, const CClickToReadEngine& engine, int volume,
+                       const std::string& configPath) const
+{
+    if (m_path.empty())
+        return;
+    const std::optional<CClickToReadEngine::OpeningPlay> play = engine.FirstSentencePlay();
+    std::string text;
+    if (play && !lesson.RecordingPath().empty() && engine.HasRecording())
+    {
+        CStartSnapshot snapshot;
+        snapshot.recording = lesson.RecordingPath();
+        snapshot.start = play->start;
+        snapshot.end = play->end;
+        snapshot.volume = volume;
+        snapshot.files = CStartSnapshot::FilesNow(
+            {lesson.RecordingPath(), lesson.ScriptPath(), lesson.DataPath(), configPath});
+        text = snapshot.ToText();
+    }
+    std::error_code ignored;
+    if (text.empty())
+    {
+        std::filesystem::remove(m_path, ignored);
+        return;
+    }
+    std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ignored);
+    const FileWriteResult written = WriteFileAtomically(m_path, text);
+    if (!written.ok)
+        wxLogDebug("The start snapshot could not be kept: %s", written.error);
+}
