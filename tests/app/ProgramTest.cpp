@@ -70,6 +70,23 @@ std::string ProgramDirWithSample(const std::string& prefix)
     fs::copy_file(sample.mp3Path, appDir + "/示例/Sally's First Train Ride.mp3");
     return appDir;
 }
+
+/// The size of the program's audio output once it has stopped growing for a second.
+std::uintmax_t SettledSoundSize(const std::string& sound)
+{
+    namespace fs = std::filesystem;
+    std::uintmax_t last = 0;
+    int steady = 0;
+    for (int i = 0; i < 300 && steady < 20; ++i)
+    {
+        usleep(50 * 1000);
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(sound, error);
+        steady = !error && size > 0 && size == last ? steady + 1 : 0;
+        last = error ? 0 : size;
+    }
+    return last;
+}
 } // namespace
 
 TEST(Program, AFirstStartPlaysTheSampleLessonAndTheNextStartReturnsToIt)
@@ -100,26 +117,6 @@ TEST(Program, AFirstStartPlaysTheSampleLessonAndTheNextStartReturnsToIt)
     EXPECT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
     EXPECT_EQ(again.Close(), 0);
 }
-
-namespace
-{
-/// The size of the program's audio output once it has stopped growing for a second.
-std::uintmax_t SettledSoundSize(const std::string& sound)
-{
-    namespace fs = std::filesystem;
-    std::uintmax_t last = 0;
-    int steady = 0;
-    for (int i = 0; i < 300 && steady < 20; ++i)
-    {
-        usleep(50 * 1000);
-        std::error_code error;
-        const std::uintmax_t size = fs::file_size(sound, error);
-        steady = !error && size > 0 && size == last ? steady + 1 : 0;
-        last = error ? 0 : size;
-    }
-    return last;
-}
-} // namespace
 
 TEST(Program, TheNextStartSoundsTheFirstSentenceAheadOfThePageAndPlaysItAsOpeningWould)
 {
