@@ -79,10 +79,15 @@ std::vector<CStartSnapshot::File> CStartSnapshot::FilesNow(const std::vector<std
 
 bool CStartSnapshot::StillHolds() const
 {
+    // The recording itself is one of the files vouched for, and was there.
     std::vector<std::string> paths;
+    bool recordingKnown = false;
     for (const File& file : files)
+    {
         paths.push_back(file.path);
-    return !files.empty() && FilesNow(paths) == files;
+        recordingKnown = recordingKnown || (file.path == recording && file.identity);
+    }
+    return recordingKnown && FilesNow(paths) == files;
 }
 
 std::string CStartSnapshot::ToText() const

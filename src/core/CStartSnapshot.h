@@ -30,7 +30,8 @@ struct CStartSnapshot
 
     /// The files at `paths` as they are now.
     static std::vector<File> FilesNow(const std::vector<std::string>& paths);
-    /// Whether every file is still as it was when the snapshot was taken.
+    /// Whether every file is still as it was when the snapshot was taken; the recording
+    /// has to be one of them.
     bool StillHolds() const;
 
     /// The snapshot as a small text file; "" when a path cannot be written in one line.

@@ -40,16 +40,22 @@ TEST(StartSnapshot, HoldsOnlyWhileEveryFileIsAsItWas)
     EXPECT_TRUE(read->files == snapshot.files);
     EXPECT_TRUE(read->StillHolds());
 
+    // A snapshot that does not vouch for its recording holds nothing.
+    CStartSnapshot foreign = snapshot;
+    foreign.recording = folder.Path("a.lrc") + ".mp3";
+    EXPECT_FALSE(foreign.StillHolds());
+
     // A file written again (same size, a later time), one that appears, one that goes.
     const auto later = std::filesystem::last_write_time(folder.Path("a.lrc")) +
                        std::chrono::seconds(2);
     std::filesystem::last_write_time(folder.Path("a.lrc"), later);
     EXPECT_FALSE(read->StillHolds());
-    snapshot.files = CStartSnapshot::FilesNow({folder.Path("a.lrc"), folder.Path("a.run")});
+    snapshot.files = CStartSnapshot::FilesNow({folder.Path("a.mp3"), folder.Path("a.run")});
     ASSERT_TRUE(snapshot.StillHolds());
     WriteFile(folder.Path("a.run"), "notes");
     EXPECT_FALSE(snapshot.StillHolds());
-    snapshot.files = CStartSnapshot::FilesNow({folder.Path("a.run")});
+    snapshot.files = CStartSnapshot::FilesNow({folder.Path("a.mp3"), folder.Path("a.run")});
+    ASSERT_TRUE(snapshot.StillHolds());
     std::filesystem::remove(folder.Path("a.run"));
     EXPECT_FALSE(snapshot.StillHolds());
 }
