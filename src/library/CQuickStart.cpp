@@ -32,7 +32,9 @@ void CQuickStart::PlayAhead() const
 void CQuickStart::Keep(const COpenLesson& lesson, const CClickToReadEngine& engine, int volume,
                        const std::string& configPath) const
 {
-    if (m_path.empty())
+    // A window closed before any lesson opened leaves the snapshot as it is: whether it
+    // still holds is for the files to say.
+    if (m_path.empty() || lesson.DataPath().empty())
         return;
     const std::optional<CClickToReadEngine::OpeningPlay> play = engine.FirstSentencePlay();
     std::string text;

@@ -21,7 +21,8 @@ public:
     void PlayAhead() const;
 
     /// At close, once the lesson data and the configuration are written: what opening
-    /// the open lesson will sound at the next start. Without such a play the snapshot goes.
+    /// the open lesson will sound at the next start. Without such a play the snapshot
+    /// goes; with no lesson opened at all it stays as it was.
     void Keep(const COpenLesson& lesson, const CClickToReadEngine& engine, int volume,
               const std::string& configPath) const;
 
