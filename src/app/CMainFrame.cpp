@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "AppDir.h"
 #include "CAutoCalibration.h"
 #include "CDialogHelp.h"
 #include "CFFmpegDecoder.h"
@@ -12,10 +13,9 @@
 #include "CLookUp.h"
 #include "COpenLesson.h"
 #include "COutputWnd.h"
+#include "CPauseCache.h"
 #include "CQuickStart.h"
 #include "CStartSnapshot.h"
-#include "AppDir.h"
-#include "CPauseCache.h"
 #include "CStatusBarEX.h"
 #include "CStudyTools.h"
 #include "CSyncFields.h"
@@ -113,7 +113,6 @@ CMainFrame::CMainFrame()
     m_statusBar->speedCallback = [this](double position)
     { m_view->ApplySpeed(RateForSpeedPosition(position)); };
     BuildLesson();
-    m_quickStart = std::make_unique<CQuickStart>(CStartSnapshot::DefaultPath());
     AddCommands();
     ApplyLook(m_lookId);
     RestoreLayout();
@@ -484,7 +483,8 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     SaveConfig();
     StoreAnnotation();
     m_lesson->StoreAtClose();
-    m_quickStart->Keep(*m_lesson, m_view->Engine(), m_settings.Values().volume, GetConfigPath());
+    CQuickStart(CStartSnapshot::DefaultPath())
+        .Keep(*m_lesson, m_view->Engine(), m_settings.Values().volume, GetConfigPath());
     CFrameLayout::Save(*this, m_dockManager);
 
     m_view->Bridge().Shutdown();

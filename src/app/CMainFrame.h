@@ -19,7 +19,6 @@ class CLessonKeys;
 class CLessonLibrary;
 class COpenLesson;
 class COutputWnd;
-class CQuickStart;
 class CStatusBarEX;
 class CStudyTools;
 class CSyncFields;
@@ -159,7 +158,6 @@ private:
     std::unique_ptr<CSyncFields> m_syncFields;
     std::unique_ptr<CLookUp> m_lookUp;
     std::unique_ptr<CAutoCalibration> m_autoCalibration;
-    std::unique_ptr<CQuickStart> m_quickStart;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
     /// Tries a put-off close again.

@@ -62,10 +62,10 @@ bool ParseFile(const std::string& rest, CStartSnapshot::File& file)
 
 bool CStartSnapshot::File::operator==(const File& other) const
 {
+    // The path is the file's own; the identity's is the same one made absolute.
     if (path != other.path || identity.has_value() != other.identity.has_value())
         return false;
-    return !identity || (identity->path == other.identity->path &&
-                         identity->size == other.identity->size &&
+    return !identity || (identity->size == other.identity->size &&
                          identity->modified == other.identity->modified);
 }
 

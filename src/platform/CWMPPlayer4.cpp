@@ -95,13 +95,7 @@ bool CWMPPlayer4::Start()
         m_aheadFile = ahead->file;
         m_aheadStart = ahead->start;
         m_pauseAt = ahead->end;
-        m_loaded = false;
-        m_loadingEntry = 0;
-        m_loadFinished = false;
-        m_loadFailed = false;
-        m_restartsBeforeLoad = m_restarts;
-        m_loadStarted = true;
-        m_preparedFile = ahead->file;
+        AwaitLoad(ahead->file, true);
     }
     else
     {
@@ -274,6 +268,12 @@ void CWMPPlayer4::BeginLoad(const std::string& name)
     SetPaused(true);
     ClearPauseAt();
     m_lib->set_property_string(m_mpv, "start", "none");
+    const char* load[] = {"loadfile", name.c_str(), "replace", nullptr};
+    AwaitLoad(name, m_lib->command(m_mpv, load) >= 0);
+}
+
+void CWMPPlayer4::AwaitLoad(const std::string& name, bool started)
+{
     m_haltedAtPauseAt = false;
     m_loaded = false;
     m_duration = 0;
@@ -281,8 +281,7 @@ void CWMPPlayer4::BeginLoad(const std::string& name)
     m_loadFinished = false;
     m_loadFailed = false;
     m_restartsBeforeLoad = m_restarts;
-    const char* load[] = {"loadfile", name.c_str(), "replace", nullptr};
-    m_loadStarted = m_lib->command(m_mpv, load) >= 0;
+    m_loadStarted = started;
     m_preparedFile = name;
 }
 

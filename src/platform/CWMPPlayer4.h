@@ -122,6 +122,9 @@ private:
     // What the waits look for, as reported by mpv's events.
     /// Sends mpv the recording to open, without waiting for it.
     void BeginLoad(const std::string& file);
+    /// Expects the events of the recording `file` that mpv was sent to open (`started`
+    /// says whether mpv took the command), which LoadMedia() waits for.
+    void AwaitLoad(const std::string& file, bool started);
     /// The recording played ahead, until LoadMedia() takes it over or another replaces it.
     std::string m_aheadFile;
     double m_aheadStart = 0;
