@@ -110,20 +110,84 @@ bool ReadTiming(const std::string& line, std::int64_t& start, std::int64_t& end)
     return start >= 0 && end >= 0;
 }
 
-/// Takes out "<...>" tags (a "<" that opens no tag stays) and SRT's "{\...}" overrides.
+bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+/// The length of a WebVTT timestamp tag's inner part at `at` ("mm:ss.ttt" or
+/// "hh:mm:ss.ttt"), 0 when there is none.
+std::size_t TimestampAt(const std::string& line, std::size_t at)
+{
+    std::size_t i = at;
+    int fields = 0;
+    for (;;)
+    {
+        const std::size_t digits = i;
+        while (i < line.size() && IsAsciiDigit(line[i]))
+            ++i;
+        if (i == digits)
+            return 0;
+        ++fields;
+        if (i < line.size() && line[i] == ':' && fields < 3)
+            ++i;
+        else
+            break;
+    }
+    if (fields < 2 || i >= line.size() || line[i] != '.')
+        return 0;
+    const std::size_t fraction = ++i;
+    while (i < line.size() && IsAsciiDigit(line[i]))
+        ++i;
+    return i > fraction ? i - at : 0;
+}
+
+/// The length of the markup tag at `at`, 0 when the "<" there opens none. Only the tags
+/// that SRT and WebVTT define are markup: "b", "i", "u", "c", "v", "lang", "ruby", "rt"
+/// and "font", opening (with WebVTT classes after "." and, for "v", "lang" and "font", an
+/// annotation after a blank) or closing, and WebVTT timestamps. Any other "<" is text, so
+/// "a<b and c>d" keeps every word.
+std::size_t MarkupTagAt(const std::string& line, std::size_t at)
+{
+    static const char* const kTags[] = {"b", "i", "u", "c", "v", "lang", "ruby", "rt", "font"};
+    std::size_t i = at + 1;
+    if (const std::size_t stamp = TimestampAt(line, i))
+        return i + stamp < line.size() && line[i + stamp] == '>' ? stamp + 2 : 0;
+    const bool closing = i < line.size() && line[i] == '/';
+    if (closing)
+        ++i;
+    const std::size_t nameStart = i;
+    while (i < line.size() && std::isalpha(static_cast<unsigned char>(line[i])))
+        ++i;
+    std::string name = line.substr(nameStart, i - nameStart);
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (std::find(std::begin(kTags), std::end(kTags), name) == std::end(kTags))
+        return 0;
+    const bool annotated = name == "v" || name == "lang" || name == "font";
+    if (i < line.size() && (line[i] == '.' || (annotated && !closing && line[i] == ' ')))
+    {
+        const std::size_t close = line.find_first_of("<>", i);
+        if (close == std::string::npos || line[close] != '>')
+            return 0;
+        i = close;
+    }
+    return i < line.size() && line[i] == '>' ? i + 1 - at : 0;
+}
+
+/// Takes out the markup tags of SRT and WebVTT and SRT's "{\...}" overrides; everything
+/// else stays as written.
 std::string WithoutMarkup(const std::string& line)
 {
     std::string out;
     for (std::size_t i = 0; i < line.size(); ++i)
     {
         const char c = line[i];
-        if (c == '<' && i + 1 < line.size())
+        if (c == '<')
         {
-            const unsigned char next = static_cast<unsigned char>(line[i + 1]);
-            const std::size_t close = line.find('>', i + 1);
-            if (close != std::string::npos && (std::isalnum(next) || next == '/' || next == '.'))
+            if (const std::size_t tag = MarkupTagAt(line, i))
             {
-                i = close;
+                i += tag - 1;
                 continue;
             }
         }

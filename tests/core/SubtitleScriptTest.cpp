@@ -80,6 +80,13 @@ TEST(SubtitleScript, ReadsCuesAsSentences)
          "[ti:x] [offset:500] <01:02.03>\n",
          {{1000, 2000, "[00:09.00] a < b &amp; [ti:x] [offset:500]"}},
          0},
+        {"only the tags subtitles define are markup",
+         "1\n00:00:01,000 --> 00:00:02,000\na<b and c>d, 1<2 and 3>2, <br>, <i\n\n"
+         "2\n00:00:03,000 --> 00:00:04,000\n<font color=\"#ff0000\">Red</font> <I>x</I> "
+         "<ruby>漢<rt>kan</rt></ruby> <lang en>en</lang> <b.x.y>bold</b> <00:03.500>w\n",
+         {{1000, 2000, "a<b and c>d, 1<2 and 3>2, <br>, <i"},
+          {3000, 4000, "Red x 漢kan en bold w"}},
+         0},
         {"empty cue passed over, not counted",
          "1\n00:00:01,000 --> 00:00:02,000\n\n2\n00:00:03,000 --> 00:00:04,000\n<i></i>\n\n"
          "3\n00:00:05,000 --> 00:00:06,000\nKept\n",
