@@ -188,6 +188,13 @@ function ToID(strID) {
     return "Run" + String(strID).replace(".", "n");
 }
 
+// The time texts of a "?"-joined list; none for an empty list, whose one empty time would
+// otherwise name the whole sentence list ("Run").
+function SentenceTimes(strID) {
+    var joined = String(strID);
+    return joined === "" ? [] : joined.split("?");
+}
+
 // ---------------------------------------------------------------------------------------
 // Look of the page
 

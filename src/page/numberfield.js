@@ -5,7 +5,7 @@
 // ("?"-joined start texts), with the matching value of `endAdjust` ("?"-joined too).
 function CreateNumberButton(strID, endAdjust) {
     var values = String(endAdjust).split("?");
-    String(strID).split("?").forEach(function (id, i) {
+    SentenceTimes(strID).forEach(function (id, i) {
         var holder = FieldHolder(id);
         if (holder) {
             NumberInput(holder.id + "inpt", holder, LeadingInt(values[i]), -10000, 10000,
@@ -17,7 +17,7 @@ function CreateNumberButton(strID, endAdjust) {
 
 // Shows ("true") or hides the end-adjust fields of the sentences `strID` ("?"-joined).
 function ShowHideNumberButton(strID, isShow) {
-    String(strID).split("?").forEach(function (id) {
+    SentenceTimes(strID).forEach(function (id) {
         var holder = FieldHolder(id);
         if (holder) {
             holder.style.display = isShow === "true" ? "inline-block" : "none";
@@ -187,7 +187,7 @@ function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
 // matching values of `endAdjust` ("?"-joined too), after the host has changed them.
 function SetEndAdjustValues(strID, endAdjust) {
     var values = String(endAdjust).split("?");
-    String(strID).split("?").forEach(function (id, i) {
+    SentenceTimes(strID).forEach(function (id, i) {
         var holder = FieldHolder(id);
         var input = holder && holder.querySelector("input");
         if (input) {

@@ -8,7 +8,7 @@
 // Hides ("true") or shows ("false") the sentences whose time texts are `strID` ("?"-joined),
 // and reveals the button in front of each so that the learner can uncover one line.
 function HideShowRuns(strID, isTranslation) {
-    String(strID).split("?").forEach(function (id) {
+    SentenceTimes(strID).forEach(function (id) {
         SetLineHidden(document.getElementById(ToID(id)), isTranslation === "true");
     });
     return "1";
@@ -16,7 +16,7 @@ function HideShowRuns(strID, isTranslation) {
 
 // The same for the sentences' translation lines; a sentence without one is left alone.
 function HideShowTranslations(strID, isTranslation) {
-    String(strID).split("?").forEach(function (id) {
+    SentenceTimes(strID).forEach(function (id) {
         SetLineHidden(document.getElementById(ToID(id) + "Translation"),
             isTranslation === "true");
     });

@@ -131,6 +131,28 @@ TEST_F(StudyToolsPage, HidingAllLinesRevealsTheButtonsThatUncoverOneLine)
     EXPECT_EQ(m_host.CallsTo("SetPlayPosition")[0].args, (std::vector<std::string>{"1", "2"}));
 }
 
+TEST_F(StudyToolsPage, AnEmptyListOfSentencesLeavesThePageAsItIs)
+{
+    // A lesson without sentences sends the line tools an empty list, which names no line:
+    // the lessons rendered after it show as always.
+    const std::vector<std::vector<std::string>> calls = {
+        {"HideShowRuns", "", "true"},          {"HideShowTranslations", "", "true"},
+        {"ShowHideNumberButton", "", "false"}, {"CreateNumberButton", "", ""},
+        {"SetEndAdjustValues", "", ""},
+    };
+    for (const auto& call : calls)
+    {
+        SCOPED_TRACE(call[0]);
+        EXPECT_EQ(Call(call[0], call[1], call[2]), "1");
+        Render({"First.", "Second."}, "1.Eins\r\n");
+        EXPECT_EQ(Eval("var list = document.getElementById('Run');"
+                       "list.style.visibility + '|' + list.style.display + '|' +"
+                       "list.querySelectorAll('input').length"),
+                  "||0");
+        EXPECT_EQ(Visibility("Run1"), "");
+    }
+}
+
 TEST_F(StudyToolsPage, NewWordsAreColouredLiterallyAsWholeWordsIgnoringCase)
 {
     Render({"I like apple pie, said the other one.", "An APPLE a day; pineapple; Apples.",
