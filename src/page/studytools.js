@@ -103,14 +103,22 @@ function SetNewWords(words, none) {
     return selected;
 }
 
-// Colours every entry of the list `words` and scrolls the page back to its start.
+// Colours every entry of the list `words` and scrolls the page back to its start. The
+// selection is placed once, after all the colouring, as the last entry leaves it: placing it
+// lays the page out, which each entry would otherwise pay for.
 function SetNewWordsColor(words, none) {
     var lines = String(words == null ? "" : words).split("\n");
+    var lesson = null;
+    var lastMatch;
     for (var i = 0; i < lines.length; i++) {
         var line = lines[i].replace("\r", "").replace("\n", "");
         if (line !== "") {
-            selectText(line + "^true", NEW_WORD_COLOUR);
+            lesson = lesson || LessonText();
+            lastMatch = ColourText(lesson, line, true, NEW_WORD_COLOUR);
         }
+    }
+    if (lastMatch !== undefined) {
+        SelectAfterColouring(lastMatch, NEW_WORD_COLOUR);
     }
     window.scrollTo(0, 0);
     return "1";
@@ -130,22 +138,37 @@ function selectText(key, colour) {
     var flagAt = key.lastIndexOf("^");
     var text = flagAt >= 0 ? key.substring(0, flagAt) : key;
     var wholeWord = flagAt >= 0 && key.substring(flagAt + 1) === "true";
-    if (text === "") {
-        return "1";
+    var lastMatch = text === "" ? undefined :
+        ColourText(LessonText(), text, wholeWord, String(colour));
+    if (lastMatch !== undefined) {
+        SelectAfterColouring(lastMatch, String(colour));
     }
-    var lesson = LessonText();
+    return "1";
+}
+
+// Colours the occurrences of `text` in `lesson` (from LessonText, kept up to date here) and
+// returns the colour elements of the last one, or null when there is none. Colouring adds
+// no text, so the lesson text stays the same from one search to the next: only its
+// segments follow the text nodes as they are split.
+function ColourText(lesson, text, wholeWord, colour) {
     var matches = FindMatches(lesson.text, FoldCase(text), wholeWord);
 
     // Wrapped from the last match back, so that the offsets of the earlier ones still hold
     // in the text nodes they lie in.
     var lastMatch = null;
     for (var m = matches.length - 1; m >= 0; m--) {
-        var pieces = ColourMatch(lesson.segments, matches[m], text.length, String(colour));
+        var pieces = ColourMatch(lesson.segments, matches[m], text.length, colour);
         if (lastMatch === null) {
             lastMatch = pieces;
         }
     }
-    var selection = window.getSelection();
+    return lastMatch;
+}
+
+// With NEW_WORD_COLOUR the selection ends up empty, just after the last match (or at the
+// end of the page); with any other colour the last match is selected, and without a match
+// the selection stays as it was.
+function SelectAfterColouring(lastMatch, colour) {
     var range = document.createRange();
     if (colour === NEW_WORD_COLOUR) {
         if (lastMatch) {
@@ -158,11 +181,11 @@ function selectText(key, colour) {
         range.setStartBefore(lastMatch[0]);
         range.setEndAfter(lastMatch[lastMatch.length - 1]);
     } else {
-        return "1";
+        return;
     }
+    var selection = window.getSelection();
     selection.removeAllRanges();
     selection.addRange(range);
-    return "1";
 }
 
 // Takes away the colouring `colour` that selectText gave, leaving the text as it was.
@@ -190,11 +213,17 @@ function LessonText() {
     var segments = [];
     var text = "";
     var lastLine = null;
-    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, {
-        acceptNode: function (node) {
-            return IsLessonText(node) ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_REJECT;
-        }
-    });
+    // Elements that hold no lesson text are passed over with everything in them.
+    var walker = document.createTreeWalker(document.body,
+        NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
+            acceptNode: function (node) {
+                if (node.nodeType === Node.TEXT_NODE) {
+                    return NodeFilter.FILTER_ACCEPT;
+                }
+                return NOT_LESSON_TEXT[node.tagName] || node.style.display === "none"
+                    ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_SKIP;
+            }
+        });
     for (var node = walker.nextNode(); node; node = walker.nextNode()) {
         var line = node.parentElement ? node.parentElement.closest("a") : null;
         if (text !== "" && (line === null || line !== lastLine)) {
@@ -208,15 +237,6 @@ function LessonText() {
 }
 
 var NOT_LESSON_TEXT = { BUTTON: true, INPUT: true, SCRIPT: true, STYLE: true, TEXTAREA: true };
-
-function IsLessonText(node) {
-    for (var e = node.parentElement; e && e !== document.body; e = e.parentElement) {
-        if (NOT_LESSON_TEXT[e.tagName] || e.style.display === "none") {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Lower case, one code unit for one, so that offsets in the folded text are offsets in the
 // original. The final sigma folds like any other sigma.
@@ -272,19 +292,49 @@ function FindMatches(text, foldedSearch, wholeWord) {
 }
 
 // Wraps the match at `at` in colour elements, one for each text node it touches; returns
-// them in text order.
+// them in text order. The segments gain the text nodes that the wrapping splits off.
 function ColourMatch(segments, at, length, colour) {
     var pieces = [];
     var end = at + length;
-    for (var s = segments.length - 1; s >= 0; s--) {
+    for (var s = LastSegmentAt(segments, at); s < segments.length; s++) {
         var segment = segments[s];
+        if (segment.start >= end) {
+            break;
+        }
         var from = Math.max(at, segment.start) - segment.start;
         var to = Math.min(end, segment.start + segment.node.data.length) - segment.start;
         if (from < to) {
-            pieces.unshift(WrapText(segment.node, from, to, colour));
+            var nodeLength = segment.node.data.length;
+            var font = WrapText(segment.node, from, to, colour);
+            // What lay after the match, then the match itself, as text nodes of their own.
+            var added = [];
+            if (from > 0) {
+                added.push({ node: font.firstChild, start: segment.start + from });
+            }
+            if (to < nodeLength) {
+                added.push({ node: font.nextSibling, start: segment.start + to });
+            }
+            Array.prototype.splice.apply(segments, [s + 1, 0].concat(added));
+            s += added.length;
+            pieces.push(font);
         }
     }
     return pieces;
+}
+
+// The last segment that starts at or before `at` (0 when none does).
+function LastSegmentAt(segments, at) {
+    var low = 0;
+    var high = segments.length - 1;
+    while (low < high) {
+        var middle = (low + high + 1) >> 1;
+        if (segments[middle].start <= at) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return low;
 }
 
 // Puts characters [from, to) of a text node into a colour element. The part before them
