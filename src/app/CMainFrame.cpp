@@ -484,7 +484,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     StoreAnnotation();
     m_lesson->StoreAtClose();
     CQuickStart(CStartSnapshot::DefaultPath())
-        .Keep(*m_lesson, m_view->Engine(), m_settings.Values().volume, GetConfigPath());
+        .Keep(*m_lesson, m_view->Engine(), m_settings.Values(), GetConfigPath());
     CFrameLayout::Save(*this, m_dockManager);
 
     m_view->Bridge().Shutdown();

@@ -78,6 +78,8 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     }
     m_dataPath = LessonFilePath(folderPath, title, ".run");
     m_scriptPath = lyricPath;
+    m_folderPath = folderPath;
+    m_title = title;
     m_recordingPath.clear();
     m_changed = false;
     m_keepFile = false;

@@ -80,6 +80,10 @@ public:
     const std::string& RecordingPath() const { return m_recordingPath; }
     /// The full path of the open lesson's script (LRC or subtitles); empty with none open.
     const std::string& ScriptPath() const { return m_scriptPath; }
+    /// The folder and the title (the script's name on disk without its extension) that
+    /// the open lesson's files were found by; empty with none open.
+    const std::string& FolderPath() const { return m_folderPath; }
+    const std::string& Title() const { return m_title; }
 
     /// What a lesson that has just opened lacks.
     struct LoadedLesson
@@ -123,6 +127,8 @@ private:
     std::string m_dataPath;
     std::string m_recordingPath;
     std::string m_scriptPath;
+    std::string m_folderPath;
+    std::string m_title;
     bool m_changed = false;
     bool m_opening = false;
     /// A data file that could not be used nor moved aside: it is never written over.

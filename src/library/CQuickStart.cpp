@@ -29,8 +29,8 @@ void CQuickStart::PlayAhead() const
     CPlayAhead::Begin(snapshot->recording, snapshot->start, snapshot->end, snapshot->volume);
 }
 
-void CQuickStart::Keep(const COpenLesson& lesson, const CClickToReadEngine& engine, int volume,
-                       const std::string& configPath) const
+void CQuickStart::Keep(const COpenLesson& lesson, const CClickToReadEngine& engine,
+                       const CUserSettings& settings, const std::string& configPath) const
 {
     // A window closed before any lesson opened leaves the snapshot as it is: whether it
     // still holds is for the files to say.
@@ -40,14 +40,12 @@ void CQuickStart::Keep(const COpenLesson& lesson, const CClickToReadEngine& engi
     std::string text;
     if (play && !lesson.RecordingPath().empty() && engine.HasRecording())
     {
-        CStartSnapshot snapshot;
-        snapshot.recording = lesson.RecordingPath();
-        snapshot.start = play->start;
-        snapshot.end = play->end;
-        snapshot.volume = volume;
-        snapshot.files = CStartSnapshot::FilesNow(
-            {lesson.RecordingPath(), lesson.ScriptPath(), lesson.DataPath(), configPath});
-        text = snapshot.ToText();
+        const CStartSnapshot snapshot = CStartSnapshot::Take(
+            lesson.FolderPath(), lesson.Title(), play->start, play->limit, settings, configPath);
+        // Files put beside the lesson's since it opened are not what it plays.
+        if (snapshot.recording == lesson.RecordingPath() &&
+            snapshot.script == lesson.ScriptPath() && snapshot.data == lesson.DataPath())
+            text = snapshot.ToText();
     }
     std::error_code ignored;
     if (text.empty())
