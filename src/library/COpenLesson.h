@@ -56,7 +56,9 @@ public:
     /// program holds of it.
     void Reopen();
     /// The last store of the program's run: a failure is reported even when it was before.
-    void StoreAtClose();
+    /// False when the data file could not be made to hold what the program holds of the
+    /// lesson; true when it does, or when there was no lesson to store.
+    bool StoreAtClose();
 
     /// Something the learner added to the lesson changed: the lesson is stored a moment
     /// later by itself, and when it is left.
@@ -119,7 +121,8 @@ private:
     /// Hands the stored data to the page; a file the program cannot use is kept aside.
     std::string LoadStoredData();
     void KeepAside(const std::string& problem);
-    void Write(bool reportAgain);
+    /// Whether the data file now holds the lesson (see StoreAtClose()).
+    bool Write(bool reportAgain);
     void OnAutosave(wxTimerEvent& event);
 
     LessonParts m_parts;

@@ -30,15 +30,19 @@ void CQuickStart::PlayAhead() const
 }
 
 void CQuickStart::Keep(const COpenLesson& lesson, const CClickToReadEngine& engine,
-                       const CUserSettings& settings, const std::string& configPath) const
+                       const CUserSettings& settings, const std::string& configPath,
+                       bool stored) const
 {
-    // A window closed before any lesson opened leaves the snapshot as it is: whether it
-    // still holds is for the files to say.
-    if (m_path.empty() || lesson.DataPath().empty())
+    if (m_path.empty())
         return;
-    const std::optional<CClickToReadEngine::OpeningPlay> play = engine.FirstSentencePlay();
+    // A window closed before any lesson opened leaves the snapshot as it is: whether it
+    // still holds is for the files to say. After a failed write the files are not what
+    // the program held, and no snapshot may vouch for them.
+    if (stored && lesson.DataPath().empty())
+        return;
     std::string text;
-    if (play && !lesson.RecordingPath().empty() && engine.HasRecording())
+    const std::optional<CClickToReadEngine::OpeningPlay> play = engine.FirstSentencePlay();
+    if (stored && play && !lesson.RecordingPath().empty() && engine.HasRecording())
     {
         const CStartSnapshot snapshot = CStartSnapshot::Take(
             lesson.FolderPath(), lesson.Title(), play->start, play->limit, settings, configPath);
@@ -56,5 +60,8 @@ void CQuickStart::Keep(const COpenLesson& lesson, const CClickToReadEngine& engi
     std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ignored);
     const FileWriteResult written = WriteFileAtomically(m_path, text);
     if (!written.ok)
+    {
         wxLogDebug("The start snapshot could not be kept: %s", written.error);
+        std::filesystem::remove(m_path, ignored);
+    }
 }

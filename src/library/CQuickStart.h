@@ -22,11 +22,12 @@ public:
     /// Starts the play the snapshot describes, when it still holds (CPlayAhead).
     void PlayAhead() const;
 
-    /// At close, once the lesson data and the configuration are written: what opening
-    /// the open lesson will sound at the next start. Without such a play the snapshot
-    /// goes; with no lesson opened at all it stays as it was.
+    /// At close, once the lesson data and the configuration are written (`stored` says
+    /// whether both writes that were due succeeded): what opening the open lesson will
+    /// sound at the next start. Without such a play, or after a failed write, the
+    /// snapshot goes; with no lesson opened at all it stays as it was.
     void Keep(const COpenLesson& lesson, const CClickToReadEngine& engine,
-              const CUserSettings& settings, const std::string& configPath) const;
+              const CUserSettings& settings, const std::string& configPath, bool stored) const;
 
 private:
     std::string m_path;

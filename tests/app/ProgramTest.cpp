@@ -165,3 +165,36 @@ TEST(Program, TheNextStartSoundsTheFirstSentenceAheadOfThePageAndPlaysItAsOpenin
     b.read(second.data(), static_cast<std::streamsize>(second.size()));
     EXPECT_TRUE(first == second) << "the play ahead began elsewhere than the lesson's own";
 }
+
+TEST(Program, AStartSnapshotIsKeptOnlyWhenTheLessonAndTheConfigurationWereStored)
+{
+    namespace fs = std::filesystem;
+    for (const char* unwritable : {"示例", "Config.dt"})
+    {
+        SCOPED_TRACE(unwritable);
+        const std::string appDir = ProgramDirWithSample("vocarell-snapshot-store");
+        const std::string snapshot = appDir + "/cache/vocarell/start";
+        {
+            CProgramRun program(appDir, "null");
+            ASSERT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
+            ASSERT_EQ(program.Close(), 0);
+        }
+        ASSERT_TRUE(fs::exists(snapshot));
+
+        // The close cannot write the lesson's data file, or the configuration: the files
+        // are not what the program held, and no snapshot may vouch for them.
+        const std::string path = ShellQuoted(appDir + "/" + unwritable);
+        const std::string wrapper =
+            InPrivateMounts(appDir, "mount --bind " + path + " " + path +
+                                        " && mount -o remount,bind,ro " + path + " " + path);
+        if (wrapper.empty())
+            GTEST_SKIP() << "no private mount namespace on this machine";
+        CProgramRun program(appDir, "null", {}, wrapper);
+        ASSERT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
+        EXPECT_EQ(program.Close(), 0);
+        std::ifstream log(appDir + "/messages.log", std::ios::binary);
+        EXPECT_NE(std::string(std::istreambuf_iterator<char>(log), {}).find("无法保存"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(snapshot)) << "a snapshot outlived a failed store";
+    }
+}
