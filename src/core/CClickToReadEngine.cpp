@@ -221,7 +221,9 @@ void CClickToReadEngine::TogglePause()
 {
     if (!HasRecording())
     {
-        // Nothing to resume: the key shows where the learner is, as the others do.
+        // Nothing to resume: the key shows where the learner is, as the others do. The
+        // player may still be sounding a play begun before any lesson was open.
+        m_player.Pause();
         if (m_current)
             PlayCurrentSentence();
         else
@@ -272,6 +274,9 @@ void CClickToReadEngine::LoadRecording(const std::string& mp3Path, const std::st
     const bool takeOver = ahead && opening && std::abs(*ahead - opening->start) < 0.0005;
     if (!takeOver)
     {
+        // A play begun ahead that is not this lesson's ends before its halt is let go.
+        if (ahead)
+            m_player.Stop();
         m_player.ClearPauseAt();
         m_pauseAtSet = false;
     }

@@ -3,7 +3,7 @@
 #include "CClickToReadEngine.h"
 #include "COpenLesson.h"
 #include "CStartSnapshot.h"
-#include "CPlayAhead.h"
+#include "CWMPPlayer4.h"
 #include "ReadWholeFile.h"
 #include "WriteFileAtomically.h"
 
@@ -26,7 +26,7 @@ void CQuickStart::PlayAhead() const
     const std::optional<CStartSnapshot> snapshot = CStartSnapshot::FromText(text);
     if (!snapshot || !snapshot->StillHolds())
         return;
-    CPlayAhead::Begin(snapshot->recording, snapshot->start, snapshot->end, snapshot->volume);
+    CWMPPlayer4::PlayAhead(snapshot->recording, snapshot->start, snapshot->end, snapshot->volume);
 }
 
 void CQuickStart::Keep(const COpenLesson& lesson, const CClickToReadEngine& engine,

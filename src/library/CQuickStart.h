@@ -19,7 +19,8 @@ public:
     /// `snapshotPath` "" keeps and plays nothing.
     explicit CQuickStart(std::string snapshotPath);
 
-    /// Starts the play the snapshot describes, when it still holds (CPlayAhead).
+    /// Has the player start the play the snapshot describes, when it still holds
+    /// (CWMPPlayer4::PlayAhead()).
     void PlayAhead() const;
 
     /// At close, once the lesson data and the configuration are written (`stored` says

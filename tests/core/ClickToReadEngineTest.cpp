@@ -329,6 +329,12 @@ TEST_F(EngineTest, APlayBegunAheadThatHaltedBeforeTheLessonOpenedGoesOnAsItShoul
     EXPECT_EQ(m_player.pauseAt, 2.95);
 }
 
+TEST_F(EngineTest, ThePauseKeyHaltsAPlayBegunBeforeAnyLessonOpened)
+{
+    m_engine.TogglePause();
+    EXPECT_EQ(m_player.log, std::vector<std::string>{"pause 0.00"});
+}
+
 TEST_F(EngineTest, WhatOpeningSoundsFirstFollowsTheSettings)
 {
     Lesson({1, 3, 6});
