@@ -453,9 +453,9 @@ void CMainFrame::StopEngineTimers()
     m_view->Engine().StopTimers();
 }
 
-void CMainFrame::SaveConfig()
+bool CMainFrame::SaveConfig()
 {
-    m_view->SaveConfig(m_library->FolderPaths());
+    return m_view->SaveConfig(m_library->FolderPaths());
 }
 
 void CMainFrame::StoreAnnotation()
@@ -480,11 +480,12 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     StopEngineTimers();
-    SaveConfig();
+    const bool configStored = SaveConfig();
     StoreAnnotation();
-    m_lesson->StoreAtClose();
+    const bool lessonStored = m_lesson->StoreAtClose();
     CQuickStart(CStartSnapshot::DefaultPath())
-        .Keep(*m_lesson, m_view->Engine(), m_settings.Values().volume, GetConfigPath());
+        .Keep(*m_lesson, m_view->Engine(), m_settings.Values(), GetConfigPath(),
+              configStored && lessonStored);
     CFrameLayout::Save(*this, m_dockManager);
 
     m_view->Bridge().Shutdown();

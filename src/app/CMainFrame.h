@@ -131,7 +131,8 @@ private:
 
     // What closing saves, in this order.
     void StopEngineTimers();
-    void SaveConfig();
+    /// False when the configuration should have been written and was not.
+    bool SaveConfig();
     void StoreAnnotation();
 
     // Built first: the panes add their commands, and every part follows the settings.

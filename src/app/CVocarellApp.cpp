@@ -5,9 +5,9 @@
 #include "AppDir.h"
 #include "CLessonLibrary.h"
 #include "CMessageBox.h"
-#include "CMpvLibrary.h"
 #include "CQuickStart.h"
 #include "CStartSnapshot.h"
+#include "CWMPPlayer4.h"
 #include "DismissDialogs.h"
 #include "ProgramEnvironment.h"
 #include "StartTrace.h"
@@ -45,7 +45,7 @@ bool CVocarellApp::OnInit()
     PrepareProgramEnvironment();
     // The player's library loads while the window is built, so that the last lesson can
     // sound as soon as the window is there.
-    CMpvLibrary::StartLoading();
+    CWMPPlayer4::LoadLibraryAhead();
     // The window icon, from the icon theme the desktop installation puts it in.
     gtk_window_set_default_icon_name("vocarell");
     const std::string problem = PrepareUserFolders();

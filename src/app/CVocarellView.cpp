@@ -241,14 +241,15 @@ void CVocarellView::InitialiseUserDataFromXML(const Args& args)
     MarkStartStep("configuration");
 }
 
-void CVocarellView::SaveConfig(const std::vector<std::string>& folders)
+bool CVocarellView::SaveConfig(const std::vector<std::string>& folders)
 {
-    if (!m_page->IsLoaded() || !m_configWritable)
-        return;
-    WriteStoredDocument(ConfigPath(),
-                        m_page->SetUserDataToXML(m_settings.Values().AsStored(),
-                                                 m_engine->LessonKey(), folders),
-                        this);
+    if (!m_page->IsLoaded())
+        return true;
+    return m_configWritable &&
+           WriteStoredDocument(ConfigPath(),
+                               m_page->SetUserDataToXML(m_settings.Values().AsStored(),
+                                                        m_engine->LessonKey(), folders),
+                               this);
 }
 
 void CVocarellView::CreateRun(const Args& args)

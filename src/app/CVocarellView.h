@@ -75,8 +75,9 @@ public:
 
     /// Has the page put the settings (with the lesson key of the loaded recording) and the
     /// folder list into the configuration document and writes it to "Config.dt". Nothing
-    /// is written while the page has not loaded the configuration.
-    void SaveConfig(const std::vector<std::string>& folders);
+    /// is written while the page has not loaded the configuration. False when the file
+    /// should have been written and was not.
+    bool SaveConfig(const std::vector<std::string>& folders);
 
     /// The configuration file in the program directory.
     static std::string ConfigPath();

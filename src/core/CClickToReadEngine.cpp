@@ -221,7 +221,9 @@ void CClickToReadEngine::TogglePause()
 {
     if (!HasRecording())
     {
-        // Nothing to resume: the key shows where the learner is, as the others do.
+        // Nothing to resume: the key shows where the learner is, as the others do. The
+        // player may still be sounding a play begun before any lesson was open.
+        m_player.Pause();
         if (m_current)
             PlayCurrentSentence();
         else
@@ -272,6 +274,9 @@ void CClickToReadEngine::LoadRecording(const std::string& mp3Path, const std::st
     const bool takeOver = ahead && opening && std::abs(*ahead - opening->start) < 0.0005;
     if (!takeOver)
     {
+        // A play begun ahead that is not this lesson's ends before its halt is let go.
+        if (ahead)
+            m_player.Stop();
         m_player.ClearPauseAt();
         m_pauseAtSet = false;
     }
@@ -279,10 +284,24 @@ void CClickToReadEngine::LoadRecording(const std::string& mp3Path, const std::st
     if (takeOver && HasRecording())
     {
         // The play holds the first sentence's pause point; selecting the sentence arms it
-        // anew and starts the poll without going back to the start.
+        // anew and starts the poll without going back to the start. It may have halted
+        // already: at the first sentence's end, or where the learner paused it.
+        const bool halted = m_player.PlayState() == IPlayer::kPaused;
+        const bool pausedByLearner = halted && m_player.CurrentPosition() < opening->limit - 0.001;
         m_pauseAtSet = true;
         m_seekOnPlay = false;
         GoToFirstSentence();
+        if (pausedByLearner)
+        {
+            // It stays paused on the first sentence; the pause key resumes it.
+            StopTimers();
+            m_seekOnPlay = true;
+        }
+        else if (halted && !m_pauseAtSet)
+        {
+            // Only the closed lesson held it at the first sentence's end: it flows on.
+            m_player.Play();
+        }
         return;
     }
     m_player.Stop();
@@ -298,9 +317,10 @@ std::optional<CClickToReadEngine::OpeningPlay> CClickToReadEngine::FirstSentence
         return std::nullopt;
     OpeningPlay play;
     play.start = first->m_start - kLeadIn;
+    play.limit = LimitOf(*first);
     const bool flowsOn = m_span == 0 && m_repeatCount == 1 && m_autoNext;
-    if (!flowsOn && play.start < LimitOf(*first))
-        play.end = LimitOf(*first);
+    if (!flowsOn && play.start < play.limit)
+        play.end = play.limit;
     return play;
 }
 

@@ -55,12 +55,16 @@ public:
     void LoadRecording(const std::string& mp3Path, const std::string& folderText,
                        const std::string& title);
     /// What opening the lesson now loaded would sound first, by the settings as they
-    /// are: where its first sentence's play begins, and where it halts (nothing when it
-    /// flows on into the next sentence). Nothing when opening would play nothing.
+    /// are: where its first sentence's play begins, where it halts (nothing when it
+    /// flows on into the next sentence), and where the first sentence ends. Nothing when
+    /// opening would play nothing.
     struct OpeningPlay
     {
         double start = 0;
         std::optional<double> end;
+        /// A play begun before the lesson is open halts here even when the lesson's own
+        /// play flows on: nothing could stop it otherwise while the page is not there.
+        double limit = 0;
     };
     std::optional<OpeningPlay> FirstSentencePlay() const;
     /// A tick of timer 0 or 1.

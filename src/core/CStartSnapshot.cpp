@@ -1,13 +1,17 @@
 #include "CStartSnapshot.h"
 
+#include "CUserSettings.h"
+#include "LessonFolder.h"
+
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 namespace
 {
 /// The first line; a snapshot of another layout is no snapshot.
-const char* const kHeader = "vocarell start 1";
+const char* const kHeader = "vocarell start 2";
 
 std::string Number(double value)
 {
@@ -58,6 +62,22 @@ bool ParseFile(const std::string& rest, CStartSnapshot::File& file)
     file.identity = identity;
     return true;
 }
+
+/// The lines that name the lesson and its files, in the order they are written.
+const char* const kPathKeys[] = {"folder", "title", "recording", "script", "data"};
+
+/// The field of a path line; null for any other key.
+template <typename Snapshot> auto* PathField(Snapshot& snapshot, const std::string& key)
+{
+    decltype(&snapshot.folder) const fields[] = {
+        &snapshot.folder, &snapshot.title, &snapshot.recording, &snapshot.script, &snapshot.data};
+    for (std::size_t i = 0; i < std::size(kPathKeys); ++i)
+    {
+        if (key == kPathKeys[i])
+            return fields[i];
+    }
+    return static_cast<decltype(&snapshot.folder)>(nullptr);
+}
 } // namespace
 
 bool CStartSnapshot::File::operator==(const File& other) const
@@ -67,6 +87,24 @@ bool CStartSnapshot::File::operator==(const File& other) const
         return false;
     return !identity || (identity->size == other.identity->size &&
                          identity->modified == other.identity->modified);
+}
+
+CStartSnapshot CStartSnapshot::Take(const std::string& folder, const std::string& title,
+                                    double start, double end, const CUserSettings& settings,
+                                    const std::string& configPath)
+{
+    CStartSnapshot snapshot;
+    snapshot.folder = folder;
+    snapshot.title = title;
+    snapshot.recording = LessonRecordingPath(folder, title);
+    snapshot.script = LessonScriptPath(folder, title);
+    snapshot.data = LessonFilePath(folder, title, ".run");
+    snapshot.start = start;
+    snapshot.end = end;
+    // The next start plays at the volume the configuration keeps, not at one beyond it.
+    snapshot.volume = settings.AsStored().volume;
+    snapshot.files = FilesNow({snapshot.recording, snapshot.script, snapshot.data, configPath});
+    return snapshot;
 }
 
 std::vector<CStartSnapshot::File> CStartSnapshot::FilesNow(const std::vector<std::string>& paths)
@@ -79,6 +117,11 @@ std::vector<CStartSnapshot::File> CStartSnapshot::FilesNow(const std::vector<std
 
 bool CStartSnapshot::StillHolds() const
 {
+    // Opening looks for the lesson's files anew each time: an "a.mp3" put beside "a.m4a",
+    // or an "a.lrc" beside "a.srt", is what it would open now.
+    if (LessonRecordingPath(folder, title) != recording ||
+        LessonScriptPath(folder, title) != script || LessonFilePath(folder, title, ".run") != data)
+        return false;
     // The recording itself is one of the files vouched for, and was there.
     std::vector<std::string> paths;
     bool recordingKnown = false;
@@ -94,12 +137,18 @@ std::string CStartSnapshot::ToText() const
 {
     auto fitsOneLine = [](const std::string& path)
     { return !path.empty() && path.find_first_of("\r\n") == std::string::npos; };
-    if (!fitsOneLine(recording) || !std::isfinite(start) || (end && !std::isfinite(*end)))
+    if (!std::isfinite(start) || !std::isfinite(end))
         return "";
     std::string text = std::string(kHeader) + "\n";
-    text += "recording " + recording + "\n";
+    for (const char* key : kPathKeys)
+    {
+        const std::string& path = *PathField(*this, key);
+        if (!fitsOneLine(path))
+            return "";
+        text += std::string(key) + " " + path + "\n";
+    }
     text += "start " + Number(start) + "\n";
-    text += "end " + (end ? Number(*end) : std::string("none")) + "\n";
+    text += "end " + Number(end) + "\n";
     text += "volume " + std::to_string(volume) + "\n";
     for (const File& file : files)
     {
@@ -121,31 +170,23 @@ std::optional<CStartSnapshot> CStartSnapshot::FromText(const std::string& text)
     if (!std::getline(lines, line) || line != kHeader)
         return std::nullopt;
     CStartSnapshot snapshot;
-    bool hasRecording = false, hasStart = false, hasEnd = false, hasVolume = false;
+    bool hasStart = false, hasEnd = false, hasVolume = false;
     while (std::getline(lines, line))
     {
         std::string key;
         std::string rest;
         if (!SplitLine(line, key, rest))
             return std::nullopt;
-        bool ok = true;
-        if (key == "recording")
+        bool ok = false;
+        if (std::string* path = PathField(snapshot, key))
         {
-            snapshot.recording = rest;
-            ok = hasRecording = !rest.empty();
+            *path = rest;
+            ok = !rest.empty();
         }
         else if (key == "start")
             ok = hasStart = ParseNumber(rest, snapshot.start) && std::isfinite(snapshot.start);
         else if (key == "end")
-        {
-            double end = 0;
-            if (rest != "none")
-            {
-                ok = ParseNumber(rest, end) && std::isfinite(end);
-                snapshot.end = end;
-            }
-            hasEnd = ok;
-        }
+            ok = hasEnd = ParseNumber(rest, snapshot.end) && std::isfinite(snapshot.end);
         else if (key == "volume")
             ok = hasVolume = ParseNumber(rest, snapshot.volume);
         else if (key == "file")
@@ -154,12 +195,15 @@ std::optional<CStartSnapshot> CStartSnapshot::FromText(const std::string& text)
             ok = ParseFile(rest, file);
             snapshot.files.push_back(file);
         }
-        else
-            ok = false;
         if (!ok)
             return std::nullopt;
     }
-    if (!hasRecording || !hasStart || !hasEnd || !hasVolume || snapshot.files.empty())
+    for (const char* key : kPathKeys)
+    {
+        if (PathField(snapshot, key)->empty())
+            return std::nullopt;
+    }
+    if (!hasStart || !hasEnd || !hasVolume || snapshot.files.empty())
         return std::nullopt;
     return snapshot;
 }

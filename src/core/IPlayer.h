@@ -34,8 +34,9 @@ public:
     /// When the player is already playing the recording at `path` by itself, begun before
     /// any lesson was open (the last lesson's first sentence, at program start): the
     /// position that play began at, which it may since have played to its end and halted
-    /// at. LoadMedia() with that path then keeps the play going, and the engine takes it
-    /// over instead of starting it again. Nothing otherwise.
+    /// at, or been paused at by Pause(). LoadMedia() with that path then keeps the play
+    /// as it is, and the engine takes it over instead of starting it again. Nothing
+    /// otherwise, also once Stop() has ended that play.
     virtual std::optional<double> PlayBegunAhead(const std::string& /*path*/)
     {
         return std::nullopt;

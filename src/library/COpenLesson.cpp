@@ -78,6 +78,8 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     }
     m_dataPath = LessonFilePath(folderPath, title, ".run");
     m_scriptPath = lyricPath;
+    m_folderPath = folderPath;
+    m_title = title;
     m_recordingPath.clear();
     m_changed = false;
     m_keepFile = false;
@@ -190,17 +192,19 @@ void COpenLesson::Store()
     Write(false);
 }
 
-void COpenLesson::StoreAtClose()
+bool COpenLesson::StoreAtClose()
 {
     m_autosave.Stop();
-    Write(true);
+    return Write(true);
 }
 
-void COpenLesson::Write(bool reportAgain)
+bool COpenLesson::Write(bool reportAgain)
 {
+    if (m_dataPath.empty())
+        return true;
     // A lesson half opened has no sentences yet: storing it would lose its notes.
-    if (m_dataPath.empty() || m_opening || m_keepFile)
-        return;
+    if (m_opening || m_keepFile)
+        return false;
     // The page rebuilds the lesson data document from what the program holds now.
     CLessonPage& page = m_parts.page;
     page.RemoveRuns();
@@ -209,13 +213,13 @@ void COpenLesson::Write(bool reportAgain)
     const std::string document = page.AddTranslationToXML(m_parts.notes.TranslationText());
     // The page could not answer: the file stays as it was, and the notes in memory.
     if (document.empty())
-        return;
+        return false;
     const FileWriteResult written = WriteTextRecordFile(m_dataPath, document);
     if (written.ok)
     {
         m_changed = false;
         m_failureReported = false;
-        return;
+        return true;
     }
     m_changed = true;
     if (!m_failureReported || reportAgain)
@@ -228,6 +232,7 @@ void COpenLesson::Write(bool reportAgain)
                           wxOK | wxICON_ERROR | wxCENTRE, m_parts.parent);
     }
     m_failureReported = true;
+    return false;
 }
 
 void COpenLesson::ForgetFolder(const wxTreeItemId& folder)

@@ -56,7 +56,9 @@ public:
     /// program holds of it.
     void Reopen();
     /// The last store of the program's run: a failure is reported even when it was before.
-    void StoreAtClose();
+    /// False when the data file could not be made to hold what the program holds of the
+    /// lesson; true when it does, or when there was no lesson to store.
+    bool StoreAtClose();
 
     /// Something the learner added to the lesson changed: the lesson is stored a moment
     /// later by itself, and when it is left.
@@ -80,6 +82,10 @@ public:
     const std::string& RecordingPath() const { return m_recordingPath; }
     /// The full path of the open lesson's script (LRC or subtitles); empty with none open.
     const std::string& ScriptPath() const { return m_scriptPath; }
+    /// The folder and the title (the script's name on disk without its extension) that
+    /// the open lesson's files were found by; empty with none open.
+    const std::string& FolderPath() const { return m_folderPath; }
+    const std::string& Title() const { return m_title; }
 
     /// What a lesson that has just opened lacks.
     struct LoadedLesson
@@ -115,7 +121,8 @@ private:
     /// Hands the stored data to the page; a file the program cannot use is kept aside.
     std::string LoadStoredData();
     void KeepAside(const std::string& problem);
-    void Write(bool reportAgain);
+    /// Whether the data file now holds the lesson (see StoreAtClose()).
+    bool Write(bool reportAgain);
     void OnAutosave(wxTimerEvent& event);
 
     LessonParts m_parts;
@@ -123,6 +130,8 @@ private:
     std::string m_dataPath;
     std::string m_recordingPath;
     std::string m_scriptPath;
+    std::string m_folderPath;
+    std::string m_title;
     bool m_changed = false;
     bool m_opening = false;
     /// A data file that could not be used nor moved aside: it is never written over.

@@ -3,7 +3,7 @@
 #include "CClickToReadEngine.h"
 #include "COpenLesson.h"
 #include "CStartSnapshot.h"
-#include "CPlayAhead.h"
+#include "CWMPPlayer4.h"
 #include "ReadWholeFile.h"
 #include "WriteFileAtomically.h"
 
@@ -26,28 +26,30 @@ void CQuickStart::PlayAhead() const
     const std::optional<CStartSnapshot> snapshot = CStartSnapshot::FromText(text);
     if (!snapshot || !snapshot->StillHolds())
         return;
-    CPlayAhead::Begin(snapshot->recording, snapshot->start, snapshot->end, snapshot->volume);
+    CWMPPlayer4::PlayAhead(snapshot->recording, snapshot->start, snapshot->end, snapshot->volume);
 }
 
-void CQuickStart::Keep(const COpenLesson& lesson, const CClickToReadEngine& engine, int volume,
-                       const std::string& configPath) const
+void CQuickStart::Keep(const COpenLesson& lesson, const CClickToReadEngine& engine,
+                       const CUserSettings& settings, const std::string& configPath,
+                       bool stored) const
 {
-    // A window closed before any lesson opened leaves the snapshot as it is: whether it
-    // still holds is for the files to say.
-    if (m_path.empty() || lesson.DataPath().empty())
+    if (m_path.empty())
         return;
-    const std::optional<CClickToReadEngine::OpeningPlay> play = engine.FirstSentencePlay();
+    // A window closed before any lesson opened leaves the snapshot as it is: whether it
+    // still holds is for the files to say. After a failed write the files are not what
+    // the program held, and no snapshot may vouch for them.
+    if (stored && lesson.DataPath().empty())
+        return;
     std::string text;
-    if (play && !lesson.RecordingPath().empty() && engine.HasRecording())
+    const std::optional<CClickToReadEngine::OpeningPlay> play = engine.FirstSentencePlay();
+    if (stored && play && !lesson.RecordingPath().empty() && engine.HasRecording())
     {
-        CStartSnapshot snapshot;
-        snapshot.recording = lesson.RecordingPath();
-        snapshot.start = play->start;
-        snapshot.end = play->end;
-        snapshot.volume = volume;
-        snapshot.files = CStartSnapshot::FilesNow(
-            {lesson.RecordingPath(), lesson.ScriptPath(), lesson.DataPath(), configPath});
-        text = snapshot.ToText();
+        const CStartSnapshot snapshot = CStartSnapshot::Take(
+            lesson.FolderPath(), lesson.Title(), play->start, play->limit, settings, configPath);
+        // Files put beside the lesson's since it opened are not what it plays.
+        if (snapshot.recording == lesson.RecordingPath() &&
+            snapshot.script == lesson.ScriptPath() && snapshot.data == lesson.DataPath())
+            text = snapshot.ToText();
     }
     std::error_code ignored;
     if (text.empty())
@@ -58,5 +60,8 @@ void CQuickStart::Keep(const COpenLesson& lesson, const CClickToReadEngine& engi
     std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ignored);
     const FileWriteResult written = WriteFileAtomically(m_path, text);
     if (!written.ok)
+    {
         wxLogDebug("The start snapshot could not be kept: %s", written.error);
+        std::filesystem::remove(m_path, ignored);
+    }
 }

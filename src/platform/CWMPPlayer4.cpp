@@ -1,7 +1,6 @@
 #include "CWMPPlayer4.h"
 
 #include "CMpvLibrary.h"
-#include "CPlayAhead.h"
 
 #include <wx/app.h>
 #include <wx/log.h>
@@ -12,7 +11,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <mutex>
 #include <system_error>
+#include <utility>
 
 namespace
 {
@@ -27,9 +29,77 @@ void SetOption(const CMpvLibrary& lib, mpv_handle* mpv, const char* name, const 
     if (lib.set_option_string(mpv, name, value) < 0)
         wxLogDebug("mpv rejected the option %s=%s", name, value);
 }
+
+/// The output volume the player plays at for `percent`: louder than full up to twice.
+int PlayerVolume(int percent)
+{
+    return std::clamp(percent, 0, 200);
+}
+
+/// A time as mpv's properties and commands take it.
+std::string TimeText(double seconds)
+{
+    return wxString::FromCDouble(seconds, 6).utf8_string();
+}
+
+/// The play begun at program start, for the next player to start.
+struct AheadPlay
+{
+    std::string file;
+    double start = 0;
+    double end = 0;
+    int volume = 100;
+    /// The instance it plays on, made and started on a thread of its own; null when mpv
+    /// would not start it.
+    std::future<mpv_handle*> instance;
+};
+
+std::mutex g_aheadLock;
+std::optional<AheadPlay> g_ahead;
+
+std::optional<AheadPlay> TakeAheadPlay()
+{
+    std::lock_guard<std::mutex> lock(g_aheadLock);
+    std::optional<AheadPlay> ahead = std::move(g_ahead);
+    g_ahead.reset();
+    return ahead;
+}
 } // namespace
 
 CWMPPlayer4::CWMPPlayer4() = default;
+
+void CWMPPlayer4::LoadLibraryAhead()
+{
+    CMpvLibrary::StartLoading();
+}
+
+void CWMPPlayer4::PlayAhead(const std::string& recording, double start, double end, int volume)
+{
+    const std::string file = RecordingFile(recording);
+    if (file.empty() || !std::isfinite(start) || !std::isfinite(end))
+        return;
+    std::lock_guard<std::mutex> lock(g_aheadLock);
+    if (g_ahead)
+        return;
+    // libmpv takes a good part of the start-up to load; the window is built meanwhile,
+    // and the play sounds as soon as mpv can, long before the player is built with it.
+    auto play = [file, start, end, volume]() -> mpv_handle*
+    {
+        const CMpvLibrary* lib = CMpvLibrary::Get();
+        mpv_handle* mpv = lib ? CreateInstance(*lib) : nullptr;
+        if (!mpv)
+            return nullptr;
+        double level = PlayerVolume(volume);
+        lib->set_property(mpv, "volume", MPV_FORMAT_DOUBLE, &level);
+        if (!SendLoad(*lib, mpv, file, start, end, false))
+        {
+            lib->terminate_destroy(mpv);
+            return nullptr;
+        }
+        return mpv;
+    };
+    g_ahead = AheadPlay{file, start, end, volume, std::async(std::launch::async, play)};
+}
 
 mpv_handle* CWMPPlayer4::CreateInstance(const CMpvLibrary& lib)
 {
@@ -87,21 +157,21 @@ bool CWMPPlayer4::Start()
     if (m_startTried)
         return m_mpv != nullptr;
     m_startTried = true;
-    if (std::optional<CPlayAhead::Play> ahead = CPlayAhead::Take())
+    std::optional<AheadPlay> ahead = TakeAheadPlay();
+    m_lib = CMpvLibrary::Get();
+    if (ahead && (m_mpv = ahead->instance.get()) != nullptr)
     {
         // The play begun at program start carries on here, as a load this player began.
-        m_lib = ahead->lib;
-        m_mpv = ahead->mpv;
+        m_ahead = Ahead::Playing;
         m_aheadFile = ahead->file;
         m_aheadStart = ahead->start;
-        m_pauseAt = ahead->end;
+        m_pauseAt = std::max(ahead->end, 0.0);
+        if (!m_volumeAsked)
+            m_volume = PlayerVolume(ahead->volume);
         AwaitLoad(ahead->file, true);
     }
-    else
-    {
-        m_lib = CMpvLibrary::Get();
-        m_mpv = m_lib ? CreateInstance(*m_lib) : nullptr;
-    }
+    if (!m_mpv && m_lib)
+        m_mpv = CreateInstance(*m_lib);
     if (!m_mpv)
     {
         wxLogWarning("The audio player could not be started.");
@@ -126,9 +196,12 @@ CWMPPlayer4::~CWMPPlayer4()
 {
     if (!m_startTried)
     {
-        // A play begun ahead that no lesson took over ends with the player.
-        if (std::optional<CPlayAhead::Play> ahead = CPlayAhead::Take())
-            ahead->lib->terminate_destroy(ahead->mpv);
+        // An instance made for a play that no player started ends with the player.
+        if (std::optional<AheadPlay> ahead = TakeAheadPlay())
+        {
+            if (mpv_handle* mpv = ahead->instance.get())
+                CMpvLibrary::Get()->terminate_destroy(mpv);
+        }
         return;
     }
     if (!m_mpv)
@@ -222,6 +295,7 @@ void CWMPPlayer4::Unload()
 {
     m_preparedFile.clear();
     m_aheadFile.clear();
+    m_ahead = Ahead::None;
     const char* stop[] = {"stop", nullptr};
     m_lib->command(m_mpv, stop);
     m_haltedAtPauseAt = false;
@@ -250,13 +324,14 @@ void CWMPPlayer4::PrepareMedia(const std::string& path)
     if (!name.empty() && name == m_aheadFile)
         return;
     m_aheadFile.clear();
+    m_ahead = Ahead::None;
     if (!name.empty())
         BeginLoad(name);
 }
 
 std::optional<double> CWMPPlayer4::PlayBegunAhead(const std::string& path)
 {
-    if (m_aheadFile.empty() || RecordingFile(path) != m_aheadFile)
+    if (m_ahead == Ahead::None || m_ahead == Ahead::Stopped || RecordingFile(path) != m_aheadFile)
         return std::nullopt;
     return m_aheadStart;
 }
@@ -265,11 +340,24 @@ void CWMPPlayer4::BeginLoad(const std::string& name)
 {
     // A new recording starts paused, ready to be positioned, and plays to its end, from
     // its very start whatever the play begun ahead opened its recording at.
-    SetPaused(true);
-    ClearPauseAt();
-    m_lib->set_property_string(m_mpv, "start", "none");
-    const char* load[] = {"loadfile", name.c_str(), "replace", nullptr};
-    AwaitLoad(name, m_lib->command(m_mpv, load) >= 0);
+    m_pauseAt.reset();
+    AwaitLoad(name, SendLoad(*m_lib, m_mpv, name, std::nullopt, std::nullopt, true));
+}
+
+bool CWMPPlayer4::SendLoad(const CMpvLibrary& lib, mpv_handle* mpv, const std::string& file,
+                           std::optional<double> start, std::optional<double> end, bool paused)
+{
+    // The start, the halt and the pause are set before mpv opens the file, so that it
+    // sounds nothing else. A start a little before 0 (a lesson's first sentence) is the
+    // very start; mpv would count a negative one from the end.
+    const std::string to = end ? TimeText(std::max(*end, 0.0)) : "none";
+    lib.set_property_string(mpv, "end", to.c_str());
+    const std::string from = start ? TimeText(std::max(*start, 0.0)) : "none";
+    lib.set_property_string(mpv, "start", from.c_str());
+    int flag = paused ? 1 : 0;
+    lib.set_property(mpv, "pause", MPV_FORMAT_FLAG, &flag);
+    const char* load[] = {"loadfile", file.c_str(), "replace", nullptr};
+    return lib.command(mpv, load) >= 0;
 }
 
 void CWMPPlayer4::AwaitLoad(const std::string& name, bool started)
@@ -305,8 +393,9 @@ void CWMPPlayer4::LoadMedia(const std::string& path)
         Unload();
         return;
     }
-    const bool ahead = !name.empty() && name == m_aheadFile;
+    const Ahead ahead = name == m_aheadFile ? m_ahead : Ahead::None;
     m_aheadFile.clear();
+    m_ahead = Ahead::None;
     if (name != m_preparedFile)
         BeginLoad(name);
     m_preparedFile.clear();
@@ -327,12 +416,31 @@ void CWMPPlayer4::LoadMedia(const std::string& path)
     m_mode = Mode::Ready;
     m_heldPosition = 0.0;
     m_seekBeforePlay = false;
-    if (ahead)
+    if (ahead == Ahead::Paused && !AtEndOfFile())
+    {
+        // Paused by the learner before the lesson was open: it stays where it halted.
+        double position = 0;
+        m_mode = Mode::Paused;
+        m_heldPosition =
+            m_lib->get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &position) >= 0 &&
+                    std::isfinite(position)
+                ? std::max(position, 0.0)
+                : std::max(m_aheadStart, 0.0);
+    }
+    else if (ahead == Ahead::Playing || ahead == Ahead::Paused)
     {
         // The play begun ahead goes on; it began at its start and may since have halted
         // at its pause point, which the next reading of the state notices.
         m_mode = Mode::Playing;
         m_heldPosition = std::max(m_aheadStart, 0.0);
+    }
+    else if (ahead == Ahead::Stopped)
+    {
+        // Stopped before the lesson was open: mpv stands where it halted, and the play's
+        // halt goes with it.
+        ClearPauseAt();
+        m_mode = Mode::Stopped;
+        m_seekBeforePlay = true;
     }
     double duration = 0;
     if (m_lib->get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &duration) >= 0 &&
@@ -423,8 +531,18 @@ void CWMPPlayer4::Play()
 
 void CWMPPlayer4::Stop()
 {
-    if (!m_mpv || !m_loaded)
+    if (!m_mpv)
         return;
+    if (!m_loaded)
+    {
+        // A play begun ahead ends here; the lesson, once open, starts as always.
+        if (m_ahead == Ahead::Playing || m_ahead == Ahead::Paused)
+        {
+            SetPaused(true);
+            m_ahead = Ahead::Stopped;
+        }
+        return;
+    }
     SetPaused(true);
     SetCurrentPosition(0);
     m_mode = Mode::Stopped;
@@ -432,8 +550,18 @@ void CWMPPlayer4::Stop()
 
 void CWMPPlayer4::Pause()
 {
-    if (!m_mpv || !m_loaded)
+    if (!m_mpv)
         return;
+    if (!m_loaded)
+    {
+        // A play begun ahead halts as any play does, before its lesson is open too.
+        if (m_ahead == Ahead::Playing)
+        {
+            SetPaused(true);
+            m_ahead = Ahead::Paused;
+        }
+        return;
+    }
     // Paused while the last audio before the pause point sounds, it stands at the point.
     const bool atPauseAt = DrainingToPauseAt();
     CheckPauseAt();
@@ -506,7 +634,7 @@ void CWMPPlayer4::SetCurrentPosition(double seconds)
     if (m_pauseAt && seconds >= *m_pauseAt)
         ClearPauseAt();
     const unsigned restartsBefore = m_restarts;
-    const std::string target = wxString::FromCDouble(seconds, 6).utf8_string();
+    const std::string target = TimeText(seconds);
     const char* seek[] = {"seek", target.c_str(), "absolute+exact", nullptr};
     if (m_lib->command(m_mpv, seek) < 0)
         return;
@@ -526,7 +654,7 @@ void CWMPPlayer4::SetPauseAt(double seconds)
     // mpv's "end" cuts the audio at this very sample, where polling the position would
     // let up to one poll period sound past it.
     m_pauseAt = std::max(seconds, 0.0);
-    const std::string end = wxString::FromCDouble(*m_pauseAt, 6).utf8_string();
+    const std::string end = TimeText(*m_pauseAt);
     m_lib->set_property_string(m_mpv, "end", end.c_str());
 }
 
@@ -540,7 +668,7 @@ void CWMPPlayer4::ClearPauseAt()
 
 void CWMPPlayer4::SetVolume(int percent)
 {
-    m_volume = std::clamp(percent, 0, 200);
+    m_volume = PlayerVolume(percent);
     m_volumeAsked = true;
     if (!m_mpv)
         return;

@@ -14,10 +14,13 @@ class CMpvLibrary;
 struct mpv_handle;
 struct mpv_event;
 
-/// The program's media player, built on libmpv with audio only.
+/// The program's media player, built on libmpv with audio only. It is the one part of the
+/// program that talks to mpv.
 ///
-/// Every call into mpv happens on the GUI thread. mpv's wakeup callback, which runs on
-/// one of mpv's threads, only posts a request to drain the event queue to the GUI thread.
+/// Every call into mpv happens on the GUI thread, but for the instance made ahead of the
+/// player (PlayAhead()), which is set up and sent its play on a thread of its own before
+/// the player takes it over. mpv's wakeup callback, which runs on one of mpv's threads,
+/// only posts a request to drain the event queue to the GUI thread.
 ///
 /// Loading and seeking wait for mpv's answer (bounded, reading mpv's own events only, the
 /// wx event loop does not run meanwhile), so that the duration is known when LoadMedia
@@ -36,7 +39,18 @@ public:
     CWMPPlayer4(const CWMPPlayer4&) = delete;
     CWMPPlayer4& operator=(const CWMPPlayer4&) = delete;
 
-    /// Starts mpv (once; later calls only tell), taking over a play begun ahead if there
+    /// Starts loading libmpv on a thread of its own, so that it is there when the first
+    /// player starts.
+    static void LoadLibraryAhead();
+    /// At program start, before any player exists: plays `recording` from `start` and
+    /// halts at `end`, at `volume`, on an mpv instance made on a thread of its own as soon
+    /// as libmpv has loaded, while the window is built. The next player to start takes the
+    /// instance over, play and all. Until a lesson's LoadMedia() takes the play over
+    /// (PlayBegunAhead()), Pause() and Stop() halt it and nothing lets it go past `end`.
+    /// One play at a time; a later call is ignored until a player has taken the first.
+    static void PlayAhead(const std::string& recording, double start, double end, int volume);
+
+    /// Starts mpv (once; later calls only tell), taking over the play begun ahead if there
     /// is one. Without it every operation does nothing and reads 0. The player starts by
     /// itself the first time a recording is wanted.
     bool Start();
@@ -46,13 +60,12 @@ public:
     /// Whether a recording is loaded and readable.
     bool IsLoaded() const { return m_loaded; }
 
-    /// A new mpv instance set up as this player uses it, started; null when mpv will not.
-    static mpv_handle* CreateInstance(const CMpvLibrary& lib);
     /// The recording's absolute path, or "" when it is no file. An absolute path keeps mpv
     /// from reading the name as a protocol or an option.
     static std::string RecordingFile(const std::string& path);
 
-    /// A play begun at program start (CPlayAhead) is taken over when the player starts.
+    /// The play begun at start (PlayAhead()) while it plays or is paused, until LoadMedia()
+    /// takes it over; Stop() ends it.
     std::optional<double> PlayBegunAhead(const std::string& path) override;
 
     void PrepareMedia(const std::string& path) override;
@@ -80,6 +93,8 @@ private:
         Playing,
     };
 
+    /// A new mpv instance set up as this player uses it, started; null when mpv will not.
+    static mpv_handle* CreateInstance(const CMpvLibrary& lib);
     static void OnWakeup(void* self);
     void DrainEvents();
     void HandleEvent(const mpv_event& event);
@@ -120,12 +135,26 @@ private:
     bool m_haltedAtPauseAt = false;
 
     // What the waits look for, as reported by mpv's events.
-    /// Sends mpv the recording to open, without waiting for it.
+    /// Sends mpv the recording to open, paused at its start, without waiting for it.
     void BeginLoad(const std::string& file);
+    /// Has `mpv` open `file`, paused or playing, from `start` (its very start when none)
+    /// up to `end` (its end when none); whether mpv took the command. Every recording the
+    /// player opens, the one played ahead included, is sent this way.
+    static bool SendLoad(const CMpvLibrary& lib, mpv_handle* mpv, const std::string& file,
+                         std::optional<double> start, std::optional<double> end, bool paused);
     /// Expects the events of the recording `file` that mpv was sent to open (`started`
     /// says whether mpv took the command), which LoadMedia() waits for.
     void AwaitLoad(const std::string& file, bool started);
-    /// The recording played ahead, until LoadMedia() takes it over or another replaces it.
+    /// The play begun ahead of any lesson: what became of it until LoadMedia() takes it
+    /// over or another recording replaces it.
+    enum class Ahead
+    {
+        None,
+        Playing,
+        Paused,
+        Stopped,
+    };
+    Ahead m_ahead = Ahead::None;
     std::string m_aheadFile;
     double m_aheadStart = 0;
     /// The recording sent by PrepareMedia() that LoadMedia() has still to wait for.

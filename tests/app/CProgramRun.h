@@ -48,6 +48,8 @@ public:
     ~CProgramRun();
 
     bool Started() const { return m_child > 0; }
+    /// The process started (the wrapper when there is one); 0 once it has ended.
+    pid_t Pid() const { return m_child; }
 
     /// Waits until a window with exactly this caption is shown.
     static bool WindowAppears(const std::string& caption);

@@ -15,10 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <utility>
 #include <unistd.h>
+#include <vector>
 
 TEST(MainFrame, ShowsTheUntitledCaptionAndLoadsThePage)
 {
@@ -87,6 +89,61 @@ std::uintmax_t SettledSoundSize(const std::string& sound)
     }
     return last;
 }
+
+/// Replaces each `from` of the stored configuration by its `to`.
+::testing::AssertionResult
+ChangeConfig(const std::string& appDir,
+             const std::vector<std::pair<std::string, std::string>>& changes)
+{
+    const std::string config = appDir + "/Config.dt";
+    TextReadResult stored = ReadTextRecordFile(config);
+    if (!stored.ok)
+        return ::testing::AssertionFailure() << stored.error;
+    for (const auto& [from, to] : changes)
+    {
+        const auto at = stored.text.find(from);
+        if (at == std::string::npos)
+            return ::testing::AssertionFailure() << "no " << from << " in " << stored.text;
+        stored.text.replace(at, from.size(), to);
+    }
+    if (!WriteTextRecordFile(config, stored.text).ok)
+        return ::testing::AssertionFailure() << "the configuration could not be written";
+    return ::testing::AssertionSuccess();
+}
+
+/// Stops the lesson page's web process of the program `parent` as soon as it is there,
+/// so that the page never loads; returns its process id, 0 when none came.
+pid_t StopWebProcessOf(pid_t parent)
+{
+    namespace fs = std::filesystem;
+    for (int i = 0; i < 60000; ++i)
+    {
+        for (const auto& entry : fs::directory_iterator("/proc"))
+        {
+            const std::string name = entry.path().filename();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto open = line.find('(');
+            const auto close = line.rfind(')');
+            if (open == std::string::npos || close == std::string::npos)
+                continue;
+            int parentOfIt = 0;
+            std::istringstream(line.substr(close + 3)) >> parentOfIt;
+            if (parentOfIt == parent &&
+                line.substr(open + 1, close - open - 1) == "WebKitWebProces")
+            {
+                const pid_t pid = std::stoi(name);
+                kill(pid, SIGSTOP);
+                return pid;
+            }
+        }
+        usleep(1000);
+    }
+    return 0;
+}
 } // namespace
 
 TEST(Program, AFirstStartPlaysTheSampleLessonAndTheNextStartReturnsToIt)
@@ -136,18 +193,8 @@ TEST(Program, TheNextStartSoundsTheFirstSentenceAheadOfThePageAndPlaysItAsOpenin
 
     // Two plays of the first sentence and no going on: what sounds is countable. The
     // changed configuration makes the snapshot stale, so this start waits for the page.
-    const std::string config = appDir + "/Config.dt";
-    TextReadResult stored = ReadTextRecordFile(config);
-    ASSERT_TRUE(stored.ok) << stored.error;
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"RepeatCound=\"3\"",
-                                                                        "RepeatCound=\"2\""},
-                                   {"AutoNext=\"true\"", "AutoNext=\"false\""}})
-    {
-        const auto at = stored.text.find(from);
-        ASSERT_NE(at, std::string::npos) << stored.text;
-        stored.text.replace(at, from.size(), to);
-    }
-    ASSERT_TRUE(WriteTextRecordFile(config, stored.text).ok);
+    ASSERT_TRUE(ChangeConfig(appDir, {{"RepeatCound=\"3\"", "RepeatCound=\"2\""},
+                                      {"AutoNext=\"true\"", "AutoNext=\"false\""}}));
     const std::uintmax_t waited = runOnce(appDir + "/waited.pcm");
 
     // This start plays ahead. The lesson then takes the play over: two plays in all, not
@@ -164,4 +211,71 @@ TEST(Program, TheNextStartSoundsTheFirstSentenceAheadOfThePageAndPlaysItAsOpenin
     a.read(first.data(), static_cast<std::streamsize>(first.size()));
     b.read(second.data(), static_cast<std::streamsize>(second.size()));
     EXPECT_TRUE(first == second) << "the play ahead began elsewhere than the lesson's own";
+}
+
+TEST(Program, APlayBegunAheadOfAPageThatNeverLoadsSoundsNoMoreThanTheFirstSentence)
+{
+    namespace fs = std::filesystem;
+    const std::string appDir = ProgramDirWithSample("vocarell-page-never-loads");
+    {
+        CProgramRun program(appDir, "null");
+        ASSERT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
+        ASSERT_EQ(program.Close(), 0);
+    }
+    // One play a sentence with no pause: the lesson, once open, flows on from the first
+    // sentence into the next, so the snapshot of this start has no end of its own to halt at.
+    ASSERT_TRUE(ChangeConfig(appDir, {{"RepeatCound=\"3\"", "RepeatCound=\"1\""}}));
+    {
+        CProgramRun program(appDir, "null");
+        ASSERT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
+        ASSERT_EQ(program.Close(), 0);
+    }
+    ASSERT_TRUE(fs::exists(appDir + "/cache/vocarell/start"));
+
+    // The page never comes: the play begun ahead is all that sounds, and it halts at the
+    // first sentence's end (0.45 s to 5.08 s) rather than playing the whole recording.
+    const std::string sound = appDir + "/sound.pcm";
+    CProgramRun program(appDir, "pcm:" + sound);
+    ASSERT_TRUE(program.Started());
+    const pid_t web = StopWebProcessOf(program.Pid());
+    ASSERT_NE(web, 0) << "no web process came";
+    const std::uintmax_t size = SettledSoundSize(sound);
+    const double bytesPerMs = 44100 * 4 / 1000.0;
+    EXPECT_GT(size, 4000 * bytesPerMs) << "the first sentence did not sound";
+    EXPECT_LT(size, 4700 * bytesPerMs) << "the play went on past the first sentence";
+    EXPECT_EQ(program.Close(), 0);
+    kill(web, SIGKILL);
+}
+
+TEST(Program, AStartSnapshotIsKeptOnlyWhenTheLessonAndTheConfigurationWereStored)
+{
+    namespace fs = std::filesystem;
+    for (const char* unwritable : {"示例", "Config.dt"})
+    {
+        SCOPED_TRACE(unwritable);
+        const std::string appDir = ProgramDirWithSample("vocarell-snapshot-store");
+        const std::string snapshot = appDir + "/cache/vocarell/start";
+        {
+            CProgramRun program(appDir, "null");
+            ASSERT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
+            ASSERT_EQ(program.Close(), 0);
+        }
+        ASSERT_TRUE(fs::exists(snapshot));
+
+        // The close cannot write the lesson's data file, or the configuration: the files
+        // are not what the program held, and no snapshot may vouch for them.
+        const std::string path = ShellQuoted(appDir + "/" + unwritable);
+        const std::string wrapper =
+            InPrivateMounts(appDir, "mount --bind " + path + " " + path +
+                                        " && mount -o remount,bind,ro " + path + " " + path);
+        if (wrapper.empty())
+            GTEST_SKIP() << "no private mount namespace on this machine";
+        CProgramRun program(appDir, "null", {}, wrapper);
+        ASSERT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
+        EXPECT_EQ(program.Close(), 0);
+        std::ifstream log(appDir + "/messages.log", std::ios::binary);
+        EXPECT_NE(std::string(std::istreambuf_iterator<char>(log), {}).find("无法保存"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(snapshot)) << "a snapshot outlived a failed store";
+    }
 }

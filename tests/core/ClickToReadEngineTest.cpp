@@ -23,11 +23,11 @@ public:
         m_loaded = recordingExists;
         m_state = m_loaded ? kReady : kStopped;
         m_base = 0;
-        // A play begun ahead goes on from where it began.
+        // A play begun ahead goes on from where it began, or stands where it halted.
         if (m_loaded && aheadStart)
         {
-            m_state = kPlaying;
-            m_base = *aheadStart;
+            m_state = aheadHeldAt ? kPaused : kPlaying;
+            m_base = aheadHeldAt ? *aheadHeldAt : *aheadStart;
             m_since = m_now;
         }
     }
@@ -96,6 +96,8 @@ public:
     double pauseAt = -1;
     /// Where a play begun ahead of the engine began; none without one.
     std::optional<double> aheadStart;
+    /// Where that play stands halted when the lesson opens; none while it plays.
+    std::optional<double> aheadHeldAt;
 
 private:
     void Log(const char* what)
@@ -263,6 +265,7 @@ TEST_F(EngineTest, OpeningTakesOverAPlayBegunAheadOfItsFirstSentence)
     EXPECT_DOUBLE_EQ(opening->start, 0.95);
     ASSERT_TRUE(opening->end);
     EXPECT_DOUBLE_EQ(*opening->end, 2.95);
+    EXPECT_DOUBLE_EQ(opening->limit, 2.95);
 
     struct Case
     {
@@ -289,13 +292,58 @@ TEST_F(EngineTest, OpeningTakesOverAPlayBegunAheadOfItsFirstSentence)
     }
 }
 
+TEST_F(EngineTest, APlayBegunAheadThatHaltedBeforeTheLessonOpenedGoesOnAsItShould)
+{
+    struct Case
+    {
+        const char* name;
+        int repeat;
+        bool autoNext;
+        double heldAt;
+        std::vector<std::string> log;
+        const char* current;
+    };
+    const Case cases[] = {
+        // Held at the first sentence's end only for want of the lesson: it flows on.
+        {"flowing on", 1, true, 2.95, {"play 2.95"}, "3"},
+        // Halted at the end of its play: that play counts, and the second follows.
+        {"at its end", 2, false, 2.95, {"pause 2.95", "seek 0.95", "play 0.95", "pause 2.95"}, "1"},
+        // Paused by the learner: it stays paused on the first sentence.
+        {"paused", 2, false, 1.5, {}, "1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Settings(c.repeat, 0, c.autoNext);
+        m_player.aheadStart = 0.95;
+        m_player.aheadHeldAt = c.heldAt;
+        m_player.log.clear();
+        Open({1, 3, 6});
+        Advance(2500);
+        EXPECT_EQ(m_player.log, c.log);
+        EXPECT_EQ(Current(), c.current);
+    }
+    // The pause key resumes the paused play where it stands, up to the sentence's end.
+    m_engine.TogglePause();
+    EXPECT_EQ(m_player.log, std::vector<std::string>{"play 1.50"});
+    EXPECT_EQ(m_player.pauseAt, 2.95);
+}
+
+TEST_F(EngineTest, ThePauseKeyHaltsAPlayBegunBeforeAnyLessonOpened)
+{
+    m_engine.TogglePause();
+    EXPECT_EQ(m_player.log, std::vector<std::string>{"pause 0.00"});
+}
+
 TEST_F(EngineTest, WhatOpeningSoundsFirstFollowsTheSettings)
 {
     Lesson({1, 3, 6});
-    // One play that flows on into the next sentence halts nowhere.
+    // One play that flows on into the next sentence halts nowhere; only a play begun
+    // before the lesson opened stops at the first sentence's end.
     Settings(1, 0, true);
     ASSERT_TRUE(m_engine.FirstSentencePlay());
     EXPECT_FALSE(m_engine.FirstSentencePlay()->end);
+    EXPECT_DOUBLE_EQ(m_engine.FirstSentencePlay()->limit, 2.95);
     Settings(1, 500, true);
     EXPECT_TRUE(m_engine.FirstSentencePlay()->end);
     // Without playing by itself, opening sounds nothing.

@@ -399,6 +399,78 @@ TEST(PlayerFailure, ARecordingPreparedAheadLoadsLikeOneLoadedAtOnce)
     EXPECT_EQ(player.PlayState(), IPlayer::kStopped);
 }
 
+// A play begun at program start, before any lesson is open: the player's own Pause and Stop
+// halt it at once, and nothing lets it go past its end.
+TEST(PlayAhead, PauseHoldsAPlayBegunBeforeAnyLessonAndTheLessonTakesItOverPaused)
+{
+    ASSERT_FALSE(Recording().empty());
+    CWMPPlayer4::PlayAhead(Recording(), 0.5, 4.0, 60);
+    CWMPPlayer4 player;
+    ASSERT_TRUE(player.Start());
+    EXPECT_EQ(player.Volume(), 60);
+    ASSERT_EQ(player.PlayBegunAhead(Recording()), 0.5);
+    const auto begun = std::chrono::steady_clock::now();
+    PumpFor(400);
+    player.Pause();
+    const double played = Seconds(std::chrono::steady_clock::now() - begun);
+    PumpFor(800);
+
+    // Still the play begun ahead, standing where it was paused.
+    ASSERT_EQ(player.PlayBegunAhead(Recording()), 0.5);
+    player.LoadMedia(Recording());
+    EXPECT_EQ(player.PlayState(), IPlayer::kPaused);
+    const double held = player.CurrentPosition();
+    EXPECT_GT(held, 0.5);
+    EXPECT_LT(held, 0.5 + played + 0.1);
+    PumpFor(300);
+    EXPECT_DOUBLE_EQ(player.CurrentPosition(), held);
+    // Playing on resumes there.
+    player.Play();
+    PumpFor(300);
+    EXPECT_GT(player.CurrentPosition(), held + 0.1);
+    EXPECT_LT(player.CurrentPosition(), held + 0.5);
+}
+
+TEST(PlayAhead, StopEndsAPlayBegunBeforeAnyLesson)
+{
+    ASSERT_FALSE(Recording().empty());
+    CWMPPlayer4::PlayAhead(Recording(), 0.5, 4.0, 100);
+    CWMPPlayer4 player;
+    ASSERT_TRUE(player.Start());
+    PumpFor(300);
+    player.Stop();
+    // The lesson opens as it would without it, with nothing playing.
+    EXPECT_FALSE(player.PlayBegunAhead(Recording()));
+    PumpFor(500);
+    player.LoadMedia(Recording());
+    EXPECT_EQ(player.PlayState(), IPlayer::kStopped);
+    EXPECT_DOUBLE_EQ(player.CurrentPosition(), 0.0);
+    PumpFor(300);
+    EXPECT_EQ(player.PlayState(), IPlayer::kStopped);
+    // Played, it starts from the beginning and runs past where the play ahead halted.
+    player.Play();
+    PumpFor(300);
+    EXPECT_GT(player.CurrentPosition(), 0.1);
+    EXPECT_LT(player.CurrentPosition(), 0.5);
+}
+
+TEST(PlayAhead, APlayNobodyTakesOverHaltsAtItsEnd)
+{
+    ASSERT_FALSE(Recording().empty());
+    CWMPPlayer4::PlayAhead(Recording(), 0.5, 1.2, 100);
+    CWMPPlayer4 player;
+    ASSERT_TRUE(player.Start());
+    // Other recordings' settings come and go meanwhile, as the configuration arrives.
+    player.SetVolume(80);
+    player.SetRate(1.0);
+    PumpFor(1500);
+    player.LoadMedia(Recording());
+    EXPECT_EQ(player.PlayState(), IPlayer::kPaused);
+    EXPECT_NEAR(player.CurrentPosition(), 1.2, 0.003);
+    PumpFor(300);
+    EXPECT_NEAR(player.CurrentPosition(), 1.2, 0.003);
+}
+
 // The bundled sample lesson, as the build puts it beside the program: every timed line of
 // its LRC text lies inside the recording, in order, and the player lands on each.
 TEST(SampleLesson, TimedLinesFitTheRecording)
