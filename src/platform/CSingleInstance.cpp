@@ -267,11 +267,18 @@ CSingleInstance::Claim CSingleInstance::ClaimOrHandOver(const Request& request)
             if (result != 0)
             {
                 const int error = errno;
+                if (error == EAGAIN)
+                {
+                    // Its queue of starts stays full.
+                    close(fd);
+                    m_problem = "the running Vocarell does not answer";
+                    return Claim::Failed;
+                }
                 if (error != ENOENT && error != ECONNREFUSED)
                 {
                     close(fd);
                     m_problem = SystemError(m_socketPath, error);
-                    return error == EAGAIN ? Claim::Failed : Claim::Unavailable;
+                    return Claim::Unavailable;
                 }
                 // Nobody listens: the socket, if any, is a killed program's, and this
                 // start takes its place.

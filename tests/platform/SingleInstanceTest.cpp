@@ -209,6 +209,42 @@ TEST_F(SingleInstanceTest, AKilledProgramsSocketIsTakenOverAndStartsAtOnceLeaveO
     EXPECT_EQ(requests, starts - 1);
 }
 
+TEST_F(SingleInstanceTest, AStartWhileTheProgramClosesWaitsForItToEndAndRunsInItsPlace)
+{
+    // A program that answers as one does once its window is closing, and then ends.
+    const std::string socketPath = CSingleInstance(m_config).SocketPath();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        socketPath.copy(address.sun_path, socketPath.size());
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(fd, 1) != 0 || write(ready[1], "x", 1) != 1)
+            _exit(3);
+        const int connection = accept(fd, nullptr, nullptr);
+        char buffer[256];
+        while (recv(connection, buffer, sizeof buffer, 0) > 0)
+        {
+        }
+        send(connection, "closing\n", 8, MSG_NOSIGNAL);
+        usleep(200 * 1000);
+        _exit(0);
+    }
+    char signal;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    CSingleInstance later(m_config);
+    EXPECT_EQ(later.ClaimOrHandOver({"/lessons/A", ""}), Claim::First) << later.Problem();
+    int status = -1;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(ready[0]);
+    close(ready[1]);
+}
+
 TEST_F(SingleInstanceTest, AFolderOthersCouldEnterIsNotUsed)
 {
     const std::string folder = m_runtime + "/vocarell";
