@@ -15,6 +15,7 @@
 #include "COutputWnd.h"
 #include "CPauseCache.h"
 #include "CQuickStart.h"
+#include "CSecondStarts.h"
 #include "CStartSnapshot.h"
 #include "CStatusBarEX.h"
 #include "CStudyTools.h"
@@ -141,7 +142,13 @@ void CMainFrame::BuildLesson()
         [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); }});
     m_notesPane->onLearnerEdit = [this] { m_lesson->MarkChanged(); };
     m_view->onSentenceEdited = [this] { m_lesson->MarkChanged(); };
-    m_view->onPageRestored = [this] { m_lesson->Reopen(); };
+    m_secondStarts =
+        std::make_unique<CSecondStarts>(*this, *m_library, *m_lesson, m_view->Bridge());
+    m_view->onPageRestored = [this]
+    {
+        m_lesson->Reopen();
+        m_secondStarts->Resume();
+    };
     // At start, once the library is filled: a tip, when the learner wants one. It comes
     // after the lesson's opening, which is already on its way, so the lesson plays at once.
     m_view->onShowHelp = [this]
@@ -169,8 +176,8 @@ void CMainFrame::BuildLesson()
     m_lesson->onCaption = [this](const std::string& caption)
     { SetTitle(wxString::FromUTF8(caption)); };
     m_libraryPane->Tree()->Bind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnLessonSelected, this);
-    // A folder named on the command line is opened in place of the remembered lesson, or
-    // of the prompt for a first folder.
+    // A folder named on the command line, or by a start handed over meanwhile, is opened
+    // in place of the remembered lesson, or of the prompt for a first folder.
     m_view->SetLibraryHandlers(
         [this](const std::vector<std::string>& a)
         { m_library->AddLessonFolder(a[0], a[1], a[2], true); },
@@ -465,6 +472,8 @@ void CMainFrame::StoreAnnotation()
 
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    // A start from now on waits for this program to end, and runs on what it stored.
+    m_secondStarts->Refuse();
     // A close that arrives while the page is answering a call runs once that call is done,
     // and one that arrives while a lesson is opening (a message box between its steps)
     // once the lesson is open: a half-opened lesson is never stored. One that arrives while

@@ -19,6 +19,7 @@ class CLessonKeys;
 class CLessonLibrary;
 class COpenLesson;
 class COutputWnd;
+class CSecondStarts;
 class CStatusBarEX;
 class CStudyTools;
 class CSyncFields;
@@ -82,6 +83,8 @@ public:
     CSyncFields& SyncFields() { return *m_syncFields; }
     CLookUp& LookUp() { return *m_lookUp; }
     CAutoCalibration& AutoCalibration() { return *m_autoCalibration; }
+    /// What later starts of the program hand over to this window.
+    CSecondStarts& SecondStarts() { return *m_secondStarts; }
 
     /// Applies look `id` (205 to 219; any other value shows the Office 2007 look) and
     /// stores it as "ApplicationLook".
@@ -155,6 +158,7 @@ private:
     wxString m_shownPrompt;
     std::unique_ptr<CLessonLibrary> m_library;
     std::unique_ptr<COpenLesson> m_lesson;
+    std::unique_ptr<CSecondStarts> m_secondStarts;
     std::unique_ptr<CStudyTools> m_studyTools;
     std::unique_ptr<CSyncFields> m_syncFields;
     std::unique_ptr<CLookUp> m_lookUp;

@@ -6,6 +6,7 @@
 #include "CLessonLibrary.h"
 #include "CMessageBox.h"
 #include "CQuickStart.h"
+#include "CSecondStarts.h"
 #include "CStartSnapshot.h"
 #include "CWMPPlayer4.h"
 #include "DismissDialogs.h"
@@ -26,6 +27,12 @@ CommandLine& CVocarellApp::CommandLineStore()
 {
     static CommandLine line;
     return line;
+}
+
+CSingleInstance*& CVocarellApp::SingleInstanceStore()
+{
+    static CSingleInstance* instance = nullptr;
+    return instance;
 }
 
 bool CVocarellApp::OnInit()
@@ -75,6 +82,15 @@ bool CVocarellApp::OnInit()
     SetTopWindow(m_frame);
     m_frame->Show();
     MarkStartStep("window");
+    // Later starts of the program come to this window; those that came while it was being
+    // built have waited for it.
+    if (CSingleInstance* instance = SingleInstanceStore())
+        instance->Listen(
+            [this](const CSingleInstance::Request& request)
+            {
+                return m_frame &&
+                       m_frame->SecondStarts().Take(request.path, request.activationToken);
+            });
 
     return true;
 }
@@ -89,6 +105,9 @@ int CVocarellApp::OnExit()
     wxConfigBase* config = wxConfigBase::Get(false);
     if (config)
         config->Flush();
+    // Everything is stored: the next start may take this program's place.
+    if (CSingleInstance* instance = SingleInstanceStore())
+        instance->Release();
     return wxApp::OnExit();
 }
 

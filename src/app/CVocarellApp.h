@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CMainFrame.h"
+#include "CSingleInstance.h"
 #include "CommandLine.h"
 
 #include <wx/app.h>
@@ -28,10 +29,14 @@ public:
 
     /// What the command line asked for; read before wx starts.
     static void SetCommandLine(const CommandLine& line) { CommandLineStore() = line; }
+    /// The claim on the configuration made before wx starts; later starts are answered
+    /// through it once the window is there. None when it could not be made.
+    static void SetSingleInstance(CSingleInstance* instance) { SingleInstanceStore() = instance; }
 
 private:
     static int OnTerminateSignal(void* self);
     static CommandLine& CommandLineStore();
+    static CSingleInstance*& SingleInstanceStore();
 
     wxWeakRef<CMainFrame> m_frame;
 };

@@ -1,15 +1,31 @@
+#include "AppDir.h"
+#include "CSingleInstance.h"
 #include "CVocarellApp.h"
 #include "CommandLine.h"
 #include "ProgramEnvironment.h"
 #include "StartTrace.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 wxIMPLEMENT_APP_NO_MAIN(CVocarellApp);
+
+namespace
+{
+/// What the desktop gave this start to bring a window to the front with, if anything.
+std::string ActivationToken()
+{
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
+        if (const char* token = std::getenv(name); token && *token)
+            return token;
+    return "";
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,6 +50,32 @@ int main(int argc, char** argv)
     case CommandLine::Action::Missing:
         break;
     }
+    // One program for each configuration: a start while it runs hands its folder or
+    // lesson over and ends, before any window is made.
+    std::unique_ptr<CSingleInstance> instance;
+    if (line.action == CommandLine::Action::Run)
+    {
+        instance = std::make_unique<CSingleInstance>(
+            std::filesystem::path(GetConfigPath()).parent_path().string());
+        switch (instance->ClaimOrHandOver({line.path, ActivationToken()}))
+        {
+        case CSingleInstance::Claim::First:
+            break;
+        case CSingleInstance::Claim::HandedOver:
+            return 0;
+        case CSingleInstance::Claim::Failed:
+            std::fprintf(stderr, "vocarell: %s\n", instance->Problem().c_str());
+            return 1;
+        case CSingleInstance::Claim::Unavailable:
+            std::fprintf(stderr,
+                         "vocarell: cannot tell whether Vocarell runs already (%s); starting "
+                         "all the same\n",
+                         instance->Problem().c_str());
+            instance.reset();
+            break;
+        }
+    }
+    CVocarellApp::SetSingleInstance(instance.get());
     CVocarellApp::SetCommandLine(line);
     // wx is given the program name only: the arguments have been read.
     int wxArgc = 1;

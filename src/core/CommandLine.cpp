@@ -73,6 +73,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments,
         line.action = Action::Missing;
         return line;
     }
+    line.path = path.string();
     if (fs::is_directory(status))
     {
         // "folder/" names the folder itself.

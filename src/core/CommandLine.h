@@ -21,6 +21,9 @@ struct CommandLine
     std::string lesson;
     /// The path as given, for messages.
     std::string given;
+    /// The path, absolute and normalised, that names the same folder or lesson from
+    /// anywhere; empty for a plain start.
+    std::string path;
     std::string problem;
 
     /// Reads the arguments after the program name. A relative path is taken from

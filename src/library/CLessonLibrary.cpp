@@ -138,55 +138,62 @@ void CLessonLibrary::SetPreMp3()
 
 void CLessonLibrary::OpenAtStart(const std::string& folder, const std::string& lesson)
 {
-    m_startFolder = folder;
-    m_startLesson = lesson;
+    m_startFolders.emplace_back(folder, lesson);
 }
 
 bool CLessonLibrary::ImportStartFolder()
 {
-    if (m_startFolder.empty())
-        return false;
-    const std::string path = m_startFolder;
-    m_startFolder.clear();
-
-    // A folder the library has already is opened where it is.
-    const auto sameFolder = [&path](const std::string& other)
+    m_filled = true;
+    std::vector<std::pair<std::string, std::string>> waiting;
+    waiting.swap(m_startFolders);
+    wxTreeItemId openFolder;
+    wxTreeItemId openLesson;
+    for (const auto& [path, title] : waiting)
     {
-        std::error_code error;
-        return other == path || std::filesystem::equivalent(other, path, error);
-    };
-    wxTreeItemId folder;
-    const auto findFolder = [&]
-    {
-        for (const auto& entry : m_folderMap)
-            if (sameFolder(entry.second))
-                folder = wxTreeItemId(entry.first);
-    };
-    findFolder();
-    if (!folder.IsOk())
-    {
-        AddLessonFolder(path, "", "");
-        findFolder();
-    }
-    if (!folder.IsOk() || IsUnavailable(folder))
-        return false;
-
-    wxTreeItemIdValue cookie;
-    wxTreeItemId lesson = m_tree.GetFirstChild(folder, cookie);
-    for (wxTreeItemId item = lesson; item.IsOk(); item = m_tree.GetNextChild(folder, cookie))
-    {
-        if (m_tree.FileTitleOf(item) == m_startLesson)
+        // A folder the library has already is opened where it is.
+        const auto sameFolder = [&path = path](const std::string& other)
         {
-            lesson = item;
-            break;
+            std::error_code error;
+            return other == path || std::filesystem::equivalent(other, path, error);
+        };
+        wxTreeItemId folder;
+        const auto findFolder = [&]
+        {
+            for (const auto& entry : m_folderMap)
+                if (sameFolder(entry.second))
+                    folder = wxTreeItemId(entry.first);
+        };
+        findFolder();
+        if (!folder.IsOk())
+        {
+            AddLessonFolder(path, "", "");
+            findFolder();
+        }
+        if (!folder.IsOk() || IsUnavailable(folder))
+            continue;
+
+        wxTreeItemIdValue cookie;
+        wxTreeItemId lesson = m_tree.GetFirstChild(folder, cookie);
+        for (wxTreeItemId item = lesson; item.IsOk(); item = m_tree.GetNextChild(folder, cookie))
+        {
+            if (m_tree.FileTitleOf(item) == title)
+            {
+                lesson = item;
+                break;
+            }
+        }
+        if (lesson.IsOk())
+        {
+            openFolder = folder;
+            openLesson = lesson;
         }
     }
-    if (!lesson.IsOk())
+    if (!openLesson.IsOk())
         return false;
-    m_preselectFolderItem = folder;
-    m_preselectLessonItem = lesson;
-    m_tree.Expand(folder);
-    m_tree.SelectItem(lesson);
+    m_preselectFolderItem = openFolder;
+    m_preselectLessonItem = openLesson;
+    m_tree.Expand(openFolder);
+    m_tree.SelectItem(openLesson);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFileView;
@@ -37,13 +38,16 @@ public:
     /// Reopens the lesson remembered at start by selecting it in the tree.
     void SetPreMp3();
 
-    /// A folder named when the program was started, and the lesson to open in it ("" for
-    /// its first): once the library is filled at start, it is imported (with the checks
-    /// and messages of an import) and the lesson opened, in place of the remembered one.
+    /// A folder named when the program was started, or by a later start that handed it
+    /// over, and the lesson to open in it ("" for its first). Until the library is filled
+    /// at start it waits, and is then opened in place of the remembered lesson.
     void OpenAtStart(const std::string& folder, const std::string& lesson);
-    /// Imports the folder named at start and selects its lesson; returns false, leaving
-    /// the start as usual, when there is none or the folder could not be imported.
+    /// Imports the folders waiting to be opened, in turn (with the checks and messages of
+    /// an import), and selects the lesson of the last one that could be; returns false,
+    /// leaving the start as usual, when there is none or none could be imported.
     bool ImportStartFolder();
+    /// Whether the library has been filled at start (ImportStartFolder has run).
+    bool IsFilled() const { return m_filled; }
 
     /// The folder of a folder item; "" for any other item.
     std::string FolderPathOf(const wxTreeItemId& folder) const;
@@ -74,6 +78,7 @@ private:
     wxTreeItemId m_preselectLessonItem;
     /// The ids of folder items whose folder was missing.
     std::set<void*> m_unavailable;
-    std::string m_startFolder;
-    std::string m_startLesson;
+    /// The folders waiting to be opened, each with its lesson.
+    std::vector<std::pair<std::string, std::string>> m_startFolders;
+    bool m_filled = false;
 };

@@ -150,16 +150,17 @@ int CProgramRun::Wait(int seconds)
     if (m_child <= 0)
         return -1;
     int status = 0;
-    for (int i = 0; i < seconds * 20; ++i)
+    for (int i = 0;; ++i)
     {
         if (waitpid(m_child, &status, WNOHANG) == m_child)
         {
             m_child = 0;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
+        if (i >= seconds * 20)
+            return -1;
         usleep(50 * 1000);
     }
-    return -1;
 }
 
 int CProgramRun::Stop(int signal, int seconds)

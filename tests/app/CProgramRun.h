@@ -71,7 +71,7 @@ public:
     void Kill();
 
     /// Waits for the program to end by itself and returns its exit status, or -1 when it
-    /// did not end within `seconds`.
+    /// did not end within `seconds` (0: has it ended?).
     int Wait(int seconds = 20);
 
 private:

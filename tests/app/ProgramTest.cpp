@@ -10,11 +10,14 @@
 #include <wx/config.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -71,6 +74,24 @@ std::string ProgramDirWithSample(const std::string& prefix)
     fs::copy_file(sample.lrcPath, appDir + "/示例/Sally's First Train Ride.lrc");
     fs::copy_file(sample.mp3Path, appDir + "/示例/Sally's First Train Ride.mp3");
     return appDir;
+}
+
+/// A folder of lessons with scripts only, each titled by its name.
+std::string ScriptFolder(const std::string& parent, const std::string& name,
+                         const std::vector<std::string>& titles)
+{
+    const std::string folder = parent + "/" + name;
+    std::filesystem::create_directories(folder);
+    for (const std::string& title : titles)
+        std::ofstream(folder + "/" + title + ".lrc")
+            << "[ti:" + title + "]\n[00:00.50]First line.\n[00:02.50]Second line.\n";
+    return folder;
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 /// The size of the program's audio output once it has stopped growing for a second.
@@ -278,4 +299,86 @@ TEST(Program, AStartSnapshotIsKeptOnlyWhenTheLessonAndTheConfigurationWereStored
                   std::string::npos);
         EXPECT_FALSE(fs::exists(snapshot)) << "a snapshot outlived a failed store";
     }
+}
+
+TEST(Program, ASecondStartHandsItsFolderToTheRunningProgramAndEnds)
+{
+    const std::string appDir = ProgramDirWithSample("vocarell-single");
+    const std::string lessons = MakeTempDir("vocarell-lessons");
+    const std::string course = ScriptFolder(lessons, "Course", {"Alpha", "Beta"});
+    ScriptFolder(lessons, "Beside", {"Delta"});
+    const std::map<std::string, std::string> runtime = {
+        {"XDG_RUNTIME_DIR", MakeTempDir("vocarell-runtime")}};
+
+    CProgramRun first(appDir, "null", runtime);
+    ASSERT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
+    // A program on another configuration runs beside it.
+    CProgramRun beside(MakeTempDir("vocarell-beside"), "null",
+                       ProgramOptions{runtime, "", {lessons + "/Beside"}, ""});
+    EXPECT_TRUE(CProgramRun::WindowAppears("Delta"));
+
+    // Named from the second start's own working folder.
+    const auto started = std::chrono::steady_clock::now();
+    CProgramRun second(
+        appDir, "null",
+        ProgramOptions{
+            runtime, "cd " + ShellQuoted(lessons) + " && exec \"$0\" \"$@\"", {"Course"}, ""});
+    EXPECT_EQ(second.Wait(10), 0);
+    std::printf("[ handed over in %lld ms ]\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - started)
+                                           .count()));
+    EXPECT_TRUE(CProgramRun::WindowAppears("Alpha"));
+
+    EXPECT_EQ(beside.Close(), 0);
+    EXPECT_EQ(first.Close(), 0);
+    const TextReadResult stored = ReadTextRecordFile(appDir + "/Config.dt");
+    ASSERT_TRUE(stored.ok) << stored.error;
+    EXPECT_NE(stored.text.find("<FolderPath>" + appDir + "/示例</FolderPath>"), std::string::npos)
+        << stored.text;
+    EXPECT_NE(stored.text.find("<FolderPath>" + course + "</FolderPath>"), std::string::npos)
+        << stored.text;
+    EXPECT_NE(stored.text.find(">Course/Alpha</UserSet>"), std::string::npos) << stored.text;
+    // The first usage tip, and no other box.
+    EXPECT_EQ(FileText(appDir + "/messages.log"), "帮助\t共7条，当前是第1条。\n");
+}
+
+TEST(Program, AKilledProgramDoesNotStopTheNextStartAndStartsAtOnceLeaveOneRunning)
+{
+    namespace fs = std::filesystem;
+    const std::string appDir = ProgramDirWithSample("vocarell-single-killed");
+    const std::string lessons = MakeTempDir("vocarell-lessons");
+    ScriptFolder(lessons, "Course", {"Alpha", "Gamma"});
+    const std::string runtime = MakeTempDir("vocarell-runtime");
+    const std::map<std::string, std::string> environment = {{"XDG_RUNTIME_DIR", runtime}};
+    {
+        CProgramRun killed(appDir, "null", environment);
+        ASSERT_TRUE(CProgramRun::WindowAppears("Sally's First Train Ride"));
+        killed.Kill();
+    }
+    int sockets = 0;
+    for (const auto& entry : fs::directory_iterator(runtime + "/vocarell"))
+        sockets += entry.path().extension() == ".socket";
+    EXPECT_EQ(sockets, 1) << "the killed program left no socket behind";
+
+    // Two starts at the same moment: one runs, the other hands over to it, even while the
+    // one that runs is still starting.
+    CProgramRun plain(appDir, "null", environment);
+    CProgramRun lesson(appDir, "null",
+                       ProgramOptions{environment, "", {lessons + "/Course/Gamma.lrc"}, ""});
+    int plainStatus = -1;
+    int lessonStatus = -1;
+    for (int i = 0; i < 200 && plainStatus < 0 && lessonStatus < 0; ++i)
+    {
+        plainStatus = plain.Wait(0);
+        lessonStatus = lesson.Wait(0);
+        usleep(50 * 1000);
+    }
+    EXPECT_TRUE(plainStatus == 0 || lessonStatus == 0) << plainStatus << " " << lessonStatus;
+    EXPECT_TRUE(CProgramRun::WindowAppears("Gamma"));
+    CProgramRun& running = plainStatus == 0 ? lesson : plain;
+    EXPECT_EQ(running.Close(), 0);
+    const TextReadResult stored = ReadTextRecordFile(appDir + "/Config.dt");
+    ASSERT_TRUE(stored.ok) << stored.error;
+    EXPECT_NE(stored.text.find(">Course/Gamma</UserSet>"), std::string::npos) << stored.text;
 }

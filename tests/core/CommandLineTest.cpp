@@ -60,6 +60,19 @@ TEST(CommandLine, ReadsOptionsAndOnePathToALessonFolderOrFile)
         {
             EXPECT_EQ(line.given, c.arguments[0]);
         }
+        // The resolved path, as a second start hands it to the running program, names the
+        // same lesson from any folder.
+        if (c.action == Action::Run)
+        {
+            EXPECT_EQ(line.path.empty(), c.arguments.empty());
+            if (!line.path.empty())
+            {
+                const CommandLine again = CommandLine::Parse({"--", line.path}, "/");
+                EXPECT_EQ(again.action, Action::Run);
+                EXPECT_EQ(again.folder, line.folder);
+                EXPECT_EQ(again.lesson, line.lesson);
+            }
+        }
     }
     fs::remove_all(dir);
 }
