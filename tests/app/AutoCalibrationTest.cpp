@@ -1,21 +1,32 @@
 // "自动校准句尾" through the real program, on a lesson spoken sentence by sentence whose
 // true sentence ends are known and whose LRC starts are each 300 ms off.
 #include "CAutoCalibration.h"
+#include "CCommandTable.h"
 #include "CFileView.h"
 #include "CLessonLibrary.h"
 #include "COpenLesson.h"
 #include "CStudyTools.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
+#include "CWebBridge.h"
 #include "FrameFixture.h"
 #include "SpokenLesson.h"
 #include "WxTest.h"
 
 #include <wx/menu.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -144,7 +155,8 @@ TEST_F(AutoCalibrationTest, AnAnalysisUnderWayStopsForAnotherLessonAndForClosing
         MakeLessonFolder(MakeTempDir("vocarell-long"), "Long", {"Long", "Other"}, false);
     // Twenty minutes of sound take a while to analyse.
     ASSERT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=f=440:d=1200:sample_rate=8000 "
-                           "-ac 1 '" + course + "/Long.wav'")
+                           "-ac 1 '" +
+                           course + "/Long.wav'")
                               .c_str()),
               0);
 
@@ -169,4 +181,121 @@ TEST_F(AutoCalibrationTest, AnAnalysisUnderWayStopsForAnotherLessonAndForClosing
         EXPECT_EQ(calibration.LastMoved(), -1);
         EXPECT_EQ(StatusText().find("正在分析录音"), std::string::npos) << StatusText();
     }
+}
+
+TEST_F(AutoCalibrationTest, ClosingWhileTheRecordingStallsDoesNotWaitForIt)
+{
+    const std::string course =
+        MakeLessonFolder(MakeTempDir("vocarell-stalled"), "Stalled", {"Stalled"}, false);
+    const std::string recording = course + "/Stalled.wav";
+    ASSERT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=f=440:d=10:sample_rate=8000 "
+                           "-ac 1 '" +
+                           recording + "'")
+                              .c_str()),
+              0);
+    CMainFrame* frame = StartProgram();
+    frame->Library().AddLessonFolder(course, "", "");
+    Open("Stalled");
+    // The recording now comes through a FIFO whose writer has gone quiet, as a network
+    // folder that stalls.
+    fs::rename(recording, recording + ".away");
+    ASSERT_EQ(mkfifo(recording.c_str(), 0600), 0);
+    const int writer = ::open(recording.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_TRUE(frame->Commands().Execute(CStudyTools::ID_AUTO_CALIBRATE));
+    ASSERT_TRUE(PumpUntil([&] { return frame->AutoCalibration().IsRunning(); }));
+
+    // Should the close wait for the read, the writer's going away ends it after a while.
+    std::atomic<bool> closed{false};
+    std::atomic<bool> unblocked{false};
+    std::thread watchdog(
+        [&]
+        {
+            for (int i = 0; i < 200 && !closed; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!closed)
+            {
+                unblocked = true;
+                ::close(writer);
+            }
+        });
+    CloseFrame();
+    closed = true;
+    watchdog.join();
+    EXPECT_FALSE(m_frame);
+    EXPECT_FALSE(unblocked);
+    if (!unblocked)
+        ::close(writer);
+}
+
+namespace
+{
+/// A decoder whose read the system holds (a stalled network folder): no cancel reaches it,
+/// only the test lets it go.
+class CStuckDecoder : public IAudioDecoder
+{
+public:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+        /// The read ended by itself after a long while: nobody let it go.
+        bool timedOut = false;
+    };
+
+    explicit CStuckDecoder(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+
+    bool Decode(const std::string&, int, const Sink&, const Progress&, const std::atomic<bool>&,
+                std::string& error) override
+    {
+        std::unique_lock<std::mutex> lock(m_state->mutex);
+        m_state->entered = true;
+        m_state->changed.notify_all();
+        m_state->timedOut = !m_state->changed.wait_for(lock, std::chrono::seconds(20),
+                                                       [this] { return m_state->released; });
+        error = "stalled";
+        return false;
+    }
+
+private:
+    std::shared_ptr<State> m_state;
+};
+} // namespace
+
+TEST_F(AutoCalibrationTest, AReadNothingBreaksOffNeverHoldsUpTheClose)
+{
+    const std::string course =
+        MakeLessonFolder(MakeTempDir("vocarell-stuck"), "Stuck", {"Stuck"}, true);
+    CMainFrame* frame = StartProgram();
+    frame->Library().AddLessonFolder(course, "", "");
+    Open("Stuck");
+    auto stuck = std::make_shared<CStuckDecoder::State>();
+    {
+        // The calibration as the frame makes it, with the stuck decoder in place of FFmpeg.
+        CCommandTable commands([frame](std::function<void()> work)
+                               { frame->View()->Bridge().Post(std::move(work)); });
+        CAutoCalibration calibration(
+            AutoCalibrationParts{commands, frame->View()->Page(), frame->View()->Sentences(),
+                                 frame->Lesson(),
+                                 [frame](std::function<void()> work)
+                                 { frame->View()->Bridge().Post(std::move(work)); },
+                                 [](const std::string&) {}},
+            std::make_unique<CStuckDecoder>(stuck), m_cache);
+        ASSERT_TRUE(commands.Execute(CStudyTools::ID_AUTO_CALIBRATE));
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                std::lock_guard<std::mutex> lock(stuck->mutex);
+                return stuck->entered;
+            }));
+    } // as the frame's close destroys it
+    {
+        std::lock_guard<std::mutex> lock(stuck->mutex);
+        EXPECT_FALSE(stuck->timedOut);
+        stuck->released = true;
+        stuck->changed.notify_all();
+    }
+    CloseFrame();
 }
