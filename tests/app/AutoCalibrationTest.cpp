@@ -5,12 +5,15 @@
 #include "CFileView.h"
 #include "CLessonLibrary.h"
 #include "COpenLesson.h"
+#include "COutputList.h"
+#include "COutputWnd.h"
 #include "CStudyTools.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
 #include "CWebBridge.h"
 #include "FrameFixture.h"
 #include "SpokenLesson.h"
+#include "TextRecordFile.h"
 #include "WxTest.h"
 
 #include <wx/menu.h>
@@ -183,49 +186,107 @@ TEST_F(AutoCalibrationTest, AnAnalysisUnderWayStopsForAnotherLessonAndForClosing
     }
 }
 
-TEST_F(AutoCalibrationTest, ClosingWhileTheRecordingStallsDoesNotWaitForIt)
+namespace
 {
-    const std::string course =
-        MakeLessonFolder(MakeTempDir("vocarell-stalled"), "Stalled", {"Stalled"}, false);
-    const std::string recording = course + "/Stalled.wav";
-    ASSERT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=f=440:d=10:sample_rate=8000 "
-                           "-ac 1 '" +
-                           recording + "'")
-                              .c_str()),
-              0);
+/// Ends a read of the FIFO `writer` feeds by closing it, should the test still wait after a
+/// while: what waits on the read then goes on, and the test knows it waited.
+class CReadWatchdog
+{
+public:
+    explicit CReadWatchdog(int writer)
+        : m_thread(
+              [this, writer]
+              {
+                  std::unique_lock<std::mutex> lock(m_mutex);
+                  if (!m_changed.wait_for(lock, std::chrono::seconds(20),
+                                          [this] { return m_done; }))
+                  {
+                      m_fired = true;
+                      ::close(writer);
+                  }
+              })
+    {
+    }
+    ~CReadWatchdog() { Done(); }
+
+    /// The test has got past the point where it could have waited; true when it waited.
+    bool Done()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_fired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_done = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+} // namespace
+
+TEST_F(AutoCalibrationTest, ARecordingThatStallsHoldsUpNeitherAnotherLessonNorTheClose)
+{
+    const std::string course = MakeLessonFolder(MakeTempDir("vocarell-stalled"), "Stalled",
+                                                {"First", "Next", "Second"}, true);
     CMainFrame* frame = StartProgram();
     frame->Library().AddLessonFolder(course, "", "");
-    Open("Stalled");
-    // The recording now comes through a FIFO whose writer has gone quiet, as a network
-    // folder that stalls.
-    fs::rename(recording, recording + ".away");
-    ASSERT_EQ(mkfifo(recording.c_str(), 0600), 0);
-    const int writer = ::open(recording.c_str(), O_RDWR | O_NONBLOCK);
-    ASSERT_GE(writer, 0);
-    ASSERT_TRUE(frame->Commands().Execute(CStudyTools::ID_AUTO_CALIBRATE));
-    ASSERT_TRUE(PumpUntil([&] { return frame->AutoCalibration().IsRunning(); }));
+    std::vector<int> writers;
+    // Opens the lesson, whose recording then comes through a FIFO whose writer has gone
+    // quiet, as from a network folder that stalls, and starts analysing it.
+    const auto analyseStalled = [&](const std::string& title)
+    {
+        Open(title);
+        const std::string recording = course + "/" + title + ".mp3";
+        fs::rename(recording, recording + ".away");
+        ASSERT_EQ(mkfifo(recording.c_str(), 0600), 0);
+        writers.push_back(::open(recording.c_str(), O_RDWR | O_NONBLOCK));
+        ASSERT_GE(writers.back(), 0);
+        ASSERT_TRUE(frame->Commands().Execute(CStudyTools::ID_AUTO_CALIBRATE));
+        ASSERT_TRUE(PumpUntil([&] { return frame->AutoCalibration().IsRunning(); }));
+    };
 
-    // Should the close wait for the read, the writer's going away ends it after a while.
-    std::atomic<bool> closed{false};
-    std::atomic<bool> unblocked{false};
-    std::thread watchdog(
+    // Another lesson opens at once, and a note typed right after is stored as always.
+    analyseStalled("First");
+    {
+        CReadWatchdog watchdog(writers.back());
+        Open("Next");
+        const bool waited = watchdog.Done();
+        EXPECT_FALSE(waited);
+        if (waited)
+            writers.back() = -1;
+    }
+    EXPECT_FALSE(frame->AutoCalibration().IsRunning());
+    COutputList* annotation = frame->NotesPane()->AnnotationEditor();
+    annotation->SetFocus();
+    annotation->WriteText("typed right after");
+    EXPECT_TRUE(PumpUntil(
         [&]
         {
-            for (int i = 0; i < 200 && !closed; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (!closed)
-            {
-                unblocked = true;
-                ::close(writer);
-            }
-        });
-    CloseFrame();
-    closed = true;
-    watchdog.join();
+            const TextReadResult stored = ReadTextRecordFile(course + "/Next.run");
+            return stored.ok && stored.text.find(">typed right after</Run>") != std::string::npos;
+        }));
+
+    // The window closes at once.
+    analyseStalled("Second");
+    {
+        CReadWatchdog watchdog(writers.back());
+        CloseFrame();
+        const bool waited = watchdog.Done();
+        EXPECT_FALSE(waited);
+        if (waited)
+            writers.back() = -1;
+    }
     EXPECT_FALSE(m_frame);
-    EXPECT_FALSE(unblocked);
-    if (!unblocked)
-        ::close(writer);
+    for (int writer : writers)
+        if (writer >= 0)
+            ::close(writer);
 }
 
 namespace
