@@ -15,6 +15,8 @@
 #include "TextRecordFile.h"
 #include "WxTest.h"
 
+#include <wx/clipbrd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -159,6 +161,54 @@ TEST_F(NotesSafetyTest, ARetimedLyricKeepsTheNotesOfTheTimesItNoLongerHas)
     ASSERT_NE(sentences.FindSentence("2.5"), nullptr);
     EXPECT_EQ(sentences.FindSentence("2.5")->m_annotation, "note of the second line");
     EXPECT_EQ(sentences.FindSentence("4.5")->m_annotation, "note of the third line");
+}
+
+TEST_F(NotesSafetyTest, CharactersXmlCannotHoldPastedIntoTheNotesCostNothingElse)
+{
+    // A form feed (from a page break), a vertical tab, a backspace, an escape and a
+    // non-character, each pasted into a note and into the new words, with notes around it.
+    int round = 0;
+    for (const std::string bad : {"\f", "\v", "\b", "\x1B", "\xEF\xBF\xBF"})
+    {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        StartProgram();
+        CClickToReadEngine& engine = m_frame->View()->Engine();
+        const std::string course = MakeLessonFolder(
+            MakeTempDir("vocarell-pasted"), "Course" + std::to_string(++round), {"One"}, true);
+        Open(course, "One");
+        const auto paste = [](COutputList* editor, const std::string& text)
+        {
+            ASSERT_TRUE(wxTheClipboard->Open());
+            wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+            wxTheClipboard->Close();
+            editor->SetFocus();
+            editor->SetInsertionPointEnd();
+            const long before = editor->GetLastPosition();
+            editor->Paste();
+            ASSERT_TRUE(PumpUntil([&] { return editor->GetLastPosition() > before; }));
+        };
+        engine.SelectSentence("0.5");
+        Type(Notes()->AnnotationEditor(), "before");
+        engine.SelectSentence("2.5");
+        paste(Notes()->AnnotationEditor(), "page" + bad + "break");
+        engine.SelectSentence("4.5");
+        Type(Notes()->AnnotationEditor(), "after");
+        Type(Notes()->NewWordsEditor(), "ticket\n");
+        paste(Notes()->NewWordsEditor(), "plat" + bad + "form");
+
+        // Closed and started again, the program shows everything but the character.
+        CloseFrame();
+        StartProgram();
+        ASSERT_EQ(m_frame->GetTitle(), "One");
+        CSentenceTable& sentences = m_frame->View()->Sentences();
+        ASSERT_EQ(sentences.Count(), 4u);
+        EXPECT_EQ(sentences.FindSentence("0.5")->m_annotation, "before");
+        EXPECT_EQ(sentences.FindSentence("2.5")->m_annotation, "pagebreak");
+        EXPECT_EQ(sentences.FindSentence("4.5")->m_annotation, "after");
+        EXPECT_EQ(Notes()->NewWordsText(), "ticket\nplatform");
+        EXPECT_TRUE(ShownMessages().empty());
+        CloseFrame();
+    }
 }
 
 TEST_F(NotesSafetyTest, ADataFileThatCannotBeUsedIsKeptAsideUnchanged)
