@@ -37,6 +37,11 @@ bool CLessonPage::LessonDataUsable()
     return Call("LessonDataUsable") != "0";
 }
 
+void CLessonPage::KeepLessonData(const std::string& text)
+{
+    Call("KeepLessonData", text);
+}
+
 void CLessonPage::RemoveRuns()
 {
     Call("RemoveRuns");

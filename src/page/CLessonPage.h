@@ -43,9 +43,15 @@ public:
     /// the file held. True for a usable or empty text, and when the page did not answer:
     /// without an answer nothing was judged.
     bool LessonDataUsable();
-    /// Takes every sentence entry out of the document.
+    /// In a page loaded anew while a lesson was open: the lesson's stored `text` becomes the
+    /// document the next store edits, so that what only the file holds stays; nothing goes
+    /// to the host.
+    void KeepLessonData(const std::string& text);
+    /// Takes the entries of the rendered lesson's sentences out of the document; entries of
+    /// times no sentence has (a re-timed or replaced LRC) stay as they are.
     void RemoveRuns();
-    /// Puts one entry per sentence of `sentences` into the document, in one call.
+    /// Puts one entry per sentence of `sentences` into the document, in one call, each in
+    /// place of any entry of its time.
     void AddAnnotationsToXML(const CSentenceTable& sentences);
     void AddNewWordsToXML(const std::string& newWords);
     /// Sets the translation and returns the whole document to store; "" when the page

@@ -126,18 +126,44 @@ function SendAnnotation(a, b) {
     return "1";
 }
 
+// A page loaded anew while a lesson was open has no document of it: the lesson's stored
+// text becomes the one the next store edits, so that what only the file holds (entries of
+// other times, parts the program does not know) stays. Nothing goes to the host. "1" when
+// the text was taken.
+function KeepLessonData(strXML, strNone) {
+    var loaded = strXML ? LoadXML(strXML, "Data") : null;
+    if (loaded) {
+        xmlRunData = loaded;
+    }
+    return loaded ? "1" : "0";
+}
+
+// Takes out the entries of the rendered lesson's sentences, which a store writes anew. An
+// entry whose time no sentence has (the learner re-timed or replaced the LRC) stays as it
+// was, so that its note comes back once a sentence has that time again.
 function RemoveRuns(a, b) {
-    var runs = xmlRunData ? PartToRead(xmlRunData, "Runs") : null;
-    ChildElements(runs, "Run").forEach(function (run) {
-        runs.removeChild(run);
-    });
+    RemoveRunsAt(xmlRunData ? PartToRead(xmlRunData, "Runs") : null, registeredTimes);
     return "1";
 }
 
-// `data` is start time "^" count "^" end adjust.
+// Removes from `runs` every entry whose time is a key of `times`.
+function RemoveRunsAt(runs, times) {
+    ChildElements(runs, "Run").forEach(function (run) {
+        if (Object.prototype.hasOwnProperty.call(times, AttributeOr(run, "Time", ""))) {
+            runs.removeChild(run);
+        }
+    });
+}
+
+// Adds the entry of one sentence, in place of any entry of its time. `data` is start time
+// "^" count "^" end adjust.
 function AddAnnotationToXML(data, Annotation) {
     var doc = LessonData();
-    AppendRun(doc, PartToWrite(doc, "Runs"), data, Annotation);
+    var runs = PartToWrite(doc, "Runs");
+    var times = {};
+    times[String(data).split("^")[0]] = true;
+    RemoveRunsAt(runs, times);
+    AppendRun(doc, runs, data, Annotation);
     return "1";
 }
 
@@ -153,7 +179,7 @@ function AppendRun(doc, runs, data, annotation) {
 
 // All sentences in one call, as a store sends them: `records` holds each sentence's
 // "time^count^endAdjust" and `annotations` each sentence's note, escaped, both joined with
-// "?" in the same order.
+// "?" in the same order. Each takes the place of any entry of its time that is left.
 function AddAnnotationsToXML(records, annotations) {
     if (!records) {
         return "1";
@@ -162,6 +188,11 @@ function AddAnnotationsToXML(records, annotations) {
     var runs = PartToWrite(doc, "Runs");
     var data = String(records).split("?");
     var notes = String(annotations).split("?");
+    var times = {};
+    data.forEach(function (record) {
+        times[record.split("^")[0]] = true;
+    });
+    RemoveRunsAt(runs, times);
     for (var i = 0; i < data.length; i++) {
         AppendRun(doc, runs, data[i], i < notes.length ? UnescapeField(notes[i]) : "");
     }

@@ -7,68 +7,90 @@ extern "C"
 #include <libavutil/channel_layout.h>
 }
 
-#include <memory>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace
 {
-/// The libraries, once CFFmpegDecoder::Decode has found them.
-const CFFmpegLibrary& FFmpeg()
-{
-    return *CFFmpegLibrary::Get();
-}
+/// How long a read waits for a recording that has nothing to give before it looks again
+/// whether the decoding was cancelled.
+constexpr int kReadWaitMs = 50;
+/// The buffer FFmpeg reads the recording through.
+constexpr int kReadBufferSize = 64 * 1024;
 
-std::string Reason(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    FFmpeg().av_strerror(code, text, sizeof text);
-    return text;
-}
+const char* const kCancelled = "已取消";
+const char* const kNoMemory = "内存不足";
 
-struct FormatCloser
-{
-    void operator()(AVFormatContext* context) const { FFmpeg().avformat_close_input(&context); }
-};
-struct CodecFreer
-{
-    void operator()(AVCodecContext* context) const { FFmpeg().avcodec_free_context(&context); }
-};
-struct ResamplerFreer
-{
-    void operator()(SwrContext* context) const { FFmpeg().swr_free(&context); }
-};
-struct PacketFreer
-{
-    void operator()(AVPacket* packet) const { FFmpeg().av_packet_free(&packet); }
-};
-struct FrameFreer
-{
-    void operator()(AVFrame* frame) const { FFmpeg().av_frame_free(&frame); }
-};
-
-/// One decoding: the open file, its decoder and the resampler, freed in any case.
+/// One decoding: the open file, its decoder and the resampler, freed in any case. The file
+/// is read by the decoding itself, never by a read that could wait for good: a FIFO or a
+/// device with nothing to give is waited on in short steps, and FFmpeg's interrupt callback
+/// ends its own waits, so a cancelled decoding returns while the recording is silent.
 class CDecoding
 {
 public:
-    CDecoding(const IAudioDecoder::Sink& sink) : m_sink(sink) {}
+    CDecoding(const CFFmpegLibrary& ffmpeg, const IAudioDecoder::Sink& sink,
+              const std::atomic<bool>& cancel)
+        : m_ffmpeg(ffmpeg), m_sink(sink), m_cancel(cancel)
+    {
+    }
+
+    ~CDecoding()
+    {
+        if (m_resampler)
+            m_ffmpeg.swr_free(&m_resampler);
+        if (m_codec)
+            m_ffmpeg.avcodec_free_context(&m_codec);
+        // Closing the input leaves the reading that the decoding supplied.
+        if (m_format)
+            m_ffmpeg.avformat_close_input(&m_format);
+        if (m_io)
+        {
+            // FFmpeg may have put a buffer of its own in place of the one it was given.
+            m_ffmpeg.av_freep(&m_io->buffer);
+            m_ffmpeg.avio_context_free(&m_io);
+        }
+        if (m_file >= 0)
+            ::close(m_file);
+    }
+
+    CDecoding(const CDecoding&) = delete;
+    CDecoding& operator=(const CDecoding&) = delete;
 
     bool Open(const std::string& path, int sampleRate, std::string& error)
     {
-        AVFormatContext* format = nullptr;
-        int code = FFmpeg().avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+        if (!OpenFile(path, error))
+            return false;
+        AVFormatContext* format = m_ffmpeg.avformat_alloc_context();
+        if (!format)
+        {
+            error = kNoMemory;
+            return false;
+        }
+        format->pb = m_io;
+        format->interrupt_callback.callback = &CDecoding::Interrupted;
+        format->interrupt_callback.opaque = this;
+        // On failure FFmpeg frees the context it was given.
+        int code = m_ffmpeg.avformat_open_input(&format, path.c_str(), nullptr, nullptr);
         if (code < 0)
         {
             error = "无法打开录音（" + Reason(code) + "）";
             return false;
         }
-        m_format.reset(format);
-        if ((code = FFmpeg().avformat_find_stream_info(format, nullptr)) < 0)
+        m_format = format;
+        if ((code = m_ffmpeg.avformat_find_stream_info(format, nullptr)) < 0)
         {
             error = "无法读取录音（" + Reason(code) + "）";
             return false;
         }
         const AVCodec* codec = nullptr;
-        m_stream = FFmpeg().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        m_stream = m_ffmpeg.av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (m_stream < 0 || !codec)
         {
             error = "录音中没有可以解码的声音";
@@ -78,27 +100,28 @@ public:
         for (unsigned i = 0; i < format->nb_streams; ++i)
             format->streams[i]->discard =
                 static_cast<int>(i) == m_stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-        m_codec.reset(FFmpeg().avcodec_alloc_context3(codec));
-        if (!m_codec ||
-            (code = FFmpeg().avcodec_parameters_to_context(m_codec.get(),
-                                                  format->streams[m_stream]->codecpar)) < 0 ||
-            (code = FFmpeg().avcodec_open2(m_codec.get(), codec, nullptr)) < 0)
+        m_codec = m_ffmpeg.avcodec_alloc_context3(codec);
+        if (!m_codec)
+        {
+            error = std::string("无法解码录音（") + kNoMemory + "）";
+            return false;
+        }
+        if ((code = m_ffmpeg.avcodec_parameters_to_context(
+                 m_codec, format->streams[m_stream]->codecpar)) < 0 ||
+            (code = m_ffmpeg.avcodec_open2(m_codec, codec, nullptr)) < 0)
         {
             error = "无法解码录音（" + Reason(code) + "）";
             return false;
         }
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-        SwrContext* resampler = nullptr;
-        if ((code = FFmpeg().swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_FLT, sampleRate,
-                                        &m_codec->ch_layout, m_codec->sample_fmt,
-                                        m_codec->sample_rate, 0, nullptr)) < 0 ||
-            (code = FFmpeg().swr_init(resampler)) < 0)
+        if ((code = m_ffmpeg.swr_alloc_set_opts2(&m_resampler, &mono, AV_SAMPLE_FMT_FLT, sampleRate,
+                                                 &m_codec->ch_layout, m_codec->sample_fmt,
+                                                 m_codec->sample_rate, 0, nullptr)) < 0 ||
+            (code = m_ffmpeg.swr_init(m_resampler)) < 0)
         {
-            FFmpeg().swr_free(&resampler);
             error = "无法转换录音的声音（" + Reason(code) + "）";
             return false;
         }
-        m_resampler.reset(resampler);
         const AVStream* stream = format->streams[m_stream];
         if (stream->duration > 0)
             m_duration = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
@@ -108,33 +131,123 @@ public:
         return true;
     }
 
-    bool Run(const IAudioDecoder::Progress& progress, const std::atomic<bool>& cancel,
-             std::string& error)
+    bool Run(const IAudioDecoder::Progress& progress, std::string& error)
     {
-        std::unique_ptr<AVPacket, PacketFreer> packet(FFmpeg().av_packet_alloc());
-        std::unique_ptr<AVFrame, FrameFreer> frame(FFmpeg().av_frame_alloc());
+        AVPacket* packet = m_ffmpeg.av_packet_alloc();
+        AVFrame* frame = m_ffmpeg.av_frame_alloc();
+        const bool done = packet && frame && Decode(*packet, *frame, progress);
         if (!packet || !frame)
+            error = kNoMemory;
+        else if (!done)
+            error = kCancelled;
+        m_ffmpeg.av_packet_free(&packet);
+        m_ffmpeg.av_frame_free(&frame);
+        return done;
+    }
+
+private:
+    /// Opens the recording's file without waiting for a writer, and the reading FFmpeg
+    /// goes through.
+    bool OpenFile(const std::string& path, std::string& error)
+    {
+        m_file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat status = {};
+        if (m_file < 0 || ::fstat(m_file, &status) != 0)
         {
-            error = "内存不足";
+            error = std::string("无法打开录音（") + std::strerror(errno) + "）";
             return false;
         }
+        if (S_ISDIR(status.st_mode))
+        {
+            error = std::string("无法打开录音（") + std::strerror(EISDIR) + "）";
+            return false;
+        }
+        auto* buffer = static_cast<unsigned char*>(m_ffmpeg.av_malloc(kReadBufferSize));
+        if (buffer)
+        {
+            // Only a file can seek; a FIFO or a device is read as it comes.
+            m_io = m_ffmpeg.avio_alloc_context(
+                buffer, kReadBufferSize, 0, this, &CDecoding::ReadFile, nullptr,
+                S_ISREG(status.st_mode) ? &CDecoding::SeekFile : nullptr);
+        }
+        if (!m_io)
+        {
+            m_ffmpeg.av_freep(&buffer);
+            error = kNoMemory;
+            return false;
+        }
+        return true;
+    }
+
+    static int ReadFile(void* opaque, uint8_t* buffer, int size)
+    {
+        auto* self = static_cast<CDecoding*>(opaque);
+        for (;;)
+        {
+            if (self->m_cancel)
+                return AVERROR_EXIT;
+            const ssize_t count = ::read(self->m_file, buffer, static_cast<std::size_t>(size));
+            if (count > 0)
+                return static_cast<int>(count);
+            if (count == 0)
+                return AVERROR_EOF;
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return AVERROR(errno);
+            pollfd ready = {self->m_file, POLLIN, 0};
+            ::poll(&ready, 1, kReadWaitMs);
+        }
+    }
+
+    static int64_t SeekFile(void* opaque, int64_t offset, int whence)
+    {
+        auto* self = static_cast<CDecoding*>(opaque);
+        if (whence & AVSEEK_SIZE)
+        {
+            struct stat status = {};
+            return ::fstat(self->m_file, &status) == 0 ? static_cast<int64_t>(status.st_size)
+                                                       : AVERROR(errno);
+        }
+        const off_t at = ::lseek(self->m_file, offset, whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+    }
+
+    static int Interrupted(void* opaque)
+    {
+        return static_cast<CDecoding*>(opaque)->m_cancel ? 1 : 0;
+    }
+
+    /// The reason for FFmpeg's error `code`, in words fit for the learner.
+    std::string Reason(int code) const
+    {
+        char text[AV_ERROR_MAX_STRING_SIZE] = {};
+        m_ffmpeg.av_strerror(code, text, sizeof text);
+        return text;
+    }
+
+    /// Decodes every packet; false when cancelled.
+    bool Decode(AVPacket& packet, AVFrame& frame, const IAudioDecoder::Progress& progress)
+    {
         int reported = -1;
         for (;;)
         {
-            if (cancel)
-            {
-                error = "已取消";
+            if (m_cancel)
                 return false;
-            }
-            const int read = FFmpeg().av_read_frame(m_format.get(), packet.get());
+            const int read = m_ffmpeg.av_read_frame(m_format, &packet);
             if (read < 0)
-                break; // the end, or damage at the end: what was read so far counts
-            if (packet->stream_index == m_stream)
             {
-                if (m_duration > 0 && packet->pts != AV_NOPTS_VALUE && progress)
+                // A read the cancel broke off is no end of the recording.
+                if (m_cancel)
+                    return false;
+                break; // the end, or damage at the end: what was read so far counts
+            }
+            if (packet.stream_index == m_stream)
+            {
+                if (m_duration > 0 && packet.pts != AV_NOPTS_VALUE && progress)
                 {
                     const int percent =
-                        static_cast<int>(100 * packet->pts * m_timeBase / m_duration);
+                        static_cast<int>(100 * packet.pts * m_timeBase / m_duration);
                     if (percent != reported)
                     {
                         reported = percent;
@@ -142,45 +255,48 @@ public:
                     }
                 }
                 // A damaged packet is passed over, as a player passes over it.
-                if (FFmpeg().avcodec_send_packet(m_codec.get(), packet.get()) >= 0)
-                    Drain(frame.get());
+                if (m_ffmpeg.avcodec_send_packet(m_codec, &packet) >= 0)
+                    Drain(frame);
             }
-            FFmpeg().av_packet_unref(packet.get());
+            m_ffmpeg.av_packet_unref(&packet);
         }
-        FFmpeg().avcodec_send_packet(m_codec.get(), nullptr);
-        Drain(frame.get());
+        m_ffmpeg.avcodec_send_packet(m_codec, nullptr);
+        Drain(frame);
         Resample(nullptr, 0);
         if (progress)
             progress(1.0);
         return true;
     }
 
-private:
-    void Drain(AVFrame* frame)
+    void Drain(AVFrame& frame)
     {
-        while (FFmpeg().avcodec_receive_frame(m_codec.get(), frame) >= 0)
+        while (m_ffmpeg.avcodec_receive_frame(m_codec, &frame) >= 0)
         {
-            Resample(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-            FFmpeg().av_frame_unref(frame);
+            Resample(const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+            m_ffmpeg.av_frame_unref(&frame);
         }
     }
 
     void Resample(const uint8_t** input, int count)
     {
-        const int room = FFmpeg().swr_get_out_samples(m_resampler.get(), count);
+        const int room = m_ffmpeg.swr_get_out_samples(m_resampler, count);
         if (room <= 0)
             return;
         m_buffer.resize(static_cast<std::size_t>(room));
         uint8_t* output = reinterpret_cast<uint8_t*>(m_buffer.data());
-        const int made = FFmpeg().swr_convert(m_resampler.get(), &output, room, input, count);
+        const int made = m_ffmpeg.swr_convert(m_resampler, &output, room, input, count);
         if (made > 0)
             m_sink(m_buffer.data(), static_cast<std::size_t>(made));
     }
 
+    const CFFmpegLibrary& m_ffmpeg;
     const IAudioDecoder::Sink& m_sink;
-    std::unique_ptr<AVFormatContext, FormatCloser> m_format;
-    std::unique_ptr<AVCodecContext, CodecFreer> m_codec;
-    std::unique_ptr<SwrContext, ResamplerFreer> m_resampler;
+    const std::atomic<bool>& m_cancel;
+    int m_file = -1;
+    AVIOContext* m_io = nullptr;
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    SwrContext* m_resampler = nullptr;
     int m_stream = -1;
     double m_duration = 0;
     double m_timeBase = 0;
@@ -192,11 +308,17 @@ bool CFFmpegDecoder::Decode(const std::string& path, int sampleRate, const Sink&
                             const Progress& progress, const std::atomic<bool>& cancel,
                             std::string& error)
 {
-    if (!CFFmpegLibrary::Get())
+    const CFFmpegLibrary* library = m_library ? m_library : CFFmpegLibrary::Get();
+    if (!library)
     {
         error = "缺少 FFmpeg 的解码库";
         return false;
     }
-    CDecoding decoding(sink);
-    return decoding.Open(path, sampleRate, error) && decoding.Run(progress, cancel, error);
+    CDecoding decoding(*library, sink, cancel);
+    if (decoding.Open(path, sampleRate, error) && decoding.Run(progress, error))
+        return true;
+    // Whatever a cancel broke off says so.
+    if (cancel)
+        error = kCancelled;
+    return false;
 }

@@ -40,15 +40,17 @@ bool CFFmpegLibrary::Open()
     void* resample = OpenLibrary("swresample", VOCARELL_STR(LIBSWRESAMPLE_VERSION_MAJOR));
     if (!util || !codec || !format || !resample)
         return false;
-    return FIND(format, avformat_open_input) && FIND(format, avformat_find_stream_info) &&
-           FIND(format, avformat_close_input) && FIND(format, av_find_best_stream) &&
-           FIND(format, av_read_frame) && FIND(codec, avcodec_alloc_context3) &&
-           FIND(codec, avcodec_free_context) && FIND(codec, avcodec_parameters_to_context) &&
-           FIND(codec, avcodec_open2) && FIND(codec, avcodec_send_packet) &&
-           FIND(codec, avcodec_receive_frame) && FIND(codec, av_packet_alloc) &&
-           FIND(codec, av_packet_free) && FIND(codec, av_packet_unref) &&
-           FIND(util, av_frame_alloc) && FIND(util, av_frame_free) && FIND(util, av_frame_unref) &&
-           FIND(util, av_strerror) && FIND(resample, swr_alloc_set_opts2) &&
+    return FIND(format, avformat_alloc_context) && FIND(format, avformat_open_input) &&
+           FIND(format, avformat_find_stream_info) && FIND(format, avformat_close_input) &&
+           FIND(format, av_find_best_stream) && FIND(format, av_read_frame) &&
+           FIND(format, avio_alloc_context) && FIND(format, avio_context_free) &&
+           FIND(codec, avcodec_alloc_context3) && FIND(codec, avcodec_free_context) &&
+           FIND(codec, avcodec_parameters_to_context) && FIND(codec, avcodec_open2) &&
+           FIND(codec, avcodec_send_packet) && FIND(codec, avcodec_receive_frame) &&
+           FIND(codec, av_packet_alloc) && FIND(codec, av_packet_free) &&
+           FIND(codec, av_packet_unref) && FIND(util, av_frame_alloc) &&
+           FIND(util, av_frame_free) && FIND(util, av_frame_unref) && FIND(util, av_strerror) &&
+           FIND(util, av_malloc) && FIND(util, av_freep) && FIND(resample, swr_alloc_set_opts2) &&
            FIND(resample, swr_init) && FIND(resample, swr_free) &&
            FIND(resample, swr_get_out_samples) && FIND(resample, swr_convert);
 }

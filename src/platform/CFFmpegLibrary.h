@@ -10,6 +10,8 @@ extern "C"
 /// FFmpeg's libraries, opened at run time the first time a recording is analysed rather
 /// than by the loader: they and the codecs they bring would lengthen every start. libmpv
 /// uses the same libraries, so by the time they are asked for they are usually loaded.
+/// A copy with some functions replaced stands in for failures the real ones cannot be
+/// made to give.
 class CFFmpegLibrary
 {
 public:
@@ -17,11 +19,14 @@ public:
     /// found or lacks a function. Safe to call from any thread.
     static const CFFmpegLibrary* Get();
 
+    decltype(&::avformat_alloc_context) avformat_alloc_context = nullptr;
     decltype(&::avformat_open_input) avformat_open_input = nullptr;
     decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
     decltype(&::avformat_close_input) avformat_close_input = nullptr;
     decltype(&::av_find_best_stream) av_find_best_stream = nullptr;
     decltype(&::av_read_frame) av_read_frame = nullptr;
+    decltype(&::avio_alloc_context) avio_alloc_context = nullptr;
+    decltype(&::avio_context_free) avio_context_free = nullptr;
     decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
     decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
     decltype(&::avcodec_parameters_to_context) avcodec_parameters_to_context = nullptr;
@@ -35,6 +40,8 @@ public:
     decltype(&::av_frame_free) av_frame_free = nullptr;
     decltype(&::av_frame_unref) av_frame_unref = nullptr;
     decltype(&::av_strerror) av_strerror = nullptr;
+    decltype(&::av_malloc) av_malloc = nullptr;
+    decltype(&::av_freep) av_freep = nullptr;
     decltype(&::swr_alloc_set_opts2) swr_alloc_set_opts2 = nullptr;
     decltype(&::swr_init) swr_init = nullptr;
     decltype(&::swr_free) swr_free = nullptr;

@@ -6,12 +6,41 @@
 #include "CPauseCache.h"
 #include "CSentenceTable.h"
 #include "CStudyTools.h"
+#include "RecordingAnalysis.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace
 {
 /// How often the status bar shows the analysis' progress.
 constexpr int kPollMs = 100;
+/// How long a stopped analysis is waited for before its thread is left to end by itself:
+/// a decoding notices the stop within a packet or a short wait for data, but a read that
+/// the system holds (a stalled network folder) can last for good.
+constexpr auto kStopWait = std::chrono::milliseconds(500);
 } // namespace
+
+/// One analysis, shared by the calibration and the worker that runs it.
+struct CAutoCalibration::Job
+{
+    std::string recording;
+    std::atomic<bool> cancel{false};
+    std::atomic<int> percent{0};
+    std::mutex mutex;
+    std::condition_variable ended;
+    /// Under `mutex`: set once `result` is written.
+    bool done = false;
+    RecordingAnalysis result;
+
+    bool Done()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return done;
+    }
+};
 
 CAutoCalibration::CAutoCalibration(const AutoCalibrationParts& parts,
                                    std::unique_ptr<IAudioDecoder> decoder, std::string cacheFolder)
@@ -40,31 +69,45 @@ CAutoCalibration::CAutoCalibration(const AutoCalibrationParts& parts,
 CAutoCalibration::~CAutoCalibration()
 {
     m_poll.Stop();
-    m_cancel = true;
-    if (m_worker.joinable())
-        m_worker.join();
+    Abandon();
 }
 
 void CAutoCalibration::Start()
 {
-    m_recording = m_parts.lesson.RecordingPath();
-    m_cancel = false;
-    m_done = false;
-    m_percent = 0;
-    m_result = RecordingAnalysis();
+    m_job = std::make_shared<Job>();
+    m_job->recording = m_parts.lesson.RecordingPath();
     m_parts.showStatus("正在分析录音：0%");
+    // The worker holds what it uses, so that one left behind needs nothing that is gone.
     m_worker = std::thread(
-        [this, path = m_recording, folder = m_cacheFolder]
+        [job = m_job, decoder = m_decoder, folder = m_cacheFolder]
         {
             const CPauseCache cache(folder);
             RecordingAnalysis result = AnalyseRecording(
-                path, *m_decoder, cache,
-                [this](double fraction) { m_percent = static_cast<int>(fraction * 100); },
-                m_cancel);
-            m_result = std::move(result);
-            m_done = true;
+                job->recording, *decoder, cache,
+                [&job](double fraction) { job->percent = static_cast<int>(fraction * 100); },
+                job->cancel);
+            std::lock_guard<std::mutex> lock(job->mutex);
+            job->result = std::move(result);
+            job->done = true;
+            job->ended.notify_all();
         });
     m_poll.Start(kPollMs);
+}
+
+void CAutoCalibration::Abandon()
+{
+    if (!m_worker.joinable())
+        return;
+    m_job->cancel = true;
+    bool ended = false;
+    {
+        std::unique_lock<std::mutex> lock(m_job->mutex);
+        ended = m_job->ended.wait_for(lock, kStopWait, [this] { return m_job->done; });
+    }
+    if (ended)
+        m_worker.join();
+    else
+        m_worker.detach();
 }
 
 void CAutoCalibration::Cancel()
@@ -72,35 +115,35 @@ void CAutoCalibration::Cancel()
     if (!m_worker.joinable())
         return;
     m_poll.Stop();
-    m_cancel = true;
-    m_worker.join();
+    Abandon();
     m_parts.showStatus("");
 }
 
 void CAutoCalibration::OnPoll(wxTimerEvent&)
 {
-    if (!m_done)
+    if (!m_job->Done())
     {
-        m_parts.showStatus("正在分析录音：" + std::to_string(m_percent.load()) + "%");
+        m_parts.showStatus("正在分析录音：" + std::to_string(m_job->percent.load()) + "%");
         return;
     }
     m_poll.Stop();
     m_worker.join();
     // The sentences change and the page shows them: through the bridge's queue.
-    m_parts.post([this] { Finish(); });
+    m_parts.post([this, job = m_job] { Finish(job); });
 }
 
-void CAutoCalibration::Finish()
+void CAutoCalibration::Finish(const std::shared_ptr<Job>& job)
 {
     // The lesson may have changed while the work waited in the queue.
-    if (m_recording != m_parts.lesson.RecordingPath())
+    if (job != m_job || job->recording != m_parts.lesson.RecordingPath())
         return;
-    if (!m_result.ok)
+    const RecordingAnalysis& result = job->result;
+    if (!result.ok)
     {
-        m_parts.showStatus("无法分析录音“" + m_recording + "”：" + m_result.error);
+        m_parts.showStatus("无法分析录音“" + job->recording + "”：" + result.error);
         return;
     }
-    m_lastMoved = m_calibration.Apply(m_parts.sentences, m_result.pauses);
+    m_lastMoved = m_calibration.Apply(m_parts.sentences, result.pauses);
     if (m_lastMoved > 0)
     {
         ShowCorrections();

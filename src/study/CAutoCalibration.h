@@ -2,11 +2,9 @@
 
 #include "CEndCalibration.h"
 #include "IAudioDecoder.h"
-#include "RecordingAnalysis.h"
 
 #include <wx/timer.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +32,8 @@ struct AutoCalibrationParts
 /// analysed on a worker thread (or its analysis taken from the cache), with its progress in
 /// the status bar, and the ends of the sentences the learner has not corrected move to the
 /// pauses found (CEndCalibration). Opening another lesson drops an analysis under way and
-/// the moves that could be taken back.
+/// the moves that could be taken back. Neither that nor closing waits for a worker whose
+/// recording does not answer a read: the worker is left to end by itself.
 class CAutoCalibration
 {
 public:
@@ -42,7 +41,7 @@ public:
     /// thread; the analyses are cached in `cacheFolder`.
     CAutoCalibration(const AutoCalibrationParts& parts, std::unique_ptr<IAudioDecoder> decoder,
                      std::string cacheFolder);
-    /// Stops an analysis under way and waits for its thread.
+    /// Stops an analysis under way; waits for its thread only briefly.
     ~CAutoCalibration();
 
     CAutoCalibration(const CAutoCalibration&) = delete;
@@ -57,23 +56,24 @@ private:
     void Start();
     void Undo();
     void OnPoll(wxTimerEvent& event);
-    void Finish();
+    struct Job;
+    void Finish(const std::shared_ptr<Job>& job);
     void Cancel();
+    /// Asks the analysis under way to stop and lets its thread go: joined when it ends
+    /// within a moment, else left to end by itself.
+    void Abandon();
     /// Makes the page's end-adjust fields show the sentences' corrections again.
     void ShowCorrections();
 
     AutoCalibrationParts m_parts;
-    std::unique_ptr<IAudioDecoder> m_decoder;
+    /// Shared with the workers, which may outlive the calibration.
+    std::shared_ptr<IAudioDecoder> m_decoder;
     std::string m_cacheFolder;
     CEndCalibration m_calibration;
     int m_lastMoved = -1;
 
     std::thread m_worker;
-    std::atomic<bool> m_cancel{false};
-    std::atomic<bool> m_done{false};
-    std::atomic<int> m_percent{0};
-    /// Written by the worker before it sets m_done; read after.
-    RecordingAnalysis m_result;
-    std::string m_recording;
+    /// The analysis under way or last finished; shared with its worker.
+    std::shared_ptr<Job> m_job;
     wxTimer m_poll;
 };

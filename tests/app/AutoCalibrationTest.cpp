@@ -1,21 +1,35 @@
 // "自动校准句尾" through the real program, on a lesson spoken sentence by sentence whose
 // true sentence ends are known and whose LRC starts are each 300 ms off.
 #include "CAutoCalibration.h"
+#include "CCommandTable.h"
 #include "CFileView.h"
 #include "CLessonLibrary.h"
 #include "COpenLesson.h"
+#include "COutputList.h"
+#include "COutputWnd.h"
 #include "CStudyTools.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
+#include "CWebBridge.h"
 #include "FrameFixture.h"
 #include "SpokenLesson.h"
+#include "TextRecordFile.h"
 #include "WxTest.h"
 
 #include <wx/menu.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -144,7 +158,8 @@ TEST_F(AutoCalibrationTest, AnAnalysisUnderWayStopsForAnotherLessonAndForClosing
         MakeLessonFolder(MakeTempDir("vocarell-long"), "Long", {"Long", "Other"}, false);
     // Twenty minutes of sound take a while to analyse.
     ASSERT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=f=440:d=1200:sample_rate=8000 "
-                           "-ac 1 '" + course + "/Long.wav'")
+                           "-ac 1 '" +
+                           course + "/Long.wav'")
                               .c_str()),
               0);
 
@@ -169,4 +184,179 @@ TEST_F(AutoCalibrationTest, AnAnalysisUnderWayStopsForAnotherLessonAndForClosing
         EXPECT_EQ(calibration.LastMoved(), -1);
         EXPECT_EQ(StatusText().find("正在分析录音"), std::string::npos) << StatusText();
     }
+}
+
+namespace
+{
+/// Ends a read of the FIFO `writer` feeds by closing it, should the test still wait after a
+/// while: what waits on the read then goes on, and the test knows it waited.
+class CReadWatchdog
+{
+public:
+    explicit CReadWatchdog(int writer)
+        : m_thread(
+              [this, writer]
+              {
+                  std::unique_lock<std::mutex> lock(m_mutex);
+                  if (!m_changed.wait_for(lock, std::chrono::seconds(20),
+                                          [this] { return m_done; }))
+                  {
+                      m_fired = true;
+                      ::close(writer);
+                  }
+              })
+    {
+    }
+    ~CReadWatchdog() { Done(); }
+
+    /// The test has got past the point where it could have waited; true when it waited.
+    bool Done()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_fired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_done = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+} // namespace
+
+TEST_F(AutoCalibrationTest, ARecordingThatStallsHoldsUpNeitherAnotherLessonNorTheClose)
+{
+    const std::string course = MakeLessonFolder(MakeTempDir("vocarell-stalled"), "Stalled",
+                                                {"First", "Next", "Second"}, true);
+    CMainFrame* frame = StartProgram();
+    frame->Library().AddLessonFolder(course, "", "");
+    std::vector<int> writers;
+    // Opens the lesson, whose recording then comes through a FIFO whose writer has gone
+    // quiet, as from a network folder that stalls, and starts analysing it.
+    const auto analyseStalled = [&](const std::string& title)
+    {
+        Open(title);
+        const std::string recording = course + "/" + title + ".mp3";
+        fs::rename(recording, recording + ".away");
+        ASSERT_EQ(mkfifo(recording.c_str(), 0600), 0);
+        writers.push_back(::open(recording.c_str(), O_RDWR | O_NONBLOCK));
+        ASSERT_GE(writers.back(), 0);
+        ASSERT_TRUE(frame->Commands().Execute(CStudyTools::ID_AUTO_CALIBRATE));
+        ASSERT_TRUE(PumpUntil([&] { return frame->AutoCalibration().IsRunning(); }));
+    };
+
+    // Another lesson opens at once, and a note typed right after is stored as always.
+    analyseStalled("First");
+    {
+        CReadWatchdog watchdog(writers.back());
+        Open("Next");
+        const bool waited = watchdog.Done();
+        EXPECT_FALSE(waited);
+        if (waited)
+            writers.back() = -1;
+    }
+    EXPECT_FALSE(frame->AutoCalibration().IsRunning());
+    COutputList* annotation = frame->NotesPane()->AnnotationEditor();
+    annotation->SetFocus();
+    annotation->WriteText("typed right after");
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            const TextReadResult stored = ReadTextRecordFile(course + "/Next.run");
+            return stored.ok && stored.text.find(">typed right after</Run>") != std::string::npos;
+        }));
+
+    // The window closes at once.
+    analyseStalled("Second");
+    {
+        CReadWatchdog watchdog(writers.back());
+        CloseFrame();
+        const bool waited = watchdog.Done();
+        EXPECT_FALSE(waited);
+        if (waited)
+            writers.back() = -1;
+    }
+    EXPECT_FALSE(m_frame);
+    for (int writer : writers)
+        if (writer >= 0)
+            ::close(writer);
+}
+
+namespace
+{
+/// A decoder whose read the system holds (a stalled network folder): no cancel reaches it,
+/// only the test lets it go.
+class CStuckDecoder : public IAudioDecoder
+{
+public:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+        /// The read ended by itself after a long while: nobody let it go.
+        bool timedOut = false;
+    };
+
+    explicit CStuckDecoder(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+
+    bool Decode(const std::string&, int, const Sink&, const Progress&, const std::atomic<bool>&,
+                std::string& error) override
+    {
+        std::unique_lock<std::mutex> lock(m_state->mutex);
+        m_state->entered = true;
+        m_state->changed.notify_all();
+        m_state->timedOut = !m_state->changed.wait_for(lock, std::chrono::seconds(20),
+                                                       [this] { return m_state->released; });
+        error = "stalled";
+        return false;
+    }
+
+private:
+    std::shared_ptr<State> m_state;
+};
+} // namespace
+
+TEST_F(AutoCalibrationTest, AReadNothingBreaksOffNeverHoldsUpTheClose)
+{
+    const std::string course =
+        MakeLessonFolder(MakeTempDir("vocarell-stuck"), "Stuck", {"Stuck"}, true);
+    CMainFrame* frame = StartProgram();
+    frame->Library().AddLessonFolder(course, "", "");
+    Open("Stuck");
+    auto stuck = std::make_shared<CStuckDecoder::State>();
+    {
+        // The calibration as the frame makes it, with the stuck decoder in place of FFmpeg.
+        CCommandTable commands([frame](std::function<void()> work)
+                               { frame->View()->Bridge().Post(std::move(work)); });
+        CAutoCalibration calibration(
+            AutoCalibrationParts{commands, frame->View()->Page(), frame->View()->Sentences(),
+                                 frame->Lesson(),
+                                 [frame](std::function<void()> work)
+                                 { frame->View()->Bridge().Post(std::move(work)); },
+                                 [](const std::string&) {}},
+            std::make_unique<CStuckDecoder>(stuck), m_cache);
+        ASSERT_TRUE(commands.Execute(CStudyTools::ID_AUTO_CALIBRATE));
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                std::lock_guard<std::mutex> lock(stuck->mutex);
+                return stuck->entered;
+            }));
+    } // as the frame's close destroys it
+    {
+        std::lock_guard<std::mutex> lock(stuck->mutex);
+        EXPECT_FALSE(stuck->timedOut);
+        stuck->released = true;
+        stuck->changed.notify_all();
+    }
+    CloseFrame();
 }

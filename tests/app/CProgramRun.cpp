@@ -40,8 +40,8 @@ CProgramRun::CProgramRun(const std::string& appDir, const std::string& audio,
                          const ProgramOptions& options)
 {
     const char* built = std::getenv("VOCARELL_EXECUTABLE");
-    const std::string executable = options.executable.empty() ? (built ? built : "")
-                                                              : options.executable;
+    const std::string executable =
+        options.executable.empty() ? (built ? built : "") : options.executable;
     if (executable.empty())
         return;
     std::vector<std::string> words;
@@ -89,7 +89,8 @@ namespace
 std::string FindWindow(const std::string& caption)
 {
     return "for w in $(LC_ALL=C.UTF-8 xdotool search --onlyvisible --name " +
-           CaptionPattern(caption) + " 2>/dev/null); do p=$(xdotool getwindowpid $w 2>/dev/null); " +
+           CaptionPattern(caption) +
+           " 2>/dev/null); do p=$(xdotool getwindowpid $w 2>/dev/null); " +
            "[ -n \"$p\" ] && [ \"$p\" != " + std::to_string(getpid()) +
            " ] && echo $w && break; done";
 }
@@ -118,16 +119,30 @@ std::string FocusWindow(const std::string& caption)
 bool CProgramRun::TypeInto(const std::string& caption, int x, int y, const std::string& text)
 {
     const std::string script =
-        FocusWindow(caption) + " && xdotool mousemove --window $w " + std::to_string(x) +
-        " $(( " + std::to_string(y) + " < 0 ? HEIGHT + (" + std::to_string(y) + ") : " +
-        std::to_string(y) + " )) click 1 && sleep 0.3 && xdotool type --delay 20 " +
-        ShellQuoted(text);
+        FocusWindow(caption) + " && xdotool mousemove --window $w " + std::to_string(x) + " $(( " +
+        std::to_string(y) + " < 0 ? HEIGHT + (" + std::to_string(y) + ") : " + std::to_string(y) +
+        " )) click 1 && sleep 0.3 && xdotool type --delay 20 " + ShellQuoted(text);
     return RunCommand("bash -c " + ShellQuoted(script)) == 0;
 }
 
 bool CProgramRun::PressKey(const std::string& caption, const std::string& key)
 {
     const std::string script = FocusWindow(caption) + " && xdotool key " + ShellQuoted(key);
+    return RunCommand("bash -c " + ShellQuoted(script)) == 0;
+}
+
+bool CProgramRun::ClickInPopupMenu(const std::string& caption, int x, int y, int dx, int dy)
+{
+    // A popup menu is a window of the program's own, shown at the pointer.
+    const std::string script =
+        FocusWindow(caption) +
+        " && p=$(xdotool getwindowpid $w) && xdotool mousemove --window $w " + std::to_string(x) +
+        " " + std::to_string(y) + " click 3 && " +
+        "for i in $(seq 50); do for m in $(xdotool search --onlyvisible --pid $p 2>/dev/null); "
+        "do " +
+        "[ $m != $w ] && eval $(xdotool getwindowgeometry --shell $m) && [ $HEIGHT -gt 50 ] && " +
+        "xdotool mousemove $((X + " + std::to_string(dx) + ")) $((Y + " + std::to_string(dy) +
+        ")) click 1 && exit 0; done; sleep 0.1; done; exit 1";
     return RunCommand("bash -c " + ShellQuoted(script)) == 0;
 }
 

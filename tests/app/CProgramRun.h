@@ -43,8 +43,7 @@ public:
         : CProgramRun(appDir, audio, ProgramOptions{environment, wrapper, {}, ""})
     {
     }
-    CProgramRun(const std::string& appDir, const std::string& audio,
-                const ProgramOptions& options);
+    CProgramRun(const std::string& appDir, const std::string& audio, const ProgramOptions& options);
     ~CProgramRun();
 
     bool Started() const { return m_child > 0; }
@@ -60,6 +59,10 @@ public:
 
     /// Presses `key` (an xdotool key name) in the window with this caption.
     static bool PressKey(const std::string& caption, const std::string& key);
+
+    /// Right-clicks at (x, y) of the window with this caption, waits until the program
+    /// shows its popup menu there, and clicks at (dx, dy) within the menu.
+    static bool ClickInPopupMenu(const std::string& caption, int x, int y, int dx, int dy);
 
     /// Sends `signal` and returns the program's exit status, or -1 when it did not end
     /// within `seconds`.

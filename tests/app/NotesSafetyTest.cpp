@@ -8,20 +8,23 @@
 #include "COpenLesson.h"
 #include "COutputList.h"
 #include "COutputWnd.h"
+#include "CSentenceTable.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
 #include "FrameFixture.h"
 #include "TextRecordFile.h"
 #include "WxTest.h"
 
+#include <wx/clipbrd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -77,8 +80,8 @@ protected:
 TEST_F(NotesSafetyTest, ANoteReachesTheDiskWithinSecondsAndNothingIsWrittenWithoutAChange)
 {
     StartProgram();
-    const std::string course = MakeLessonFolder(MakeTempDir("vocarell-autosave"), "Course",
-                                                {"One"}, true);
+    const std::string course =
+        MakeLessonFolder(MakeTempDir("vocarell-autosave"), "Course", {"One"}, true);
     Open(course, "One");
     const std::string run = course + "/One.run";
     ASSERT_NE(m_frame->View()->Engine().CurrentSentence(), nullptr);
@@ -89,8 +92,8 @@ TEST_F(NotesSafetyTest, ANoteReachesTheDiskWithinSecondsAndNothingIsWrittenWitho
 
     const auto typed = std::chrono::steady_clock::now();
     Type(Notes()->AnnotationEditor(), "乘坐 <ride>");
-    ASSERT_TRUE(PumpUntil([&] { return Contains(StoredText(run), ">乘坐 &lt;ride&gt;</Run>"); },
-                          5000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Contains(StoredText(run), ">乘坐 &lt;ride&gt;</Run>"); }, 5000));
     EXPECT_LT(std::chrono::steady_clock::now() - typed, std::chrono::milliseconds(4000));
 
     // Another change, in the translation, follows the same way; the first stays.
@@ -118,6 +121,96 @@ TEST_F(NotesSafetyTest, EditsMadeWithoutACurrentSentenceAreKeptWhenTheLessonIsLe
     EXPECT_TRUE(Contains(stored, "<NewWords>ticket</NewWords>"));
 }
 
+TEST_F(NotesSafetyTest, ARetimedLyricKeepsTheNotesOfTheTimesItNoLongerHas)
+{
+    StartProgram();
+    CClickToReadEngine& engine = m_frame->View()->Engine();
+    const std::string course =
+        MakeLessonFolder(MakeTempDir("vocarell-retimed"), "Course", {"One", "Two"}, true);
+    const std::string lyric = LessonLyric("One");
+    Open(course, "One");
+    engine.SelectSentence("2.5");
+    Type(Notes()->AnnotationEditor(), "note of the second line");
+    engine.SelectSentence("4.5");
+    Type(Notes()->AnnotationEditor(), "note of the third line");
+
+    // The learner corrects the LRC by hand: the second line starts a quarter second later,
+    // the third is taken out. The lesson is stored at each change of lesson.
+    std::string retimed = lyric;
+    retimed.replace(retimed.find("[00:02.50]"), 10, "[00:02.75]");
+    retimed.erase(retimed.find("[00:04.50]"),
+                  retimed.find("[00:06.50]") - retimed.find("[00:04.50]"));
+    Open(course, "Two");
+    WriteFile(course + "/One.lrc", retimed);
+    Open(course, "One");
+    engine.SelectSentence("2.75");
+    Type(Notes()->AnnotationEditor(), "note of the re-timed line");
+    Open(course, "Two");
+    const std::string stored = StoredText(course + "/One.run");
+    EXPECT_TRUE(Contains(stored, "<Run Time=\"2.5\" Count=\"3\" EndAdjust=\"0\">note of the "
+                                 "second line</Run>"))
+        << stored;
+    EXPECT_TRUE(Contains(stored, ">note of the third line</Run>"));
+    EXPECT_TRUE(Contains(stored, "<Run Time=\"2.75\" Count=\"3\" EndAdjust=\"0\">note of the "
+                                 "re-timed line</Run>"));
+
+    // Put back as it was, the LRC finds its notes again.
+    WriteFile(course + "/One.lrc", lyric);
+    Open(course, "One");
+    CSentenceTable& sentences = m_frame->View()->Sentences();
+    ASSERT_NE(sentences.FindSentence("2.5"), nullptr);
+    EXPECT_EQ(sentences.FindSentence("2.5")->m_annotation, "note of the second line");
+    EXPECT_EQ(sentences.FindSentence("4.5")->m_annotation, "note of the third line");
+}
+
+TEST_F(NotesSafetyTest, CharactersXmlCannotHoldPastedIntoTheNotesCostNothingElse)
+{
+    // A form feed (from a page break), a vertical tab, a backspace, an escape and a
+    // non-character, each pasted into a note and into the new words, with notes around it.
+    int round = 0;
+    for (const std::string bad : {"\f", "\v", "\b", "\x1B", "\xEF\xBF\xBF"})
+    {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        StartProgram();
+        CClickToReadEngine& engine = m_frame->View()->Engine();
+        const std::string course = MakeLessonFolder(
+            MakeTempDir("vocarell-pasted"), "Course" + std::to_string(++round), {"One"}, true);
+        Open(course, "One");
+        const auto paste = [](COutputList* editor, const std::string& text)
+        {
+            ASSERT_TRUE(wxTheClipboard->Open());
+            wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+            wxTheClipboard->Close();
+            editor->SetFocus();
+            editor->SetInsertionPointEnd();
+            const long before = editor->GetLastPosition();
+            editor->Paste();
+            ASSERT_TRUE(PumpUntil([&] { return editor->GetLastPosition() > before; }));
+        };
+        engine.SelectSentence("0.5");
+        Type(Notes()->AnnotationEditor(), "before");
+        engine.SelectSentence("2.5");
+        paste(Notes()->AnnotationEditor(), "page" + bad + "break");
+        engine.SelectSentence("4.5");
+        Type(Notes()->AnnotationEditor(), "after");
+        Type(Notes()->NewWordsEditor(), "ticket\n");
+        paste(Notes()->NewWordsEditor(), "plat" + bad + "form");
+
+        // Closed and started again, the program shows everything but the character.
+        CloseFrame();
+        StartProgram();
+        ASSERT_EQ(m_frame->GetTitle(), "One");
+        CSentenceTable& sentences = m_frame->View()->Sentences();
+        ASSERT_EQ(sentences.Count(), 4u);
+        EXPECT_EQ(sentences.FindSentence("0.5")->m_annotation, "before");
+        EXPECT_EQ(sentences.FindSentence("2.5")->m_annotation, "pagebreak");
+        EXPECT_EQ(sentences.FindSentence("4.5")->m_annotation, "after");
+        EXPECT_EQ(Notes()->NewWordsText(), "ticket\nplatform");
+        EXPECT_TRUE(ShownMessages().empty());
+        CloseFrame();
+    }
+}
+
 TEST_F(NotesSafetyTest, ADataFileThatCannotBeUsedIsKeptAsideUnchanged)
 {
     StartProgram();
@@ -133,9 +226,9 @@ TEST_F(NotesSafetyTest, ADataFileThatCannotBeUsedIsKeptAsideUnchanged)
         {"a folder", std::string()},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
-    for (const char* text : {"<Data><Translation>cut off", "not XML at all",
-                             "<Lesson><Runs/></Lesson>",
-                             "<Data><Runs><Run Time=\"1\">bad \x01 char</Run></Runs></Data>"})
+    for (const char* text :
+         {"<Data><Translation>cut off", "not XML at all", "<Lesson><Runs/></Lesson>",
+          "<Data><Runs><Run Time=\"1\">bad \x01 char</Run></Runs></Data>"})
     {
         std::string record;
         EncodeTextRecord(text, record);
@@ -206,7 +299,8 @@ TEST_F(NotesSafetyTest, TypingInTheTranslationIsNeverOverwrittenWhileSentencesAd
         EXPECT_EQ(translation->GetInsertionPoint(), caret + step) << "step " << step;
         translation->WriteText("x");
     }
-    EXPECT_EQ(translation->GetValue().utf8_string(), "1.first\r\n2.second\r\n3.thxxxird\r\n4.fourth\r\n");
+    EXPECT_EQ(translation->GetValue().utf8_string(),
+              "1.first\r\n2.second\r\n3.thxxxird\r\n4.fourth\r\n");
     EXPECT_EQ(engine.CurrentSentence()->m_number, 4);
     // The current sentence's line is still marked.
     EXPECT_TRUE(translation->IsBoldAt(Notes()->BoldStart()));
@@ -282,6 +376,9 @@ TEST_F(NotesSafetyTest, AfterAPageCrashTheLessonComesBackWithEverythingTheProgra
     CVocarellView& view = *frame->View();
     const std::string course =
         MakeLessonFolder(MakeTempDir("vocarell-crash"), "Course", {"One"}, true);
+    // An entry the learner's re-timing of the LRC left behind.
+    WriteTextRecordFile(course + "/One.run",
+                        "<Data><Runs><Run Time=\"9\" Count=\"2\">left behind</Run></Runs></Data>");
     Open(course, "One");
     const std::size_t folders = Tree()->GetChildrenCount(Tree()->GetRootItem(), false);
     frame->Settings().Change([](CUserSettings& s) { s.contentFont = 26; });
@@ -302,6 +399,8 @@ TEST_F(NotesSafetyTest, AfterAPageCrashTheLessonComesBackWithEverythingTheProgra
     EXPECT_EQ(view.CallScript("document.body.style.fontSize", "", "eval"), "26px");
     EXPECT_EQ(Tree()->GetChildrenCount(Tree()->GetRootItem(), false), folders);
     EXPECT_TRUE(Contains(StoredText(course + "/One.run"), ">before the crash</Run>"));
+    EXPECT_TRUE(
+        Contains(StoredText(course + "/One.run"), "<Run Time=\"9\" Count=\"2\">left behind</Run>"));
     EXPECT_EQ(Notes()->TranslationText(), "1.译文\r\n");
     ASSERT_NE(view.Engine().CurrentSentence(), nullptr);
     EXPECT_EQ(view.Engine().CurrentSentence()->m_annotation, "before the crash");

@@ -133,6 +133,20 @@ TEST(ProgramSafety, ASignalWhileTheFolderChooserWaitsClosesAtOnce)
     EXPECT_EQ(program.Stop(SIGTERM, 5), 0);
 }
 
+TEST(ProgramSafety, ASignalWhileARightClickMenuIsOpenClosesAtOnce)
+{
+    const std::string appDir = MakeTempDir("vocarell-menu");
+    PrepareSample(appDir);
+    CProgramRun program(appDir, "null");
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(CProgramRun::WindowAppears(kSampleTitle));
+    // The lesson view's menu, where a click on the first entry, a look-up that needs a
+    // selection and is disabled, leaves the menu open.
+    ASSERT_TRUE(CProgramRun::ClickInPopupMenu(kSampleTitle, 600, 380, 30, 15));
+    EXPECT_EQ(program.Stop(SIGTERM, 5), 0);
+    EXPECT_TRUE(fs::exists(appDir + "/Config.dt"));
+}
+
 TEST(ProgramSafety, AFolderThatCannotBeWrittenIsToldAndLeftWithoutAHalfWrittenFile)
 {
     const std::string appDir = MakeTempDir("vocarell-readonly");

@@ -174,12 +174,66 @@ TEST_F(LessonDataPage, TheNumbersTheOpeningGaveGoWhereverTheLearnerMovesTheLines
               "1.d\r\n2.a\r\n3.1999. It rained.\r\n");
 }
 
-TEST_F(LessonDataPage, EntriesForSentencesTheLessonNoLongerHasAreNotSent)
+TEST_F(LessonDataPage, EntriesOfTimesNoSentenceHasStayAsTheyWereUntilTheTimeComesBack)
 {
-    Open("");
-    const std::string stored = Store({{"5", "3", "0", "kept"}, {"99", "3", "0", "gone"}}, "", "");
+    // The learner re-timed the LRC: 76.23 became 76.5, and 99 is gone.
+    const std::string away = "<Run Time=\"76.23\" Count=\"7\" EndAdjust=\"-40\" Mark=\"x\">"
+                             "note of 76.23</Run>";
+    const std::string gone = "<Run Time=\"99\" Count=\"2\">note of 99</Run>";
+    const std::string retimed = "[00:05.00]Good morning.\r\n[01:16.50]Thank you.\r\n";
+    Open("<Data><Runs><Run Time=\"5\" Count=\"3\" EndAdjust=\"0\">five</Run>" + away + gone +
+             "</Runs></Data>",
+         retimed);
+    EXPECT_EQ(Sent("InitialiseRunFromXML"), (std::vector<Args>{{"5", "five", "3", "0"}}));
+
+    const std::vector<Entry> entries = {{"5", "4", "100", "five, changed"},
+                                        {"76.5", "3", "0", "new"}};
+    const std::string stored = Store(entries, "", "");
+    EXPECT_NE(stored.find(">\r\n" + away + "\r\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find(">\r\n" + gone + "\r\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("<Run Time=\"5\" Count=\"4\" EndAdjust=\"100\">five, changed</Run>"),
+              std::string::npos);
+    EXPECT_EQ(stored.find(">five</Run>"), std::string::npos);
+    // Stores that follow write the same, also after a reload.
+    EXPECT_EQ(Store(entries, "", ""), stored);
+    Open(stored, retimed);
+    EXPECT_EQ(Store(entries, "", ""), stored);
+
+    // A lesson without timed lines rewrites no entry at all.
+    Open(stored, "No time here.\r\n");
+    EXPECT_TRUE(Sent("InitialiseRunFromXML").empty());
+    EXPECT_EQ(Store({}, "", ""), stored);
+
+    // The LRC as it was: the note of 76.23 comes back to its sentence, and the entry of the
+    // sentence that went is written once, as the others are.
     Open(stored);
-    EXPECT_EQ(Sent("InitialiseRunFromXML"), (std::vector<Args>{{"5", "kept", "3", "0"}}));
+    EXPECT_EQ(Sent("InitialiseRunFromXML"),
+              (std::vector<Args>{{"76.23", "note of 76.23", "7", "-40"},
+                                 {"5", "five, changed", "4", "100"}}));
+    const std::string back =
+        Store({{"5", "4", "100", "five, changed"}, {"76.23", "7", "-40", "note of 76.23"}}, "", "");
+    std::size_t entriesOf7623 = 0;
+    for (std::size_t at = back.find("Time=\"76.23\""); at != std::string::npos;
+         at = back.find("Time=\"76.23\"", at + 1))
+        ++entriesOf7623;
+    EXPECT_EQ(entriesOf7623, 1u) << back;
+    EXPECT_NE(back.find(gone), std::string::npos);
+}
+
+TEST_F(LessonDataPage, APageLoadedAnewStoresOverTheStoredText)
+{
+    const std::string stored = "<Data><Bookmarks/><Runs><Run Time=\"5\" Count=\"3\">old</Run>"
+                               "<Run Time=\"99\" Count=\"2\">note of 99</Run></Runs></Data>";
+    m_host.calls.clear();
+    EXPECT_EQ(Call("KeepLessonData", "garbage"), "0");
+    EXPECT_EQ(Call("KeepLessonData", stored), "1");
+    EXPECT_TRUE(m_host.calls.empty());
+    EXPECT_EQ(Store({{"5", "3", "0", "new"}, {"76.23", "3", "0", ""}}, "", ""),
+              "<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Data>\r\n<Bookmarks/>\r\n"
+              "<Runs>\r\n<Run Time=\"99\" Count=\"2\">note of 99</Run>\r\n"
+              "<Run Time=\"5\" Count=\"3\" EndAdjust=\"0\">new</Run>\r\n"
+              "<Run Time=\"76.23\" Count=\"3\" EndAdjust=\"0\"/>\r\n</Runs>\r\n"
+              "<NewWords/>\r\n<Translation/>\r\n</Data>");
 }
 
 TEST_F(LessonDataPage, HandWrittenEntriesWithoutEndAdjustReadAsZero)
