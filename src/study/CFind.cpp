@@ -168,7 +168,7 @@ void CFind::SearchSlice()
                     m_unreadable = path + "：" + lyric.error;
                 ++m_unreadableCount;
             }
-            else if (LessonContains(lyric.text, m_searchText, wholeWord))
+            else if (LessonContains(lyric, m_searchText, wholeWord))
             {
                 Finish(m_next);
                 return;

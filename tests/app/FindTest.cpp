@@ -153,6 +153,20 @@ TEST_F(FindTest, TextOnlyInTheOpenLessonEndsBothWaysWithTheOpenLessonColoured)
     EXPECT_EQ(Coloured(), "zebra/zebra");
 }
 
+TEST_F(FindTest, LessonsAreReadAsThePageShowsThemWhateverTheirTagForm)
+{
+    StartWith({{"A", {"Start."}}, {"B", {}}, {"C", {}}});
+    WriteFile(m_course + "/B.lrc", "[ti:B]\n[00:01]Nothing <00:01.50>here.\n");
+    WriteFile(m_course + "/C.lrc",
+              "[ti:C]\n[00:01:20][00:03]The <00:01.40> night <00:01.80>train\n");
+    Open("A");
+    ShowFind();
+    Find("night train", CFind::ID_NEXT);
+    EXPECT_EQ(Title(), "C");
+    EXPECT_EQ(Coloured(), "night train|night train/night train");
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(FindTest, WholeWordFollowsTheCheckBoxAndTheSetting)
 {
     StartWith({{"A", {"Start."}}, {"B", {"Another one."}}, {"C", {"At the end."}}});
