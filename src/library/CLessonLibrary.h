@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFileView;
@@ -56,8 +57,12 @@ public:
 
     /// How a folder is chosen for import (a folder browser; tests answer themselves).
     std::function<std::string()> chooseFolder;
-    /// Told of a folder item that is about to be removed, so nothing keeps its items.
-    std::function<void(const wxTreeItemId& folder)> onForgetFolder;
+    /// Adds a listener told of a folder item that is about to be removed with its lessons:
+    /// whatever holds items of the library lets go of those.
+    void WhenForgettingFolder(std::function<void(const wxTreeItemId& folder)> listener)
+    {
+        m_forgetListeners.push_back(std::move(listener));
+    }
 
 private:
     void ForgetFolder(const wxTreeItemId& folder);
@@ -76,4 +81,5 @@ private:
     std::set<void*> m_unavailable;
     std::string m_startFolder;
     std::string m_startLesson;
+    std::vector<std::function<void(const wxTreeItemId& folder)>> m_forgetListeners;
 };

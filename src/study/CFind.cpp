@@ -125,9 +125,8 @@ void CFind::Search(bool forward)
     m_forward = forward;
     const wxTreeItemId open = m_parts.lesson.Item();
     m_next = open.IsOk() ? Sibling(open) : wxTreeItemId();
-    m_folderPath.clear();
-    if (open.IsOk())
-        m_folderPath = m_parts.library.FolderPathOf(m_parts.tree.GetItemParent(open));
+    m_folder = open.IsOk() ? m_parts.tree.GetItemParent(open) : wxTreeItemId();
+    m_folderPath = m_parts.library.FolderPathOf(m_folder);
     m_parts.engine.StopPlay();
     m_examined = 0;
     m_total = 0;
@@ -219,6 +218,8 @@ void CFind::StopSearch(const wxString& why)
 {
     m_searching = false;
     m_timer.Stop();
+    m_next.Unset();
+    m_folder.Unset();
     m_progress->SetLabel(why);
     if (onSearchEnded)
         onSearchEnded();
@@ -233,6 +234,16 @@ void CFind::ReturnToLesson()
 {
     if (m_returnItem.IsOk())
         m_parts.tree.SelectItem(m_returnItem);
+}
+
+void CFind::ForgetFolder(const wxTreeItemId& folder)
+{
+    const auto inFolder = [&](const wxTreeItemId& item)
+    { return item.IsOk() && (item == folder || m_parts.tree.GetItemParent(item) == folder); };
+    if (inFolder(m_returnItem))
+        m_returnItem.Unset();
+    if (Searching() && m_folder == folder)
+        StopSearch(wxString::FromUTF8("文件夹已移除，已停止查找。"));
 }
 
 void CFind::OnEscape(wxCommandEvent& event)

@@ -62,6 +62,9 @@ public:
     void Search(bool forward);
     /// Selects the lesson the dialog was last shown over.
     void ReturnToLesson();
+    /// A folder is leaving the library: its lessons are no longer gone back to, and a
+    /// search through it stops.
+    void ForgetFolder(const wxTreeItemId& folder);
 
     const std::string& SearchText() const { return m_searchText; }
     bool Searching() const { return m_timer.IsRunning() || m_searching; }
@@ -92,6 +95,7 @@ private:
     bool m_searching = false;
     bool m_forward = true;
     wxTreeItemId m_next;
+    wxTreeItemId m_folder;
     std::string m_folderPath;
     int m_examined = 0;
     int m_total = 0;
