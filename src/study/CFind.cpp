@@ -69,7 +69,9 @@ CFind::CFind(wxWindow* owner, const FindParts& parts)
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Search(false); }, ID_PREVIOUS);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Search(true); }, ID_NEXT);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReturnToLesson(); }, ID_RETURN);
-    Bind(wxEVT_BUTTON, &CFind::OnEscape, this, wxID_CANCEL);
+    // The dialog has no cancel button for Escape to press: the key is taken here, before
+    // it could go on to the main window.
+    Bind(wxEVT_CHAR_HOOK, &CFind::OnCharHook, this);
     Bind(wxEVT_CHECKBOX,
          [this](wxCommandEvent&)
          {
@@ -246,16 +248,18 @@ void CFind::ForgetFolder(const wxTreeItemId& folder)
         StopSearch(wxString::FromUTF8("文件夹已移除，已停止查找。"));
 }
 
-void CFind::OnEscape(wxCommandEvent& event)
+void CFind::OnCharHook(wxKeyEvent& event)
 {
-    // Escape stops a search under way; otherwise it hides the dialog and the text stays
-    // coloured in the lessons opened later.
-    if (Searching())
+    if (event.GetKeyCode() != WXK_ESCAPE || event.GetModifiers() != wxMOD_NONE)
     {
-        StopSearch(wxString::FromUTF8("已停止查找。"));
+        event.Skip();
         return;
     }
-    event.Skip();
+    // Escape stops a search under way and hides the dialog; the text stays coloured in the
+    // lessons opened later.
+    if (Searching())
+        StopSearch(wxString::FromUTF8("已停止查找。"));
+    Hide();
 }
 
 void CFind::OnClose(wxCloseEvent&)

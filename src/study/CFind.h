@@ -36,9 +36,10 @@ struct FindParts
 ///
 /// The lessons passed over are read and matched in the host, never rendered: the search
 /// goes on a slice at a time from a timer, so the window keeps painting, the dialog shows
-/// which lesson of how many it is at, and Escape or the close box stop it. While the
-/// dialog is open a newly opened lesson does not start playing by itself; closing it ends
-/// the colouring.
+/// which lesson of how many it is at, and Escape or the close box stop it. Escape hides
+/// the dialog and keeps the text coloured in the lessons opened later; the close box ends
+/// the colouring. While the dialog is open a newly opened lesson does not start playing by
+/// itself.
 class CFind : public wxDialog
 {
 public:
@@ -80,7 +81,7 @@ private:
     void Finish(const wxTreeItemId& found);
     void StopSearch(const wxString& why);
     void OnClose(wxCloseEvent& event);
-    void OnEscape(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     wxTreeItemId Sibling(const wxTreeItemId& item) const;
 
     FindParts m_parts;
