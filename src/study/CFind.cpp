@@ -89,7 +89,6 @@ CFind::CFind(wxWindow* owner, const FindParts& parts)
             m_parts.page.SelectText(m_searchText, m_parts.settings.Values().isAllMate,
                                     kFindColour);
     };
-    m_parts.engine.SetFindMode(true);
 }
 
 CFind::~CFind()
@@ -104,6 +103,8 @@ void CFind::ShowForSelection()
     if (selected.IsOk() && m_parts.tree.GetItemParent(selected).IsOk() &&
         m_parts.tree.GetItemParent(selected) != m_parts.tree.GetRootItem())
         m_returnItem = selected;
+    // Whenever the dialog is shown, a lesson opened by a search or by hand waits for a click.
+    m_parts.engine.SetFindMode(true);
     m_wholeWord->SetValue(m_parts.settings.Values().isAllMate);
     m_edit->ChangeValue(wxString::FromUTF8(m_parts.page.GetSelectText()));
     Show();

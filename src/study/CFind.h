@@ -38,8 +38,8 @@ struct FindParts
 /// goes on a slice at a time from a timer, so the window keeps painting, the dialog shows
 /// which lesson of how many it is at, and Escape or the close box stop it. Escape hides
 /// the dialog and keeps the text coloured in the lessons opened later; the close box ends
-/// the colouring. While the dialog is open a newly opened lesson does not start playing by
-/// itself.
+/// the colouring. From the dialog's showing to its closing a newly opened lesson does not
+/// start playing by itself.
 class CFind : public wxDialog
 {
 public:
@@ -55,8 +55,9 @@ public:
     CFind(wxWindow* owner, const FindParts& parts);
     ~CFind() override;
 
-    /// Shows the dialog with the page's selected text in the edit, and remembers the
-    /// lesson selected in the tree as the one "返回到当前课" goes back to.
+    /// Shows the dialog with the page's selected text in the edit, remembers the lesson
+    /// selected in the tree as the one "返回到当前课" goes back to, and keeps newly opened
+    /// lessons from playing by themselves until the dialog is closed.
     void ShowForSelection();
 
     /// Searches the lessons after (`forward`) or before the open one for the edit's text.

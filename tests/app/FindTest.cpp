@@ -1,6 +1,7 @@
 // Finding a text across the lessons of a folder through the real frame, dialog, page and
 // files: the lesson found opens with the text coloured, the ends of the folder are told,
-// and closing the dialog ends the colouring and brings automatic playback back.
+// and closing the dialog ends the colouring and brings automatic playback back until it is
+// shown again.
 #include "CFileView.h"
 #include "CFind.h"
 #include "CLessonLibrary.h"
@@ -224,6 +225,12 @@ TEST_F(FindTest, WhileOpenNoLessonPlaysByItselfAndClosingEndsTheColouring)
     Open("C");
     EXPECT_EQ(Coloured(), "/");
     EXPECT_TRUE(PumpUntil([&] { return Playing(); }));
+
+    // Shown again, it keeps lessons opened by hand from playing by themselves again.
+    ShowFind();
+    Open("A");
+    PumpFor(300);
+    EXPECT_FALSE(Playing());
 }
 
 TEST_F(FindTest, EnterSearchesBackwards)
