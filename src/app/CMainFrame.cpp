@@ -128,6 +128,7 @@ CMainFrame::~CMainFrame()
 {
     // The find dialog works on the lesson and the page, which go with the frame.
     delete m_findDialog;
+    m_findDialog = nullptr;
     // The tree's items go with the window; their selection opens nothing any more.
     m_libraryPane->Tree()->Unbind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnLessonSelected, this);
     m_dockManager.UnInit();
@@ -156,8 +157,14 @@ void CMainFrame::BuildLesson()
         if (m_settings.Values().isAutoShowHelp == 1)
             m_commands.Execute(ID_HELP);
     };
-    m_library->onForgetFolder = [this](const wxTreeItemId& folder)
-    { m_lesson->ForgetFolder(folder); };
+    m_library->WhenForgettingFolder([this](const wxTreeItemId& folder)
+                                    { m_lesson->ForgetFolder(folder); });
+    m_library->WhenForgettingFolder(
+        [this](const wxTreeItemId& folder)
+        {
+            if (m_findDialog)
+                m_findDialog->ForgetFolder(folder);
+        });
     // A lesson without timed lines or without a playable recording can still be read; the
     // status bar says why the sentences stay silent.
     m_lesson->onLoaded = [this](const COpenLesson::LoadedLesson& lesson)

@@ -1,32 +1,14 @@
 #include "LessonTextSearch.h"
 
+#include "LessonScript.h"
+#include "LrcReader.h"
 #include "UnicodeText.h"
+
+#include <string_view>
+#include <vector>
 
 namespace
 {
-bool IsDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-/// The length of the time tag at `at`, 0 when there is none.
-std::size_t TimeTagAt(const std::u16string& line, std::size_t at)
-{
-    std::size_t i = at;
-    if (i >= line.size() || line[i] != u'[')
-        return 0;
-    ++i;
-    for (char16_t separator : {u':', u'.', u']'})
-    {
-        while (i < line.size() && IsDigit(line[i]))
-            ++i;
-        if (i >= line.size() || line[i] != separator)
-            return 0;
-        ++i;
-    }
-    return i - at;
-}
-
 /// Lower case, one code unit for one, as the page folds text: the letters of the Latin,
 /// Greek and Cyrillic alphabets; the final sigma folds like any other sigma.
 char16_t Fold(char16_t c)
@@ -72,9 +54,9 @@ bool IsWordCharacter(char16_t c)
     if (c == 0xD7 || c == 0xF7)
         return false;
     if (c < 0x2000)
-        return !(c >= 0x2B9 && c <= 0x36F) && c != 0x37E && c != 0x387 && !(c >= 0x55A && c <= 0x55F) &&
-               c != 0x589 && !(c >= 0x5BE && c <= 0x5C6) && c != 0x60C && c != 0x61B &&
-               c != 0x61F && c != 0x6D4;
+        return !(c >= 0x2B9 && c <= 0x36F) && c != 0x37E && c != 0x387 &&
+               !(c >= 0x55A && c <= 0x55F) && c != 0x589 && !(c >= 0x5BE && c <= 0x5C6) &&
+               c != 0x60C && c != 0x61B && c != 0x61F && c != 0x6D4;
     if (c < 0x2C00)
         return false; // punctuation, symbols, arrows, boxes
     if ((c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3000 && c <= 0x303F))
@@ -93,6 +75,51 @@ bool IsWordCharacter(char16_t c)
     return c < 0xE000 || c >= 0xF900;
 }
 
+/// digits ":" digits "." digits, each run at least one digit long.
+bool IsScriptTime(std::string_view time)
+{
+    std::size_t at = 0;
+    for (char separator : {':', '.', '\0'})
+    {
+        const std::size_t digitsStart = at;
+        while (at < time.size() && time[at] >= '0' && time[at] <= '9')
+            ++at;
+        if (at == digitsStart)
+            return false;
+        if (separator == '\0')
+            return at == time.size();
+        if (at >= time.size() || time[at] != separator)
+            return false;
+        ++at;
+    }
+    return false;
+}
+
+/// The cue texts of a subtitle script's lines as the host writes them (ScriptLyricText):
+/// each line "[m:ss.fff]" and a text taken as it is; the last line, with the time alone,
+/// gives none. A line the page cannot take whole (it holds a Unicode line or paragraph
+/// separator) shows nothing there either.
+std::vector<std::string> ScriptCueTexts(std::string_view text)
+{
+    std::vector<std::string> texts;
+    for (std::size_t start = 0; start < text.size();)
+    {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        const std::size_t close = line.find(']');
+        if (line.empty() || line[0] != '[' || close == std::string_view::npos ||
+            !IsScriptTime(line.substr(1, close - 1)) || close + 1 == line.size() ||
+            line.find("\u2028") != std::string_view::npos ||
+            line.find("\u2029") != std::string_view::npos)
+            continue;
+        texts.emplace_back(line.substr(close + 1));
+    }
+    return texts;
+}
+
 bool IsWholeWord(const std::u16string& text, std::size_t at, std::size_t length)
 {
     const bool before = at > 0 && IsWordCharacter(text[at - 1]);
@@ -102,37 +129,28 @@ bool IsWholeWord(const std::u16string& text, std::size_t at, std::size_t length)
 }
 } // namespace
 
-std::u16string JoinedLessonText(const std::string& lyricText)
+std::u16string JoinedLessonText(const LessonScript& script)
 {
-    const std::u16string text = Utf8ToUtf16(lyricText);
-    std::u16string joined;
-    std::size_t lineStart = 0;
-    while (lineStart <= text.size())
+    std::string joined;
+    if (script.subtitles)
     {
-        std::size_t lineEnd = text.find_first_of(u"\r\n", lineStart);
-        if (lineEnd == std::u16string::npos)
-            lineEnd = text.size();
-        const std::u16string line = text.substr(lineStart, lineEnd - lineStart);
-        for (std::size_t at = line.find(u'['); at != std::u16string::npos;
-             at = line.find(u'[', at + 1))
-        {
-            if (const std::size_t tag = TimeTagAt(line, at))
-            {
-                joined += line.substr(at + tag);
-                break;
-            }
-        }
-        lineStart = lineEnd + 1;
+        for (const std::string& text : ScriptCueTexts(script.text))
+            joined += text;
     }
-    return joined;
+    else
+    {
+        for (const LrcReader::Sentence& sentence : LrcReader(script.text).Sentences())
+            joined += sentence.Text();
+    }
+    return Utf8ToUtf16(joined);
 }
 
-bool LessonContains(const std::string& lyricText, const std::string& text, bool wholeWord)
+bool LessonContains(const LessonScript& script, const std::string& text, bool wholeWord)
 {
     const std::u16string search = Folded(Utf8ToUtf16(text));
     if (search.empty())
         return false;
-    const std::u16string joined = JoinedLessonText(lyricText);
+    const std::u16string joined = JoinedLessonText(script);
     const std::u16string folded = Folded(joined);
     for (std::size_t at = folded.find(search); at != std::u16string::npos;
          at = folded.find(search, at + 1))

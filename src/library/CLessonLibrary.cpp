@@ -117,8 +117,8 @@ void CLessonLibrary::ForgetFolder(const wxTreeItemId& folder)
 {
     m_folderMap.erase(folder.GetID());
     m_unavailable.erase(folder.GetID());
-    if (onForgetFolder)
-        onForgetFolder(folder);
+    for (const auto& listener : m_forgetListeners)
+        listener(folder);
     auto inFolder = [&](const wxTreeItemId& item)
     { return item.IsOk() && (item == folder || m_tree.GetItemParent(item) == folder); };
     if (inFolder(m_preselectFolderItem) || inFolder(m_preselectLessonItem))

@@ -60,8 +60,12 @@ public:
 
     /// How a folder is chosen for import (a folder browser; tests answer themselves).
     std::function<std::string()> chooseFolder;
-    /// Told of a folder item that is about to be removed, so nothing keeps its items.
-    std::function<void(const wxTreeItemId& folder)> onForgetFolder;
+    /// Adds a listener told of a folder item that is about to be removed with its lessons:
+    /// whatever holds items of the library lets go of those.
+    void WhenForgettingFolder(std::function<void(const wxTreeItemId& folder)> listener)
+    {
+        m_forgetListeners.push_back(std::move(listener));
+    }
 
 private:
     void ForgetFolder(const wxTreeItemId& folder);
@@ -81,4 +85,5 @@ private:
     /// The folders waiting to be opened, each with its lesson.
     std::vector<std::pair<std::string, std::string>> m_startFolders;
     bool m_filled = false;
+    std::vector<std::function<void(const wxTreeItemId& folder)>> m_forgetListeners;
 };

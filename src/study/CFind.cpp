@@ -69,7 +69,9 @@ CFind::CFind(wxWindow* owner, const FindParts& parts)
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Search(false); }, ID_PREVIOUS);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Search(true); }, ID_NEXT);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReturnToLesson(); }, ID_RETURN);
-    Bind(wxEVT_BUTTON, &CFind::OnEscape, this, wxID_CANCEL);
+    // The dialog has no cancel button for Escape to press: the key is taken here, before
+    // it could go on to the main window.
+    Bind(wxEVT_CHAR_HOOK, &CFind::OnCharHook, this);
     Bind(wxEVT_CHECKBOX,
          [this](wxCommandEvent&)
          {
@@ -87,7 +89,6 @@ CFind::CFind(wxWindow* owner, const FindParts& parts)
             m_parts.page.SelectText(m_searchText, m_parts.settings.Values().isAllMate,
                                     kFindColour);
     };
-    m_parts.engine.SetFindMode(true);
 }
 
 CFind::~CFind()
@@ -102,6 +103,8 @@ void CFind::ShowForSelection()
     if (selected.IsOk() && m_parts.tree.GetItemParent(selected).IsOk() &&
         m_parts.tree.GetItemParent(selected) != m_parts.tree.GetRootItem())
         m_returnItem = selected;
+    // Whenever the dialog is shown, a lesson opened by a search or by hand waits for a click.
+    m_parts.engine.SetFindMode(true);
     m_wholeWord->SetValue(m_parts.settings.Values().isAllMate);
     m_edit->ChangeValue(wxString::FromUTF8(m_parts.page.GetSelectText()));
     Show();
@@ -125,9 +128,8 @@ void CFind::Search(bool forward)
     m_forward = forward;
     const wxTreeItemId open = m_parts.lesson.Item();
     m_next = open.IsOk() ? Sibling(open) : wxTreeItemId();
-    m_folderPath.clear();
-    if (open.IsOk())
-        m_folderPath = m_parts.library.FolderPathOf(m_parts.tree.GetItemParent(open));
+    m_folder = open.IsOk() ? m_parts.tree.GetItemParent(open) : wxTreeItemId();
+    m_folderPath = m_parts.library.FolderPathOf(m_folder);
     m_parts.engine.StopPlay();
     m_examined = 0;
     m_total = 0;
@@ -168,7 +170,7 @@ void CFind::SearchSlice()
                     m_unreadable = path + "：" + lyric.error;
                 ++m_unreadableCount;
             }
-            else if (LessonContains(lyric.text, m_searchText, wholeWord))
+            else if (LessonContains(lyric, m_searchText, wholeWord))
             {
                 Finish(m_next);
                 return;
@@ -219,6 +221,8 @@ void CFind::StopSearch(const wxString& why)
 {
     m_searching = false;
     m_timer.Stop();
+    m_next.Unset();
+    m_folder.Unset();
     m_progress->SetLabel(why);
     if (onSearchEnded)
         onSearchEnded();
@@ -235,16 +239,28 @@ void CFind::ReturnToLesson()
         m_parts.tree.SelectItem(m_returnItem);
 }
 
-void CFind::OnEscape(wxCommandEvent& event)
+void CFind::ForgetFolder(const wxTreeItemId& folder)
 {
-    // Escape stops a search under way; otherwise it hides the dialog and the text stays
-    // coloured in the lessons opened later.
-    if (Searching())
+    const auto inFolder = [&](const wxTreeItemId& item)
+    { return item.IsOk() && (item == folder || m_parts.tree.GetItemParent(item) == folder); };
+    if (inFolder(m_returnItem))
+        m_returnItem.Unset();
+    if (Searching() && m_folder == folder)
+        StopSearch(wxString::FromUTF8("文件夹已移除，已停止查找。"));
+}
+
+void CFind::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE || event.GetModifiers() != wxMOD_NONE)
     {
-        StopSearch(wxString::FromUTF8("已停止查找。"));
+        event.Skip();
         return;
     }
-    event.Skip();
+    // Escape stops a search under way and hides the dialog; the text stays coloured in the
+    // lessons opened later.
+    if (Searching())
+        StopSearch(wxString::FromUTF8("已停止查找。"));
+    Hide();
 }
 
 void CFind::OnClose(wxCloseEvent&)

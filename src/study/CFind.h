@@ -36,9 +36,10 @@ struct FindParts
 ///
 /// The lessons passed over are read and matched in the host, never rendered: the search
 /// goes on a slice at a time from a timer, so the window keeps painting, the dialog shows
-/// which lesson of how many it is at, and Escape or the close box stop it. While the
-/// dialog is open a newly opened lesson does not start playing by itself; closing it ends
-/// the colouring.
+/// which lesson of how many it is at, and Escape or the close box stop it. Escape hides
+/// the dialog and keeps the text coloured in the lessons opened later; the close box ends
+/// the colouring. From the dialog's showing to its closing a newly opened lesson does not
+/// start playing by itself.
 class CFind : public wxDialog
 {
 public:
@@ -54,14 +55,18 @@ public:
     CFind(wxWindow* owner, const FindParts& parts);
     ~CFind() override;
 
-    /// Shows the dialog with the page's selected text in the edit, and remembers the
-    /// lesson selected in the tree as the one "返回到当前课" goes back to.
+    /// Shows the dialog with the page's selected text in the edit, remembers the lesson
+    /// selected in the tree as the one "返回到当前课" goes back to, and keeps newly opened
+    /// lessons from playing by themselves until the dialog is closed.
     void ShowForSelection();
 
     /// Searches the lessons after (`forward`) or before the open one for the edit's text.
     void Search(bool forward);
     /// Selects the lesson the dialog was last shown over.
     void ReturnToLesson();
+    /// A folder is leaving the library: its lessons are no longer gone back to, and a
+    /// search through it stops.
+    void ForgetFolder(const wxTreeItemId& folder);
 
     const std::string& SearchText() const { return m_searchText; }
     bool Searching() const { return m_timer.IsRunning() || m_searching; }
@@ -77,7 +82,7 @@ private:
     void Finish(const wxTreeItemId& found);
     void StopSearch(const wxString& why);
     void OnClose(wxCloseEvent& event);
-    void OnEscape(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     wxTreeItemId Sibling(const wxTreeItemId& item) const;
 
     FindParts m_parts;
@@ -92,6 +97,7 @@ private:
     bool m_searching = false;
     bool m_forward = true;
     wxTreeItemId m_next;
+    wxTreeItemId m_folder;
     std::string m_folderPath;
     int m_examined = 0;
     int m_total = 0;

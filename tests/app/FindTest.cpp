@@ -1,6 +1,7 @@
 // Finding a text across the lessons of a folder through the real frame, dialog, page and
 // files: the lesson found opens with the text coloured, the ends of the folder are told,
-// and closing the dialog ends the colouring and brings automatic playback back.
+// and closing the dialog ends the colouring and brings automatic playback back until it is
+// shown again.
 #include "CFileView.h"
 #include "CFind.h"
 #include "CLessonLibrary.h"
@@ -17,6 +18,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <map>
@@ -153,6 +155,20 @@ TEST_F(FindTest, TextOnlyInTheOpenLessonEndsBothWaysWithTheOpenLessonColoured)
     EXPECT_EQ(Coloured(), "zebra/zebra");
 }
 
+TEST_F(FindTest, LessonsAreReadAsThePageShowsThemWhateverTheirTagForm)
+{
+    StartWith({{"A", {"Start."}}, {"B", {}}, {"C", {}}});
+    WriteFile(m_course + "/B.lrc", "[ti:B]\n[00:01]Nothing <00:01.50>here.\n");
+    WriteFile(m_course + "/C.lrc",
+              "[ti:C]\n[00:01:20][00:03]The <00:01.40> night <00:01.80>train\n");
+    Open("A");
+    ShowFind();
+    Find("night train", CFind::ID_NEXT);
+    EXPECT_EQ(Title(), "C");
+    EXPECT_EQ(Coloured(), "night train|night train/night train");
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(FindTest, WholeWordFollowsTheCheckBoxAndTheSetting)
 {
     StartWith({{"A", {"Start."}}, {"B", {"Another one."}}, {"C", {"At the end."}}});
@@ -209,6 +225,12 @@ TEST_F(FindTest, WhileOpenNoLessonPlaysByItselfAndClosingEndsTheColouring)
     Open("C");
     EXPECT_EQ(Coloured(), "/");
     EXPECT_TRUE(PumpUntil([&] { return Playing(); }));
+
+    // Shown again, it keeps lessons opened by hand from playing by themselves again.
+    ShowFind();
+    Open("A");
+    PumpFor(300);
+    EXPECT_FALSE(Playing());
 }
 
 TEST_F(FindTest, EnterSearchesBackwards)
@@ -228,17 +250,32 @@ namespace
 {
 TEST_F(FindTest, ASearchThroughALargeFolderShowsItsProgressAndStopsOnEscapeOrClose)
 {
+    // Long lessons after the first, each a link to one long lyric file, so that a search
+    // takes a while.
+    const std::string root = MakeTempDir("vocarell-find");
+    std::string lyric;
+    for (int second = 0; second < 1000; ++second)
+        lyric += "[" + std::to_string(second / 60) + ":" + std::to_string(second % 60 + 10) +
+                 ".50]A line of a long lesson that holds nothing looked for.\n";
+    WriteFile(root + "/long.lrc", lyric);
     std::vector<std::string> titles;
     for (int k = 0; k < 1500; ++k)
         titles.push_back("L" + std::to_string(10000 + k));
-    m_course = MakeLessonFolder(MakeTempDir("vocarell-find"), "Course", titles, false);
+    m_course = MakeLessonFolder(root, "Course", {titles[0]}, false);
+    for (std::size_t k = 1; k < titles.size(); ++k)
+        fs::create_symlink(root + "/long.lrc", m_course + "/" + titles[k] + ".lrc");
     StartProgram();
     m_frame->Library().AddLessonFolder(m_course, "", "");
     Open(titles[0]);
-    CFind& find = ShowFind();
 
+    // (Made before a search starts: making it runs the window's events.)
+    wxUIActionSimulator keys;
     for (bool byClose : {false, true})
     {
+        CFind& find = ShowFind();
+        // The keys go to the dialog, as they do once the window manager has brought it up.
+        find.Raise();
+        ASSERT_TRUE(PumpUntil([&] { return find.IsActive(); }));
         Edit().ChangeValue("nowhere to be found");
         // The search goes on a slice at a time between the window's events.
         auto* next = static_cast<wxButton*>(find.FindWindow(CFind::ID_NEXT));
@@ -250,13 +287,15 @@ TEST_F(FindTest, ASearchThroughALargeFolderShowsItsProgressAndStopsOnEscapeOrClo
         {
             find.Close();
             EXPECT_FALSE(find.IsShown());
+            EXPECT_EQ(find.SearchText(), "");
         }
         else
         {
-            wxCommandEvent escape(wxEVT_BUTTON, wxID_CANCEL);
-            find.ProcessWindowEvent(escape);
-            EXPECT_TRUE(find.IsShown());
-            EXPECT_EQ(find.Progress().utf8_string(), "已停止查找。");
+            // A real Escape: the search stops and the dialog hides, keeping its text for
+            // the colouring.
+            keys.Char(WXK_ESCAPE);
+            EXPECT_TRUE(PumpUntil([&] { return !find.IsShown(); }, 3000));
+            EXPECT_EQ(find.SearchText(), "nowhere to be found");
         }
         EXPECT_FALSE(find.Searching());
         PumpFor(100);

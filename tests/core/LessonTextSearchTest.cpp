@@ -1,5 +1,6 @@
 // Matching a lesson's text in the host, by the rules the page colours the text by.
 #include "LessonTextSearch.h"
+#include "LessonScript.h"
 #include "UnicodeText.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,29 @@
 
 namespace
 {
-TEST(LessonTextSearchTest, JoinsTheTimedLinesWithoutTheirFirstTag)
+LessonScript Lyric(const std::string& text, bool subtitles = false)
 {
-    EXPECT_EQ(Utf16ToUtf8(JoinedLessonText("[ti:Title]\n[00:01.00]Hello \r\n[00:02.50][00:09.00]"
-                                           "world\rno tag\n  [:.]end [1:2.3]x")),
-              "Hello [00:09.00]worldend [1:2.3]x");
-    EXPECT_EQ(JoinedLessonText("[ti:Title]\nplain text\n"), u"");
+    LessonScript script;
+    script.ok = true;
+    script.text = text;
+    script.subtitles = subtitles;
+    return script;
+}
+
+std::string Joined(const std::string& text, bool subtitles = false)
+{
+    return Utf16ToUtf8(JoinedLessonText(Lyric(text, subtitles)));
+}
+
+TEST(LessonTextSearchTest, JoinsTheSentencesAsThePageShowsThemInTimeOrder)
+{
+    EXPECT_EQ(Joined("[ti:Title]\n[00:02.50][00:09]world\r[00:01.00]Hello \r\nno tag\n"
+                     "  [:.]end [1:2.3]x\n[00:05]<00:05.10>one <00:05.50> two\n[00:05]line"),
+              "end [1:2.3]xHello worldone two\nlineworld");
+    EXPECT_EQ(Joined("[ti:Title]\nplain text\n"), "");
+    // A subtitle script's cues keep whatever looks like LRC markup.
+    EXPECT_EQ(Joined("[0:01.000][00:02]First <00:01.00> one\n[0:03.500]Two\n[0:04.000]\n", true),
+              "[00:02]First <00:01.00> oneTwo");
 }
 
 struct Case
@@ -31,7 +49,7 @@ class LessonContainsTest : public testing::TestWithParam<Case>
 TEST_P(LessonContainsTest, MatchesAsThePageDoes)
 {
     const Case& c = GetParam();
-    EXPECT_EQ(LessonContains(c.lyric, c.text, c.wholeWord), c.found)
+    EXPECT_EQ(LessonContains(Lyric(c.lyric), c.text, c.wholeWord), c.found)
         << c.text << " in " << c.lyric << (c.wholeWord ? " (whole word)" : "");
 }
 
@@ -55,13 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[00:01.00]one two", "o.e", false, false},
         Case{"[00:01.00]a (b)* c", "(b)*", false, true},
         Case{"[00:01.00]x <b>y</b> & z^2", "<b>y</b> & z^2", false, true},
+        // Every time tag the page reads, without the word-timing marks; in time order.
+        Case{"[00:05]Hello", "hello", true, true},
+        Case{"[01:02:50]Good day", "good day", true, true},
+        Case{"[00:01.00][00:03.00]one\n[00:02.00]two", "onetwoone", false, true},
+        Case{"[00:01.00]One <00:01.50> two<00:02.00>three", "one twothree", false, true},
+        Case{"[00:01.00][00:03.00]one", "[00:03.00]", false, false},
+        Case{"[00:02.00]train\n[00:01.00]big ", "big train", false, true},
         // No timed line, no text.
         Case{"hello", "hello", false, false}, Case{"[00:01.00]hello", "", false, false}));
 
 TEST(LessonTextSearchTest, LooksOnlyAtTheFirstTenThousandCharacters)
 {
     const std::string filler(kLessonSearchWindow - 4, 'a');
-    EXPECT_TRUE(LessonContains("[00:01.00]" + filler + " xyz", "xyz", true));
-    EXPECT_FALSE(LessonContains("[00:01.00]" + filler + "  xyz", "xyz", true));
+    EXPECT_TRUE(LessonContains(Lyric("[00:01.00]" + filler + " xyz"), "xyz", true));
+    EXPECT_FALSE(LessonContains(Lyric("[00:01.00]" + filler + "  xyz"), "xyz", true));
 }
 } // namespace

@@ -140,7 +140,7 @@ TEST(SubtitleScript, LessonScriptGivesLyricTextAndCueEnds)
     EXPECT_EQ(script.text, "[0:01.000]First [01:00.00] one\n[6000:03.000]Second\n[6000:04.250]\n");
     EXPECT_EQ(script.ends, (std::vector<double>{2.0, 360004.25}));
     // Find sees the cue's text as it is shown.
-    EXPECT_TRUE(LessonContains(script.text, "first [01:00.00] one", false));
+    EXPECT_TRUE(LessonContains(script, "first [01:00.00] one", false));
 
     WriteBytes(folder.Path("b.lrc"), "[00:01.00]Lyric\n");
     const LessonScript lyric = ReadLessonScript(folder.Path("b.lrc"));

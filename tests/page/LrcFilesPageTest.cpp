@@ -1,12 +1,19 @@
 // Lyric files as learners bring them, read by the lyric reader and rendered by the real
-// page: line ends, time tag forms, shared times, offsets and encodings.
+// page: line ends, time tag forms, shared times, offsets and encodings; and the host's own
+// reading of them, which must agree with the page's.
 #include "PageFixture.h"
 
 #include "../core/TestFiles.h"
+#include "LrcReader.h"
 #include "LyricText.h"
+#include "SampleLesson.h"
 #include "SubtitleScript.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,21 +80,23 @@ protected:
     Rendered RenderFile(const std::string& bytes) { return Render(DecodeLyricText(bytes)); }
 };
 
-// Lessons whose files end their lines in CR or CR LF were already read line by line: every
-// .run file written for them holds the sentence keys below, taken from the page as it was
-// before LF line ends and the further tag forms were read, so they must not change.
-TEST_F(LrcPage, FilesWithCrOrCrLfLineEndsKeepTheirSentencesAndKeys)
+namespace
 {
-    struct KeptFile
-    {
-        const char* name;
-        std::string bytes;
-        std::string title;
-        std::vector<Args> runs;
-        std::vector<std::string> sentences;
-        std::string lessonText;
-    };
-    const std::vector<KeptFile> files = {
+/// A lyric file read before LF line ends and the further tag forms were: what the page
+/// made of it then.
+struct KeptFile
+{
+    const char* name;
+    std::string bytes;
+    std::string title;
+    std::vector<Args> runs;
+    std::vector<std::string> sentences;
+    std::string lessonText;
+};
+
+std::vector<KeptFile> KeptFiles()
+{
+    return {
         {"UTF-8, CR LF, header tags and an empty timed line",
          "[ti:Lesson 3 At the station]\r\n[ar:Vocarell]\r\n[al:Book 1]\r\n[by:teacher]\r\n\r\n"
          "[00:00.50]Where is the train to Leeds?\r\n[00:03.25]It leaves from platform four.\r\n"
@@ -178,7 +187,15 @@ TEST_F(LrcPage, FilesWithCrOrCrLfLineEndsKeepTheirSentencesAndKeys)
          {"Run1|1?2|一", "Run2|2?6000|二"},
          "一\r二\r"},
     };
-    for (const KeptFile& file : files)
+}
+} // namespace
+
+// Lessons whose files end their lines in CR or CR LF were already read line by line: every
+// .run file written for them holds the sentence keys below, taken from the page as it was
+// before LF line ends and the further tag forms were read, so they must not change.
+TEST_F(LrcPage, FilesWithCrOrCrLfLineEndsKeepTheirSentencesAndKeys)
+{
+    for (const KeptFile& file : KeptFiles())
     {
         SCOPED_TRACE(file.name);
         const Rendered r = RenderFile(file.bytes);
@@ -210,11 +227,10 @@ struct LrcCase
     std::string title;
     Timed sentences;
 };
-} // namespace
-
-TEST_F(LrcPage, TagFormsOrderSharedTimesAndOffsetWithEveryLineEnd)
+/// Tag forms, times out of order, shared times and offsets, with what the page reads.
+std::vector<LrcCase> LrcCases()
 {
-    const std::vector<LrcCase> cases = {
+    return {
         {"tags without a fraction, and with a colon before it",
          "[ti:Tags]\n[00:05]Five\n[00:07:50]Seven and a half\n[01:02]Sixty-two\n",
          "Tags",
@@ -261,6 +277,12 @@ TEST_F(LrcPage, TagFormsOrderSharedTimesAndOffsetWithEveryLineEnd)
          "Alone",
          {{"5", "x"}}},
     };
+}
+} // namespace
+
+TEST_F(LrcPage, TagFormsOrderSharedTimesAndOffsetWithEveryLineEnd)
+{
+    const std::vector<LrcCase> cases = LrcCases();
     for (const LrcCase& c : cases)
     {
         std::vector<Args> runs;
@@ -354,10 +376,10 @@ TEST_F(LrcPage, TheLinesOfASharedTimeShowUnderEachOtherInOneSentence)
 // cue ends.
 TEST_F(LrcPage, ASubtitleScriptRendersItsCuesLiterallyInTheirOrder)
 {
-    const SubtitleScript script = ParseSubtitleScript(
-        "1\n00:00:01,000 --> 00:00:02,000\n[00:09.00]Tagged <01:02.03> mark\n\n"
-        "2\n00:00:03,500 --> 00:00:04,000\n[offset:+2000] [ti:Title] words\n\n"
-        "3\n100:00:00,250 --> 100:00:01,750\nLate\n");
+    const SubtitleScript script =
+        ParseSubtitleScript("1\n00:00:01,000 --> 00:00:02,000\n[00:09.00]Tagged <01:02.03> mark\n\n"
+                            "2\n00:00:03,500 --> 00:00:04,000\n[offset:+2000] [ti:Title] words\n\n"
+                            "3\n100:00:00,250 --> 100:00:01,750\nLate\n");
     m_host.calls.clear();
     EXPECT_EQ(Call("AddScript", ScriptLyricText(script.cues), ""), "");
     std::vector<Args> runs;
@@ -370,4 +392,95 @@ TEST_F(LrcPage, ASubtitleScriptRendersItsCuesLiterallyInTheirOrder)
                    "  function (a) { return a.textContent; }).join('|')"),
               "[00:09.00]Tagged  mark|[offset:+2000] [ti:Title] words|Late");
     EXPECT_EQ(Eval("lrcText"), "[00:09.00]Tagged  mark\r[offset:+2000] [ti:Title] words\rLate\r");
+}
+
+namespace
+{
+/// Real lyric files that other people wrote, read where they lie.
+std::string LyricCorpusFolder()
+{
+    const char* folder = std::getenv("VOCARELL_LRC_CORPUS");
+    return folder ? folder : "/work/shared/lrc-corpus";
+}
+
+/// Texts at the edges of the grammar: blanks of every kind, numbers the script writes in
+/// its own way, word marks and offsets.
+const std::vector<std::pair<const char*, std::string>> kEdgeTexts = {
+    {"Unicode blanks",
+     "\u3000[00:01]wide\n\u00A0\uFEFF[00:02]nbsp\n\u2028[00:03]a\u2028\n[00:03] \u2029\u3000\n"
+     "[ti:\u2002Title\u205F]\n\u200B[00:04]not a blank\n"},
+    {"numbers", "[01:59.99]a\n[00:00.0000001]b\n[9999999999999999999:00.]c\n"
+                "[99999999999999999999:00.]d\n[0:12345678901234567890123.]e\n[00:00.000001]f\n"},
+    {"numbers beyond a double",
+     "[" + std::string(400, '9') + ":0.]g\n[:." + std::string(400, '0') + "1]h\n[00:01]i\n"},
+    {"offsets", "[offset:+100]\n[00:00.05]A\n[00:01.0004]B\n[00:01.0015]C\n[00:00.10]D\n"
+                "[offset: 99999999999999999999999 ]x[offset:-]\n[01:00.00]E\n[offset:+7]\n"},
+    {"word marks", "[00:01.00]<00:01.00>One <00:01.50> two<00:02.00>three <00:02:50>\t<00:03>four\n"
+                   "[00:04.00]kept <00:04.1234> <1234:00.00> <0:0>x <00:05.0\n"
+                   "[00:05]a\t<1:2>\t<1:2> b <123:45:678>"},
+    {"tags", "[00:05]five\n[1:02:5]b\n[100:01:250]c\n[0001:02]no\n[00:5]no\n[00:05:1234]no\n"
+             "Meeting at [10:30] today\n[00:02]x [00:03] y\nnote [00:30.00][00:31]Verse\n"
+             "[00:06.]\n[00:06]six\n[00:06][00:07]\n[1:]\n[00:08]<00:08>\n"},
+};
+} // namespace
+
+// The host finds lessons by the sentences it reads itself: it must read every lyric file as
+// the page renders it, to the time texts that key the sentences.
+TEST_F(LrcPage, TheHostReadsEveryLyricFileAsThePageDoes)
+{
+    std::vector<std::pair<std::string, std::string>> texts; // name, text as the page gets it
+    for (const KeptFile& file : KeptFiles())
+        texts.emplace_back(file.name, DecodeLyricText(file.bytes));
+    for (const LrcCase& c : LrcCases())
+        for (const auto& [lineEndName, lineEnd] : kLineEnds)
+            texts.emplace_back(std::string(c.name) + ", " + lineEndName,
+                               WithLineEnds(c.lrc, lineEnd));
+    for (const auto& [name, text] : kEdgeTexts)
+        texts.emplace_back(name, text);
+    const std::string sample = ReadSampleLesson().lrcPath;
+    ASSERT_TRUE(std::filesystem::exists(sample)) << sample;
+    texts.emplace_back(sample, DecodeLyricText(ReadBytes(sample)));
+
+    const std::string corpus = LyricCorpusFolder();
+    const bool haveCorpus = std::filesystem::is_directory(corpus);
+    if (haveCorpus)
+    {
+        std::vector<std::string> paths;
+        for (const auto& entry : std::filesystem::directory_iterator(corpus))
+            if (entry.path().extension() == ".lrc")
+                paths.push_back(entry.path().string());
+        std::sort(paths.begin(), paths.end());
+        EXPECT_FALSE(paths.empty()) << corpus;
+        for (const std::string& path : paths)
+            texts.emplace_back(path, DecodeLyricText(ReadBytes(path)));
+    }
+
+    // Each text stops at its first difference; the others are still compared.
+    const auto compare = [this](const std::string& text)
+    {
+        const nlohmann::json page = nlohmann::json::parse(Eval(
+            "JSON.stringify(ReadLrc(" +
+            nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+            "))"));
+        const LrcReader host(text);
+        EXPECT_EQ(host.Title(), page.at("title").get<std::string>());
+        const nlohmann::json& sentences = page.at("sentences");
+        ASSERT_EQ(host.Sentences().size(), sentences.size());
+        for (std::size_t k = 0; k < sentences.size(); ++k)
+        {
+            const LrcReader::Sentence& sentence = host.Sentences()[k];
+            ASSERT_EQ(sentence.time, sentences[k].at("time").get<std::string>())
+                << "sentence " << k;
+            ASSERT_EQ(sentence.lines, sentences[k].at("lines").get<std::vector<std::string>>())
+                << "sentence " << k;
+        }
+    };
+    for (const auto& [name, text] : texts)
+    {
+        SCOPED_TRACE(name);
+        compare(text);
+    }
+    if (!haveCorpus)
+        GTEST_SKIP() << "No lyric files of other people in " << corpus
+                     << "; the program's own were read alike.";
 }
