@@ -11,6 +11,7 @@
 #include "TextRecordFile.h"
 #include "WxTest.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -227,6 +228,46 @@ TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
     // The folder can come back under its name.
     Import(course);
     EXPECT_EQ(Children(Tree()->GetRootItem()), std::vector<std::string>{"Course"});
+}
+
+TEST_F(LibraryTest, ALessonNameTooLongForThePaneShowsWholeInATooltip)
+{
+    OpenLibrary();
+    const std::string longName =
+        "Unit 12 Lesson 3 A very long lesson name that no library pane is wide enough for";
+    Import(MakeLessonFolder(MakeTempDir("vocarell-tip"), "Course", {longName, "Short"}, false));
+    const wxTreeItemId folder = Find(Tree()->GetRootItem(), "Course");
+    PumpFor(200);
+    wxUIActionSimulator mouse;
+    // The tip as the desktop shows it when the pointer rests on the lesson's name.
+    const auto tipOver = [&](const std::string& name)
+    {
+        wxRect rect;
+        EXPECT_TRUE(Tree()->GetBoundingRect(Find(folder, name), rect, true));
+        for (int x : {10, 12})
+        {
+            mouse.MouseMove(
+                Tree()->ClientToScreen(rect.GetPosition() + wxPoint(x, rect.height / 2)));
+            PumpFor(150);
+        }
+        const bool shown = PumpUntil(
+            [&]
+            {
+                bool visible = false;
+                GList* windows = gtk_window_list_toplevels();
+                for (GList* item = windows; item; item = item->next)
+                    visible = visible ||
+                              (gtk_widget_get_visible(GTK_WIDGET(item->data)) &&
+                               std::string(G_OBJECT_TYPE_NAME(item->data)) == "GtkTooltipWindow");
+                g_list_free(windows);
+                return visible;
+            },
+            1500);
+        return shown && Tree()->GetToolTip() ? Tree()->GetToolTipText().utf8_string()
+                                             : std::string();
+    };
+    EXPECT_EQ(tipOver(longName), longName);
+    EXPECT_EQ(tipOver("Short"), "");
 }
 
 TEST_F(LibraryTest, ARightClickOnALessonOpensItAndOnEmptySpaceKeepsTheSelection)
