@@ -51,9 +51,10 @@ void COpenLesson::OpenItem(const wxTreeItemId& item, bool reportMissingTranslati
     CFlagScope opening(m_opening);
     m_parts.engine.StopTimers();
     m_parts.engine.SetActive(false);
-    const std::string folderPath = m_parts.tree.IsLessonItem(item)
-                                       ? m_parts.library.FolderPathOf(m_parts.tree.GetItemParent(item))
-                                       : std::string();
+    const std::string folderPath =
+        m_parts.tree.IsLessonItem(item)
+            ? m_parts.library.FolderPathOf(m_parts.tree.GetItemParent(item))
+            : std::string();
     if (!folderPath.empty())
         Open(item, folderPath, reportMissingTranslation);
     m_parts.notes.SetNotesFont(m_parts.settings.Values().annotationFont);
@@ -94,8 +95,7 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     const std::string translation = LoadStoredData();
     const bool bilingual = m_parts.settings.Values().comparison;
     if (bilingual && translation.empty() && reportMissingTranslation)
-        CMessageBox::Notice("要在“全课译文”文本框加入内容后才能启用双语对照!",
-                            m_parts.parent);
+        CMessageBox::Notice("要在“全课译文”文本框加入内容后才能启用双语对照!", m_parts.parent);
     std::string caption;
     if (lyric.subtitles)
     {
@@ -105,6 +105,9 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     }
     else
         caption = page.AddRun(lyric.text, bilingual ? translation : "");
+    // A lyric file without a title of its own is named by its file.
+    if (caption.empty())
+        caption = shownTitle;
     for (const std::function<void()>& listener : m_renderedListeners)
         listener();
 
@@ -160,8 +163,8 @@ void COpenLesson::KeepAside(const std::string& problem)
     const std::string text =
         moved.ok ? "课文数据文件“" + m_dataPath + "”无法使用（" + problem + "），已改名为“" +
                        moved.newPath + "”保留。本课的译文、注释和生词从空白开始。"
-                 : "课文数据文件“" + m_dataPath + "”无法使用（" + problem +
-                       "），也无法改名保留（" + moved.error + "）。本课的笔记不会写入该文件。";
+                 : "课文数据文件“" + m_dataPath + "”无法使用（" + problem + "），也无法改名保留（" +
+                       moved.error + "）。本课的笔记不会写入该文件。";
     CMessageBox::Show(wxString::FromUTF8(text), "提示", wxOK | wxICON_WARNING, m_parts.parent);
 }
 
@@ -198,8 +201,9 @@ void COpenLesson::StoreAtClose()
 
 void COpenLesson::Write(bool reportAgain)
 {
-    // A lesson half opened has no sentences yet: storing it would lose its notes.
-    if (m_dataPath.empty() || m_opening || m_keepFile)
+    // A lesson half opened has no sentences yet: storing it would lose its notes. A lesson
+    // the learner has not changed is on disk as it is, or has nothing to keep.
+    if (m_dataPath.empty() || m_opening || m_keepFile || !m_changed)
         return;
     // The page rebuilds the lesson data document from what the program holds now.
     CLessonPage& page = m_parts.page;
@@ -220,10 +224,10 @@ void COpenLesson::Write(bool reportAgain)
     m_changed = true;
     if (!m_failureReported || reportAgain)
     {
-        const std::string text =
-            "无法保存课文数据文件“" + m_dataPath + "”：" + written.error + "。原来的文件未被改动；" +
-            (reportAgain ? "程序关闭后，这次写的译文、注释和生词将无法保留。"
-                         : "你写的内容仍在程序中，稍后会再次保存。");
+        const std::string text = "无法保存课文数据文件“" + m_dataPath + "”：" + written.error +
+                                 "。原来的文件未被改动；" +
+                                 (reportAgain ? "程序关闭后，这次写的译文、注释和生词将无法保留。"
+                                              : "你写的内容仍在程序中，稍后会再次保存。");
         CMessageBox::Show(wxString::FromUTF8(text), CMessageBox::AppTitle(),
                           wxOK | wxICON_ERROR | wxCENTRE, m_parts.parent);
     }

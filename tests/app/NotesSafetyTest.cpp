@@ -17,11 +17,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -77,8 +77,8 @@ protected:
 TEST_F(NotesSafetyTest, ANoteReachesTheDiskWithinSecondsAndNothingIsWrittenWithoutAChange)
 {
     StartProgram();
-    const std::string course = MakeLessonFolder(MakeTempDir("vocarell-autosave"), "Course",
-                                                {"One"}, true);
+    const std::string course =
+        MakeLessonFolder(MakeTempDir("vocarell-autosave"), "Course", {"One"}, true);
     Open(course, "One");
     const std::string run = course + "/One.run";
     ASSERT_NE(m_frame->View()->Engine().CurrentSentence(), nullptr);
@@ -89,8 +89,8 @@ TEST_F(NotesSafetyTest, ANoteReachesTheDiskWithinSecondsAndNothingIsWrittenWitho
 
     const auto typed = std::chrono::steady_clock::now();
     Type(Notes()->AnnotationEditor(), "乘坐 <ride>");
-    ASSERT_TRUE(PumpUntil([&] { return Contains(StoredText(run), ">乘坐 &lt;ride&gt;</Run>"); },
-                          5000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Contains(StoredText(run), ">乘坐 &lt;ride&gt;</Run>"); }, 5000));
     EXPECT_LT(std::chrono::steady_clock::now() - typed, std::chrono::milliseconds(4000));
 
     // Another change, in the translation, follows the same way; the first stays.
@@ -133,9 +133,9 @@ TEST_F(NotesSafetyTest, ADataFileThatCannotBeUsedIsKeptAsideUnchanged)
         {"a folder", std::string()},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
-    for (const char* text : {"<Data><Translation>cut off", "not XML at all",
-                             "<Lesson><Runs/></Lesson>",
-                             "<Data><Runs><Run Time=\"1\">bad \x01 char</Run></Runs></Data>"})
+    for (const char* text :
+         {"<Data><Translation>cut off", "not XML at all", "<Lesson><Runs/></Lesson>",
+          "<Data><Runs><Run Time=\"1\">bad \x01 char</Run></Runs></Data>"})
     {
         std::string record;
         EncodeTextRecord(text, record);
@@ -206,7 +206,8 @@ TEST_F(NotesSafetyTest, TypingInTheTranslationIsNeverOverwrittenWhileSentencesAd
         EXPECT_EQ(translation->GetInsertionPoint(), caret + step) << "step " << step;
         translation->WriteText("x");
     }
-    EXPECT_EQ(translation->GetValue().utf8_string(), "1.first\r\n2.second\r\n3.thxxxird\r\n4.fourth\r\n");
+    EXPECT_EQ(translation->GetValue().utf8_string(),
+              "1.first\r\n2.second\r\n3.thxxxird\r\n4.fourth\r\n");
     EXPECT_EQ(engine.CurrentSentence()->m_number, 4);
     // The current sentence's line is still marked.
     EXPECT_TRUE(translation->IsBoldAt(Notes()->BoldStart()));
@@ -286,9 +287,9 @@ TEST_F(NotesSafetyTest, AfterAPageCrashTheLessonComesBackWithEverythingTheProgra
     const std::size_t folders = Tree()->GetChildrenCount(Tree()->GetRootItem(), false);
     frame->Settings().Change([](CUserSettings& s) { s.contentFont = 26; });
     // Written, but not stored yet.
-    Notes()->AnnotationEditor()->ChangeValue("before the crash");
+    Notes()->AnnotationEditor()->SetValue("before the crash");
     view.Engine().StoreAnnotation();
-    Notes()->TranslationEditor()->ChangeValue("1.译文");
+    Notes()->TranslationEditor()->SetValue("1.译文");
 
     ASSERT_GT(KillWebProcesses(), 0);
     ASSERT_TRUE(PumpUntil([&] { return !ShownMessages().empty(); }));
