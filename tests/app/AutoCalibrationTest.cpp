@@ -13,6 +13,7 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -127,9 +128,11 @@ TEST_F(AutoCalibrationTest, EndsMoveToTheTrueEndsExceptTheLearnersAndComeBackOnU
     EXPECT_EQ(runs[2]->m_endAdjust, -200);
     EXPECT_EQ(runs[5]->m_endAdjust, 0);
     EXPECT_TRUE(frame->Lesson().HasChanges());
-    // The analysis is kept in the cache folder.
-    EXPECT_EQ(
-        std::distance(fs::directory_iterator(m_cache + "/vocarell"), fs::directory_iterator()), 1);
+    // The analysis is kept in the cache folder, beside what the web engine keeps there.
+    EXPECT_EQ(std::count_if(fs::directory_iterator(m_cache + "/vocarell"), fs::directory_iterator(),
+                            [](const fs::directory_entry& entry)
+                            { return entry.is_regular_file(); }),
+              1);
 
     Run(CStudyTools::ID_UNDO_AUTO_CALIBRATE, [&] { return runs[0]->m_endAdjust == 0; });
     for (std::size_t k = 0; k < runs.size(); ++k)
@@ -144,7 +147,8 @@ TEST_F(AutoCalibrationTest, AnAnalysisUnderWayStopsForAnotherLessonAndForClosing
         MakeLessonFolder(MakeTempDir("vocarell-long"), "Long", {"Long", "Other"}, false);
     // Twenty minutes of sound take a while to analyse.
     ASSERT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=f=440:d=1200:sample_rate=8000 "
-                           "-ac 1 '" + course + "/Long.wav'")
+                           "-ac 1 '" +
+                           course + "/Long.wav'")
                               .c_str()),
               0);
 

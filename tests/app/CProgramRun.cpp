@@ -1,6 +1,7 @@
 #include "CProgramRun.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
@@ -40,8 +41,8 @@ CProgramRun::CProgramRun(const std::string& appDir, const std::string& audio,
                          const ProgramOptions& options)
 {
     const char* built = std::getenv("VOCARELL_EXECUTABLE");
-    const std::string executable = options.executable.empty() ? (built ? built : "")
-                                                              : options.executable;
+    const std::string executable =
+        options.executable.empty() ? (built ? built : "") : options.executable;
     if (executable.empty())
         return;
     std::vector<std::string> words;
@@ -89,7 +90,8 @@ namespace
 std::string FindWindow(const std::string& caption)
 {
     return "for w in $(LC_ALL=C.UTF-8 xdotool search --onlyvisible --name " +
-           CaptionPattern(caption) + " 2>/dev/null); do p=$(xdotool getwindowpid $w 2>/dev/null); " +
+           CaptionPattern(caption) +
+           " 2>/dev/null); do p=$(xdotool getwindowpid $w 2>/dev/null); " +
            "[ -n \"$p\" ] && [ \"$p\" != " + std::to_string(getpid()) +
            " ] && echo $w && break; done";
 }
@@ -118,11 +120,27 @@ std::string FocusWindow(const std::string& caption)
 bool CProgramRun::TypeInto(const std::string& caption, int x, int y, const std::string& text)
 {
     const std::string script =
-        FocusWindow(caption) + " && xdotool mousemove --window $w " + std::to_string(x) +
-        " $(( " + std::to_string(y) + " < 0 ? HEIGHT + (" + std::to_string(y) + ") : " +
-        std::to_string(y) + " )) click 1 && sleep 0.3 && xdotool type --delay 20 " +
-        ShellQuoted(text);
+        FocusWindow(caption) + " && xdotool mousemove --window $w " + std::to_string(x) + " $(( " +
+        std::to_string(y) + " < 0 ? HEIGHT + (" + std::to_string(y) + ") : " + std::to_string(y) +
+        " )) click 1 && sleep 0.3 && xdotool type --delay 20 " + ShellQuoted(text);
     return RunCommand("bash -c " + ShellQuoted(script)) == 0;
+}
+
+std::string CProgramRun::WindowClass(const std::string& caption)
+{
+    const std::string script = "w=$(" + FindWindow(caption) +
+                               ") && [ -n \"$w\" ] && xprop -id $w WM_CLASS | sed 's/^[^=]*= //'";
+    FILE* pipe = popen(("bash -c " + ShellQuoted(script)).c_str(), "r");
+    if (!pipe)
+        return "";
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    pclose(pipe);
+    while (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    return output;
 }
 
 bool CProgramRun::PressKey(const std::string& caption, const std::string& key)

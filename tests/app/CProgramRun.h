@@ -43,14 +43,17 @@ public:
         : CProgramRun(appDir, audio, ProgramOptions{environment, wrapper, {}, ""})
     {
     }
-    CProgramRun(const std::string& appDir, const std::string& audio,
-                const ProgramOptions& options);
+    CProgramRun(const std::string& appDir, const std::string& audio, const ProgramOptions& options);
     ~CProgramRun();
 
     bool Started() const { return m_child > 0; }
 
     /// Waits until a window with exactly this caption is shown.
     static bool WindowAppears(const std::string& caption);
+
+    /// The class of the window with this caption, as xprop shows WM_CLASS: its instance
+    /// and class names, each quoted, or "" when there is no such window.
+    static std::string WindowClass(const std::string& caption);
 
     /// Clicks at (x, y) of the window with this caption, measured from its bottom edge
     /// when y is negative, and types `text` there.

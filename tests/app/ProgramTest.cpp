@@ -17,8 +17,8 @@
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 TEST(MainFrame, ShowsTheUntitledCaptionAndLoadsThePage)
 {
@@ -41,20 +41,30 @@ TEST(MainFrame, ShowsTheUntitledCaptionAndLoadsThePage)
     unsetenv("VOCARELL_APP_DIR");
 }
 
-
-TEST(Program, StartsWithTheUntitledCaptionAndClosesCleanly)
+TEST(Program, StartsWithTheUntitledCaptionUnderItsOwnNameAndClosesCleanly)
 {
     const std::string appDir = MakeTempDir("vocarell-program");
-    CProgramRun program(appDir, "null");
+    CProgramRun program(appDir, "null", {{"XDG_DATA_HOME", appDir + "/data"}});
     ASSERT_TRUE(program.Started());
     EXPECT_TRUE(CProgramRun::WindowAppears("无标题 - Vocarell"))
         << "no window titled 无标题 - Vocarell appeared";
+    // The class the desktop entry's StartupWMClass names.
+    EXPECT_EQ(CProgramRun::WindowClass("无标题 - Vocarell"), "\"vocarell\", \"vocarell\"");
 
     // Let the page load before asking the program to close.
     usleep(1500 * 1000);
     EXPECT_EQ(program.Close(), 0);
     EXPECT_TRUE(std::filesystem::exists(appDir + "/config/Vocarell/Vocarell.conf"))
         << "the per-user settings store was not created";
+    // What the web engine keeps goes under the program's name too, and under no other.
+    for (const std::string& folder : {appDir + "/cache", appDir + "/data"})
+    {
+        EXPECT_TRUE(std::filesystem::is_directory(folder + "/vocarell")) << folder;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            EXPECT_EQ(entry.path().filename().string().find("Vocarell"), std::string::npos)
+                << entry.path();
+    }
 }
 
 namespace
@@ -139,9 +149,9 @@ TEST(Program, TheNextStartSoundsTheFirstSentenceAheadOfThePageAndPlaysItAsOpenin
     const std::string config = appDir + "/Config.dt";
     TextReadResult stored = ReadTextRecordFile(config);
     ASSERT_TRUE(stored.ok) << stored.error;
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"RepeatCound=\"3\"",
-                                                                        "RepeatCound=\"2\""},
-                                   {"AutoNext=\"true\"", "AutoNext=\"false\""}})
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"RepeatCound=\"3\"", "RepeatCound=\"2\""},
+          {"AutoNext=\"true\"", "AutoNext=\"false\""}})
     {
         const auto at = stored.text.find(from);
         ASSERT_NE(at, std::string::npos) << stored.text;
