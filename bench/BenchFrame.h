@@ -14,7 +14,7 @@
 inline CMainFrame* OpenBenchFrame(bool& loaded)
 {
     auto* frame = new CMainFrame();
-    frame->Library().chooseFolder = [] { return std::string(); };
+    frame->Library().chooseFolder = [](const std::string&) { return std::string(); };
     frame->Show();
     loaded = PumpUntil([&] { return frame->View()->Bridge().IsPageLoaded(); });
     PumpFor(300);

@@ -36,11 +36,14 @@ public:
                                     "点读学习播放器：点击句子即可朗读，\n"
                                     "可设置重复次数、间隔时间与自动下一句。"),
                    0, wxLEFT | wxRIGHT, 12);
-        m_licences = new wxTextCtrl(this, wxID_ANY, wxString::FromUTF8(kLicences),
-                                    wxDefaultPosition, wxSize(440, 180),
-                                    wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
+        m_licences =
+            new wxTextCtrl(this, wxID_ANY, wxString::FromUTF8(kLicences), wxDefaultPosition,
+                           wxSize(440, 180), wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
         sizer->Add(m_licences, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
         sizer->Add(CreateButtonSizer(wxOK), 0, wxALL | wxALIGN_RIGHT, 12);
+        // The stock label is English unless wx's own translations are installed.
+        if (wxWindow* ok = FindWindow(wxID_OK))
+            ok->SetLabel(wxString::FromUTF8("确定"));
         SetSizerAndFit(sizer);
         CentreOnParent();
     }

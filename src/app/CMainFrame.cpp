@@ -26,8 +26,8 @@
 #include "CommandMenus.h"
 #include "DialogSetData.h"
 #include "DismissDialogs.h"
-#include "StartTrace.h"
 #include "SpeedRate.h"
+#include "StartTrace.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -109,6 +109,7 @@ CMainFrame::CMainFrame()
     m_notesPane->FollowSettings(m_settings);
     m_libraryPane->FollowSettings(m_settings);
     m_statusBar->FollowSettings(m_settings);
+    m_statusBar->FollowPlayback(m_view->Engine());
     m_statusBar->volumeCallback = [this](int position)
     { m_settings.Change([position](CUserSettings& s) { s.volume = position; }); };
     m_statusBar->speedCallback = [this](double position)
@@ -118,8 +119,8 @@ CMainFrame::CMainFrame()
     ApplyLook(m_lookId);
     RestoreLayout();
 
-    m_closeRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&)
-                      { m_view->Bridge().Post([this] { Close(); }); });
+    m_closeRetry.Bind(wxEVT_TIMER,
+                      [this](wxTimerEvent&) { m_view->Bridge().Post([this] { Close(); }); });
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSystemColours, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
 }
@@ -176,7 +177,8 @@ void CMainFrame::BuildLesson()
             status += "“" + lesson.lyricPath + "”中有 " + std::to_string(lesson.brokenCues) +
                       " 条字幕无法读取，已跳过。";
         if (!lesson.unplayableRecording.empty())
-            status += "找不到或无法播放录音文件“" + lesson.unplayableRecording + "”，本课只能阅读。";
+            status +=
+                "找不到或无法播放录音文件“" + lesson.unplayableRecording + "”，本课只能阅读。";
         SetStatusText(status.empty() ? wxString(kReady) : wxString::FromUTF8(status));
         MarkStartStep("lesson");
     };
@@ -218,8 +220,8 @@ void CMainFrame::AddCommands()
     for (int id = ID_LOOK_FIRST; id <= ID_LOOK_LAST; ++id)
         m_commands.Add(
             id, [this, id] { ApplyLook(id); }, {}, [this, id] { return m_lookId == id; });
-    for (auto pane : {std::make_pair(ID_SHOW_LIBRARY, kLibraryPane),
-                      std::make_pair(ID_SHOW_NOTES, kNotesPane)})
+    for (auto pane :
+         {std::make_pair(ID_SHOW_LIBRARY, kLibraryPane), std::make_pair(ID_SHOW_NOTES, kNotesPane)})
     {
         const char* name = pane.second;
         m_commands.Add(
@@ -232,21 +234,18 @@ void CMainFrame::AddCommands()
                                                                 m_view->Sentences(), *m_notesPane,
                                                                 m_settings, *m_lesson, *m_view});
     m_view->onContextMenu = [this] { m_studyTools->ShowContextMenu(); };
-    m_syncFields = std::make_unique<CSyncFields>(m_commands, m_view->Page(), m_view->Sentences(),
-                                                 *m_lesson);
-    m_lookUp = std::make_unique<CLookUp>(
-        LookUpParts{m_commands, m_view->Page(), *m_notesPane, *m_lesson, *this,
-                    [this] { return m_studyTools->Selected(); },
-                    [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); }});
+    m_syncFields =
+        std::make_unique<CSyncFields>(m_commands, m_view->Page(), m_view->Sentences(), *m_lesson);
+    m_lookUp = std::make_unique<CLookUp>(LookUpParts{
+        m_commands, m_view->Page(), *m_notesPane, *m_lesson, *this,
+        [this] { return m_studyTools->Selected(); },
+        [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); }});
     m_autoCalibration = std::make_unique<CAutoCalibration>(
-        AutoCalibrationParts{m_commands, m_view->Page(), m_view->Sentences(), *m_lesson,
-                             [this](std::function<void()> work)
-                             { m_view->Bridge().Post(std::move(work)); },
-                             [this](const std::string& text)
-                             {
-                                 SetStatusText(text.empty() ? wxString(kReady)
-                                                            : wxString::FromUTF8(text));
-                             }},
+        AutoCalibrationParts{
+            m_commands, m_view->Page(), m_view->Sentences(), *m_lesson,
+            [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); },
+            [this](const std::string& text)
+            { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); }},
         std::make_unique<CFFmpegDecoder>(), CPauseCache::DefaultFolder());
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
@@ -266,7 +265,8 @@ void CMainFrame::BuildToolBar()
         m_toolBar->AddTool(
             button.id, label,
             wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, wxSize(24, 24)),
-            wxBitmapBundle(), button.id == ID_BILINGUAL || button.id == ID_SYNC ? wxITEM_CHECK : wxITEM_NORMAL, label,
+            wxBitmapBundle(),
+            button.id == ID_BILINGUAL || button.id == ID_SYNC ? wxITEM_CHECK : wxITEM_NORMAL, label,
             prompt, nullptr);
     }
     m_toolBar->Realize();
@@ -434,11 +434,10 @@ void CMainFrame::ShowSettingsDialog()
 void CMainFrame::ShowFindDialog()
 {
     if (!m_findDialog)
-        m_findDialog = new CFind(
-            this, FindParts{*m_libraryPane->Tree(), *m_library, *m_lesson, m_view->Page(),
-                            m_view->Engine(), m_settings,
-                            [this](std::function<void()> work)
-                            { m_view->Bridge().Post(std::move(work)); }});
+        m_findDialog = new CFind(this, FindParts{*m_libraryPane->Tree(), *m_library, *m_lesson,
+                                                 m_view->Page(), m_view->Engine(), m_settings,
+                                                 [this](std::function<void()> work)
+                                                 { m_view->Bridge().Post(std::move(work)); }});
     m_findDialog->ShowForSelection();
 }
 
@@ -485,8 +484,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     // and one that arrives while a lesson is opening (a message box between its steps)
     // once the lesson is open: a half-opened lesson is never stored. One that arrives while
     // the tips are shown closes them and runs once they have told which tip comes next.
-    if ((m_view->Bridge().IsBusy() || m_lesson->IsOpening() || m_showingTips) &&
-        event.CanVeto())
+    if ((m_view->Bridge().IsBusy() || m_lesson->IsOpening() || m_showingTips) && event.CanVeto())
     {
         m_closeRequested = true;
         if (m_showingTips)

@@ -31,6 +31,7 @@ int main(int argc, char** argv)
 {
     MarkStartStep("main");
     PrepareWebEngineEnvironment();
+    PrepareProgramIdentity();
     // What needs no window is answered before the desktop is asked for one.
     std::error_code error;
     const CommandLine line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc),
@@ -77,7 +78,10 @@ int main(int argc, char** argv)
     }
     CVocarellApp::SetSingleInstance(instance.get());
     CVocarellApp::SetCommandLine(line);
-    // wx is given the program name only: the arguments have been read.
-    int wxArgc = 1;
-    return wxEntry(wxArgc, argv);
+    // wx is given the program name only, the arguments have been read; and the toolkit
+    // the window class, which it takes only as an option of its own.
+    std::string classOption = std::string("--class=") + kProgramId;
+    char* wxArgv[] = {argv[0], classOption.data(), nullptr};
+    int wxArgc = 2;
+    return wxEntry(wxArgc, wxArgv);
 }

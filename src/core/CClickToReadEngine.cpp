@@ -1,5 +1,6 @@
 #include "CClickToReadEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -13,6 +14,25 @@ CClickToReadEngine::CClickToReadEngine(CSentenceTable& sentences, IPlayer& playe
     : m_sentences(sentences), m_player(player), m_page(page), m_notes(notes), m_timers(timers)
 {
 }
+
+class CClickToReadEngine::StatusScope
+{
+public:
+    explicit StatusScope(CClickToReadEngine& engine) : m_engine(engine)
+    {
+        ++m_engine.m_statusDepth;
+    }
+    ~StatusScope()
+    {
+        if (--m_engine.m_statusDepth == 0)
+            m_engine.TellStatus();
+    }
+    StatusScope(const StatusScope&) = delete;
+    StatusScope& operator=(const StatusScope&) = delete;
+
+private:
+    CClickToReadEngine& m_engine;
+};
 
 bool CClickToReadEngine::PlayConditionHolds() const
 {
@@ -62,12 +82,14 @@ void CClickToReadEngine::KeepHandOverSeamless()
 
 void CClickToReadEngine::SetPlayPosition(const std::string& startText)
 {
+    StatusScope scope(*this);
     m_active = true;
     SelectSentence(startText);
 }
 
 void CClickToReadEngine::SelectSentence(const std::string& startText)
 {
+    StatusScope scope(*this);
     m_playedCount = 0;
     if (m_current)
     {
@@ -94,6 +116,7 @@ void CClickToReadEngine::StoreAnnotation()
 
 void CClickToReadEngine::PlayCurrentSentence()
 {
+    StatusScope scope(*this);
     if (!m_current)
         return;
     m_page.SetRemoveUnderline(m_current->m_startText, true);
@@ -118,12 +141,13 @@ void CClickToReadEngine::PlayCurrentSentence()
         if (m_seekOnPlay)
             m_player.Play();
         m_seekOnPlay = true;
-        m_timers.StartTimer(IEngineTimers::kPoll, kPollIntervalMs);
+        StartTimer(IEngineTimers::kPoll, kPollIntervalMs);
     }
 }
 
 void CClickToReadEngine::OnTimer(int id)
 {
+    StatusScope scope(*this);
     if (!HasRecording())
     {
         // The recording went away under a play: a play that never sounded neither counts
@@ -133,7 +157,7 @@ void CClickToReadEngine::OnTimer(int id)
     }
     if (id == IEngineTimers::kPause)
     {
-        m_timers.StopTimer(IEngineTimers::kPause);
+        StopTimer(IEngineTimers::kPause);
         if (m_playedCount < m_repeatCount)
             PlayCurrentSentence();
         else if (m_autoNext)
@@ -149,7 +173,7 @@ void CClickToReadEngine::OnTimer(int id)
         // The player keeps playing into the next sentence, which starts without a seek.
         ++m_playedCount;
         m_seekOnPlay = false;
-        m_timers.StopTimer(IEngineTimers::kPoll);
+        StopTimer(IEngineTimers::kPoll);
         NextSentence();
         return;
     }
@@ -157,30 +181,30 @@ void CClickToReadEngine::OnTimer(int id)
     // Each reading is a new one: the player moves on between them. A reading of 0 is the
     // player stopped at the end of the recording, unless it says it still plays: at the
     // very start of the recording a player may read 0 until its first sound.
-    const bool ended = m_player.CurrentPosition() >= limit ||
-                       m_player.CurrentPosition() >= m_player.Duration() ||
-                       (m_player.CurrentPosition() == 0 &&
-                        m_player.PlayState() != IPlayer::kPlaying);
+    const bool ended =
+        m_player.CurrentPosition() >= limit || m_player.CurrentPosition() >= m_player.Duration() ||
+        (m_player.CurrentPosition() == 0 && m_player.PlayState() != IPlayer::kPlaying);
     if (!ended)
         return;
 
     ++m_playedCount;
     m_seekOnPlay = true;
     m_player.Pause();
-    m_timers.StopTimer(IEngineTimers::kPoll);
+    StopTimer(IEngineTimers::kPoll);
     if ((m_playedCount < m_repeatCount || m_autoNext) && !m_endAdjustPreview)
-        m_timers.StartTimer(IEngineTimers::kPause, m_span);
+        StartTimer(IEngineTimers::kPause, m_span);
     m_endAdjustPreview = false;
 }
 
 void CClickToReadEngine::NextSentence()
 {
+    StatusScope scope(*this);
     if (!m_current)
     {
         GoToFirstSentence();
         return;
     }
-    m_timers.StopTimer(IEngineTimers::kPause);
+    StopTimer(IEngineTimers::kPause);
     if (const CRun* next = m_sentences.Next(*m_current))
         SelectSentence(next->m_startText);
     else
@@ -189,18 +213,20 @@ void CClickToReadEngine::NextSentence()
 
 void CClickToReadEngine::PreviousSentence()
 {
+    StatusScope scope(*this);
     if (!m_current)
     {
         GoToFirstSentence();
         return;
     }
-    m_timers.StopTimer(IEngineTimers::kPause);
+    StopTimer(IEngineTimers::kPause);
     if (const CRun* before = m_sentences.Previous(*m_current))
         SelectSentence(before->m_startText);
 }
 
 void CClickToReadEngine::GoToFirstSentence()
 {
+    StatusScope scope(*this);
     if (m_focusView)
         m_focusView();
     m_playedCount = 0;
@@ -211,6 +237,7 @@ void CClickToReadEngine::GoToFirstSentence()
 
 void CClickToReadEngine::StopPlay()
 {
+    StatusScope scope(*this);
     StopTimers();
     m_player.Pause();
     if (m_current)
@@ -219,6 +246,7 @@ void CClickToReadEngine::StopPlay()
 
 void CClickToReadEngine::TogglePause()
 {
+    StatusScope scope(*this);
     if (!HasRecording())
     {
         // Nothing to resume: the key shows where the learner is, as the others do. The
@@ -240,7 +268,7 @@ void CClickToReadEngine::TogglePause()
             if (m_seekOnPlay)
                 m_player.Play();
             m_seekOnPlay = true;
-            m_timers.StartTimer(IEngineTimers::kPoll, kPollIntervalMs);
+            StartTimer(IEngineTimers::kPoll, kPollIntervalMs);
         }
     }
     else if (state == IPlayer::kReady)
@@ -256,6 +284,7 @@ void CClickToReadEngine::TogglePause()
 
 void CClickToReadEngine::PrepareRecording(const std::string& mp3Path)
 {
+    StatusScope scope(*this);
     // Nothing of the lesson that was open may run while the new recording opens.
     StopTimers();
     m_player.PrepareMedia(mp3Path);
@@ -264,6 +293,7 @@ void CClickToReadEngine::PrepareRecording(const std::string& mp3Path)
 void CClickToReadEngine::LoadRecording(const std::string& mp3Path, const std::string& folderText,
                                        const std::string& title)
 {
+    StatusScope scope(*this);
     m_lessonKey = folderText + "/" + title;
     StopTimers();
     // The player may already be sounding this lesson's first sentence, begun at program
@@ -335,6 +365,66 @@ void CClickToReadEngine::HaltWithoutRecording()
 
 void CClickToReadEngine::StopTimers()
 {
-    m_timers.StopTimer(IEngineTimers::kPoll);
-    m_timers.StopTimer(IEngineTimers::kPause);
+    StatusScope scope(*this);
+    StopTimer(IEngineTimers::kPoll);
+    StopTimer(IEngineTimers::kPause);
+}
+
+void CClickToReadEngine::StartTimer(int id, int intervalMs)
+{
+    m_timerRunning[id] = true;
+    m_timers.StartTimer(id, intervalMs);
+}
+
+void CClickToReadEngine::StopTimer(int id)
+{
+    m_timerRunning[id] = false;
+    m_timers.StopTimer(id);
+}
+
+void CClickToReadEngine::ForgetCurrentSentence()
+{
+    StatusScope scope(*this);
+    m_current = nullptr;
+}
+
+void CClickToReadEngine::SetRepeatCount(int count)
+{
+    StatusScope scope(*this);
+    m_repeatCount = count;
+    KeepHandOverSeamless();
+}
+
+PlaybackStatus CClickToReadEngine::Status() const
+{
+    PlaybackStatus status;
+    if (!m_current || !HasRecording())
+        return status;
+    // The pause between passes belongs to the reading: the learner has not halted it.
+    status.state = m_timerRunning[IEngineTimers::kPoll] || m_timerRunning[IEngineTimers::kPause]
+                       ? PlaybackStatus::State::Playing
+                       : PlaybackStatus::State::Paused;
+    // A count of 0 plays once, as 1 does. While the pause between passes runs, the pass
+    // shown is the one just heard.
+    status.passes = std::max(m_repeatCount, 1);
+    const int pass = m_timerRunning[IEngineTimers::kPause] ? m_playedCount : m_playedCount + 1;
+    status.pass = std::clamp(pass, 1, status.passes);
+    return status;
+}
+
+void CClickToReadEngine::FollowStatus(std::function<void(const PlaybackStatus&)> listener)
+{
+    m_toldStatus = Status();
+    listener(m_toldStatus);
+    m_statusListeners.push_back(std::move(listener));
+}
+
+void CClickToReadEngine::TellStatus()
+{
+    const PlaybackStatus status = Status();
+    if (status == m_toldStatus)
+        return;
+    m_toldStatus = status;
+    for (const auto& listener : m_statusListeners)
+        listener(status);
 }

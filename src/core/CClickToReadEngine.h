@@ -5,10 +5,12 @@
 #include "IEngineTimers.h"
 #include "IPlayer.h"
 #include "ISentenceNotes.h"
+#include "PlaybackStatus.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// Turns a click on a sentence into playing exactly that stretch of the recording, a set
 /// number of times with a pause between, and then going on to the next sentence.
@@ -73,7 +75,7 @@ public:
     // ---- state that lesson opening and the study tools change --------------------------
     void StopTimers();
     /// No sentence is current any more (a new lesson is about to be rendered).
-    void ForgetCurrentSentence() { m_current = nullptr; }
+    void ForgetCurrentSentence();
     CRun* CurrentSentence() const { return m_current; }
     /// Whether a recording is loaded that can play (its duration is known and not 0).
     bool HasRecording() const;
@@ -88,11 +90,7 @@ public:
     void SetFindMode(bool findMode) { m_findMode = findMode; }
 
     // ---- settings -----------------------------------------------------------------------
-    void SetRepeatCount(int count)
-    {
-        m_repeatCount = count;
-        KeepHandOverSeamless();
-    }
+    void SetRepeatCount(int count);
     int RepeatCount() const { return m_repeatCount; }
     void SetSpan(int milliseconds)
     {
@@ -115,7 +113,20 @@ public:
 
     static constexpr int kPollIntervalMs = 100;
 
+    // ---- what the learner sees of it ----------------------------------------------------
+    /// Whether the current sentence plays or is halted, and which of its passes.
+    PlaybackStatus Status() const;
+    /// Adds a listener, told the status now and then whenever it has changed, once the
+    /// request or timer tick that changed it is done.
+    void FollowStatus(std::function<void(const PlaybackStatus&)> listener);
+
 private:
+    /// Tells the status listeners of a change once the outermost request is done.
+    class StatusScope;
+    void TellStatus();
+    /// The engine's timers, with a note of which of them run.
+    void StartTimer(int id, int intervalMs);
+    void StopTimer(int id);
     bool PlayConditionHolds() const;
     /// Stops whatever waits on a play when there is nothing to play.
     void HaltWithoutRecording();
@@ -149,4 +160,9 @@ private:
     bool m_autoNext = true;
     bool m_autoPlay = true;
     std::string m_lessonKey;
+
+    bool m_timerRunning[2] = {false, false};
+    std::vector<std::function<void(const PlaybackStatus&)>> m_statusListeners;
+    PlaybackStatus m_toldStatus;
+    int m_statusDepth = 0;
 };

@@ -83,7 +83,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments,
     if (!IsLessonFile(path))
     {
         line.action = Action::Refused;
-        line.problem = "vocarell: " + paths[0] + " is neither a lesson folder nor a lesson's "
+        line.problem = "vocarell: " + paths[0] +
+                       " is neither a lesson folder nor a lesson's "
                        "script (LRC, SRT, VTT) or recording";
         return line;
     }
@@ -104,5 +105,8 @@ std::string CommandLine::Usage()
            "  LESSON.mp3    the same, named by its recording\n"
            "                (.m4a, .aac, .ogg, .opus, .flac and .wav too)\n"
            "  -h, --help    show this help and end\n"
-           "  -v, --version show the version and end\n";
+           "  -v, --version show the version and end\n"
+           "\n"
+           "Environment:\n"
+           "  VOCARELL_AUDIO=null   play without a sound device (lessons play silently)\n";
 }

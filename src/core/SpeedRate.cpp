@@ -1,5 +1,7 @@
 #include "SpeedRate.h"
 
+#include <cstdio>
+
 int SnapSpeedPosition(int position)
 {
     if (position >= 96 && position <= 104)
@@ -13,4 +15,16 @@ double RateForSpeedPosition(double position)
     if (rate < 1.0)
         return 0.5 + rate / 2.0;
     return rate;
+}
+
+std::string SpeedRateText(double rate)
+{
+    // Slider steps are 0.005 apart below the standard speed and 0.01 above it: three
+    // decimals show every step, and the zeros they do not need are left off.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", rate);
+    std::string shown = text;
+    while (shown.size() > 1 && shown.back() == '0' && shown[shown.size() - 2] != '.')
+        shown.pop_back();
+    return shown + "×";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 /// The speed slider runs from 0 to 200 with 100 as the standard speed. Below the standard
 /// speed the slider covers half the range of rates it covers above it, so the slowest rate
 /// is one half.
@@ -12,3 +14,6 @@ int SnapSpeedPosition(int position);
 /// The playback rate for a speed slider position: position / 100, and below 1 the rate
 /// halfway between that and 1 (0 gives 0.5, 50 gives 0.75, 200 gives 2.0).
 double RateForSpeedPosition(double position);
+
+/// A rate as the status bar shows it: "1.0×", "1.5×", "0.75×", "0.975×".
+std::string SpeedRateText(double rate);

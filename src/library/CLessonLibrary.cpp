@@ -7,15 +7,19 @@
 #include "LessonFolder.h"
 
 #include <wx/dirdlg.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 
 CLessonLibrary::CLessonLibrary(CFileView& pane, wxWindow* parent)
     : m_tree(*pane.Tree()), m_parent(parent)
 {
-    chooseFolder = [parent]
+    chooseFolder = [parent](const std::string& startPath)
     {
-        wxDirDialog dialog(parent, "选择包括mp3的文件夹,mp3必须包含lrc文件");
+        // A browser with no folder to start in opens on the recent files, where a folder
+        // can neither be chosen nor a typed path followed.
+        wxDirDialog dialog(parent, "选择包括mp3的文件夹,mp3必须包含lrc文件",
+                           wxString::FromUTF8(startPath));
         return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
     };
     pane.importFolder = [this] { ImportFolder(); };
@@ -25,9 +29,35 @@ CLessonLibrary::CLessonLibrary(CFileView& pane, wxWindow* parent)
 
 void CLessonLibrary::ImportFolder()
 {
-    const std::string path = chooseFolder();
-    if (!path.empty())
-        AddLessonFolder(path, "", "");
+    const std::string path = chooseFolder(ImportStartPath());
+    if (path.empty())
+        return;
+    const wxTreeItemId root = m_tree.GetRootItem();
+    const std::size_t before = m_tree.GetChildrenCount(root, false);
+    AddLessonFolder(path, "", "");
+    if (m_tree.GetChildrenCount(root, false) == before)
+        return;
+    // The learner imported the folder to study it: it opens at its first lesson.
+    const wxTreeItemId folder = m_tree.GetLastChild(root);
+    m_tree.Expand(folder);
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = m_tree.GetFirstChild(folder, cookie);
+    if (first.IsOk())
+        m_tree.SelectItem(first);
+}
+
+std::string CLessonLibrary::ImportStartPath() const
+{
+    const wxTreeItemId root = m_tree.GetRootItem();
+    const wxTreeItemId last = root.IsOk() ? m_tree.GetLastChild(root) : wxTreeItemId();
+    std::string folder = last.IsOk() ? FolderPathOf(last) : std::string();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::error_code error;
+    const std::filesystem::path parent = std::filesystem::path(folder).parent_path();
+    if (!parent.empty() && std::filesystem::is_directory(parent, error))
+        return parent.string();
+    return wxGetHomeDir().utf8_string();
 }
 
 namespace

@@ -33,8 +33,12 @@ public:
     void RetryUnavailable(const wxTreeItemId& folder);
     /// Whether a folder item stands for a folder that was missing.
     bool IsUnavailable(const wxTreeItemId& folder) const;
-    /// Asks for a folder and adds it.
+    /// Asks for a folder and adds it; the new folder is expanded and its first lesson
+    /// opened.
     void ImportFolder();
+    /// Where the folder browser starts: the parent of the folder imported last, or the
+    /// home folder when there is none or it is gone.
+    std::string ImportStartPath() const;
     /// Reopens the lesson remembered at start by selecting it in the tree.
     void SetPreMp3();
 
@@ -58,8 +62,9 @@ public:
     const wxTreeItemId& PreselectFolderItem() const { return m_preselectFolderItem; }
     const wxTreeItemId& PreselectLessonItem() const { return m_preselectLessonItem; }
 
-    /// How a folder is chosen for import (a folder browser; tests answer themselves).
-    std::function<std::string()> chooseFolder;
+    /// How a folder is chosen for import, starting in the given folder (a folder browser;
+    /// tests answer themselves).
+    std::function<std::string(const std::string& startPath)> chooseFolder;
     /// Adds a listener told of a folder item that is about to be removed with its lessons:
     /// whatever holds items of the library lets go of those.
     void WhenForgettingFolder(std::function<void(const wxTreeItemId& folder)> listener)

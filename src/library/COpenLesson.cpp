@@ -107,6 +107,9 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     }
     else
         caption = page.AddRun(lyric.text, bilingual ? translation : "");
+    // A lyric file without a title of its own is named by its file.
+    if (caption.empty())
+        caption = shownTitle;
     for (const std::function<void()>& listener : m_renderedListeners)
         listener();
 
@@ -208,6 +211,9 @@ bool COpenLesson::Write(bool reportAgain)
     // A lesson half opened has no sentences yet: storing it would lose its notes.
     if (m_opening || m_keepFile)
         return false;
+    // A lesson the learner has not changed is on disk as it is, or has nothing to keep.
+    if (!m_changed)
+        return true;
     // The page rebuilds the lesson data document from what the program holds now.
     CLessonPage& page = m_parts.page;
     page.RemoveRuns();

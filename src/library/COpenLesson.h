@@ -48,8 +48,9 @@ public:
     /// its recording. Selecting a folder item only stores and stops.
     void OpenSelected(bool reportMissingTranslation);
 
-    /// Writes the open lesson's data file; nothing before a lesson was opened, nothing
-    /// while one is being opened. A failed write is reported once until a write succeeds
+    /// Writes the open lesson's data file when the learner has changed something since it
+    /// was opened or last stored; nothing before a lesson was opened, nothing while one is
+    /// being opened. A failed write is reported once until a write succeeds
     /// again; what the learner wrote stays in memory, and the next store tries again.
     void Store();
     /// Opens the open lesson again in a page that was loaded anew, after storing what the
@@ -109,7 +110,8 @@ public:
     /// Told each time a rendered lesson has had its new words coloured, the last step of
     /// rendering.
     std::function<void()> onColoured;
-    /// Told of the lesson's caption, its lyric file's title.
+    /// Told of the lesson's caption: its lyric file's title, or the lesson's name when the
+    /// file has none.
     std::function<void(const std::string& caption)> onCaption;
 
 private:

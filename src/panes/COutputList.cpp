@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -183,13 +184,36 @@ void COutputList::ScrollDisplayLines(int count)
     ScrollToDisplayLine(std::max(0, FirstVisibleDisplayLine() + count));
 }
 
+GtkTextTag* COutputList::BoldTag() const
+{
+    GtkTextView* view = TextView();
+    if (!view)
+        return nullptr;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextTagTable* table = gtk_text_buffer_get_tag_table(buffer);
+    GtkTextTag* tag = gtk_text_tag_table_lookup(table, "vocarell-bold");
+    if (!tag)
+        tag = gtk_text_buffer_create_tag(buffer, "vocarell-bold", "weight", PANGO_WEIGHT_BOLD,
+                                         nullptr);
+    return tag;
+}
+
 void COutputList::SetBold(long from, long to, bool bold)
 {
-    if (from >= to)
+    // A weight of its own: the text control's styles would carry a whole font, whose size
+    // and face would stay when the notes font changes.
+    GtkTextView* view = TextView();
+    if (from >= to || !view)
         return;
-    wxTextAttr attr;
-    attr.SetFontWeight(bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
-    SetStyle(from, to, attr);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter start;
+    GtkTextIter end;
+    gtk_text_buffer_get_iter_at_offset(buffer, &start, static_cast<int>(from));
+    gtk_text_buffer_get_iter_at_offset(buffer, &end, static_cast<int>(to));
+    if (bold)
+        gtk_text_buffer_apply_tag(buffer, BoldTag(), &start, &end);
+    else
+        gtk_text_buffer_remove_tag(buffer, BoldTag(), &start, &end);
 }
 
 bool COutputList::IsBoldAt(long position) const
@@ -217,6 +241,38 @@ bool COutputList::IsBoldAt(long position) const
 void COutputList::UseFont(const wxFont& font)
 {
     SetFont(font);
+    ForgetTextStyles();
     Refresh();
     Update();
+}
+
+void COutputList::UseBackground(const wxColour& colour)
+{
+    SetBackgroundColour(colour);
+    ForgetTextStyles();
+    Refresh();
+}
+
+void COutputList::ForgetTextStyles()
+{
+    // The text control gives typed text its default style, a font and colours of the
+    // moment, which a later font or colour would not reach.
+    SetDefaultStyle(wxTextAttr());
+    GtkTextView* view = TextView();
+    if (!view)
+        return;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    std::vector<GtkTextTag*> styles;
+    gtk_text_tag_table_foreach(
+        gtk_text_buffer_get_tag_table(buffer),
+        [](GtkTextTag* tag, gpointer list)
+        { static_cast<std::vector<GtkTextTag*>*>(list)->push_back(tag); },
+        &styles);
+    GtkTextIter start;
+    GtkTextIter end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    GtkTextTag* bold = BoldTag();
+    for (GtkTextTag* tag : styles)
+        if (tag != bold)
+            gtk_text_buffer_remove_tag(buffer, tag, &start, &end);
 }

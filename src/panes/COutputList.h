@@ -32,8 +32,11 @@ public:
     /// Whether the character at `position` is shown bold.
     bool IsBoldAt(long position) const;
 
-    /// Gives the editor `font`, keeping the weight of bold ranges.
+    /// Gives the whole text `font`, typed and shown before as well as after; bold ranges
+    /// stay bold.
     void UseFont(const wxFont& font);
+    /// Gives the editor the background colour `colour`, behind all of its text.
+    void UseBackground(const wxColour& colour);
 
     /// Called, after the event that caused it, whenever the width at which the editor wraps
     /// its text changes: the display lines are then those of the new width.
@@ -43,6 +46,11 @@ private:
     struct _GtkTextView* TextView() const;
     struct _GtkAdjustment* VerticalAdjustment() const;
     void QueueScrollToLine(int line);
+    /// The tag that makes text bold, and nothing else.
+    struct _GtkTextTag* BoldTag() const;
+    /// Takes off the fonts and colours the text control gave parts of the text as they were
+    /// typed, so the whole text is shown in the editor's own; typing adds none from now on.
+    void ForgetTextStyles();
     bool ScrolledAsFarAsPossible() const;
     void OnScrollCheck(wxTimerEvent& event);
     static void OnTextViewAllocated(struct _GtkWidget* widget, struct _cairo_rectangle_int* area,

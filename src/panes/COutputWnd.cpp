@@ -202,10 +202,7 @@ void COutputWnd::UseRegularFont()
 void COutputWnd::SetEditorBackground(const wxColour& colour)
 {
     for (COutputList* editor : {m_translation, m_annotation, m_newWords})
-    {
-        editor->SetBackgroundColour(colour);
-        editor->Refresh();
-    }
+        editor->UseBackground(colour);
 }
 
 void COutputWnd::ApplyFont(const wxFont& font)

@@ -20,7 +20,32 @@ int CMessageBox::Show(const wxString& text, const wxString& caption, long style,
 {
     if (CurrentPresenter())
         return CurrentPresenter()(text, caption, style);
-    return wxMessageBox(text, caption, style, parent);
+    return ShowBox(text, caption, style, parent);
+}
+
+int CMessageBox::ShowBox(const wxString& text, const wxString& caption, long style,
+                         wxWindow* parent)
+{
+    // As wxMessageBox: a box without an icon of its own asks or tells.
+    if (!(style & wxICON_NONE) && !(style & wxICON_MASK))
+        style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
+    wxMessageDialog dialog(parent, text, caption, style);
+    // wx names its buttons in English unless its own translations are installed; the
+    // program speaks Chinese throughout.
+    dialog.SetYesNoCancelLabels(wxString::FromUTF8("是"), wxString::FromUTF8("否"),
+                                wxString::FromUTF8("取消"));
+    dialog.SetOKCancelLabels(wxString::FromUTF8("确定"), wxString::FromUTF8("取消"));
+    switch (dialog.ShowModal())
+    {
+    case wxID_YES:
+        return wxYES;
+    case wxID_NO:
+        return wxNO;
+    case wxID_CANCEL:
+        return wxCANCEL;
+    default:
+        return wxOK;
+    }
 }
 
 void CMessageBox::Notice(const wxString& text, wxWindow* parent)
@@ -51,7 +76,7 @@ void CMessageBox::UseLogFromEnvironment()
         {
             write(caption, text);
             if (show)
-                return wxMessageBox(text, caption, style);
+                return ShowBox(text, caption, style, nullptr);
             return (style & wxYES_NO) ? wxYES : wxOK;
         });
     // The program's own modal dialogs are logged the same way, and cancelled.

@@ -34,4 +34,8 @@ public:
     static void UseLogFromEnvironment();
 
     static wxString AppTitle() { return "Vocarell"; }
+
+private:
+    /// The real box, its buttons named in Chinese.
+    static int ShowBox(const wxString& text, const wxString& caption, long style, wxWindow* parent);
 };

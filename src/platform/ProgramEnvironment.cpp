@@ -26,11 +26,12 @@ void PrepareProgramEnvironment()
         std::setlocale(LC_CTYPE, "C.UTF-8");
     // libmpv refuses to start unless numbers are formatted the C way.
     std::setlocale(LC_NUMERIC, "C");
-    g_set_prgname("Vocarell.AppID.NoVersion");
+    PrepareProgramIdentity();
 
     const char* const vendor = "应用程序向导生成的本地应用程序";
     wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    wxTheApp->SetAppName("Vocarell");
+    wxTheApp->SetAppName(kProgramId);
+    wxTheApp->SetAppDisplayName("Vocarell");
     wxTheApp->SetVendorName(wxString::FromUTF8(vendor));
     // The store lives in the XDG configuration folder ($XDG_CONFIG_HOME or ~/.config),
     // which wx 3.2 does not use by itself; the folder may not exist on a first run.
@@ -42,6 +43,13 @@ void PrepareProgramEnvironment()
     delete wxConfigBase::Set(new wxFileConfig("Vocarell", wxString::FromUTF8(vendor),
                                               folder + "/Vocarell.conf", wxEmptyString,
                                               wxCONFIG_USE_LOCAL_FILE));
+}
+
+void PrepareProgramIdentity()
+{
+    // The toolkit derives the window's class from this name when it starts (the program
+    // passes the class itself as an option too); the web engine names its folders by it.
+    g_set_prgname(kProgramId);
 }
 
 void PrepareWebEngineEnvironment()

@@ -1,9 +1,12 @@
 #include "CStatusBarEX.h"
 
+#include "CClickToReadEngine.h"
 #include "CSettingsModel.h"
+#include "PlaybackStatus.h"
 #include "SpeedRate.h"
 
 #include <wx/generic/stattextg.h>
+#include <wx/settings.h>
 #include <wx/slider.h>
 
 #include <algorithm>
@@ -15,15 +18,20 @@ const char* const kStandardSpeed = "速度";
 const char* const kResetSpeed = "复位";
 constexpr int kControlHeight = 17;
 constexpr int kControlTop = 3;
+/// The widest texts the playback pane and the rate beside the speed slider show.
+const char* const kWidestPlayback = "正在播放  第 99/99 遍";
+const char* const kWidestRate = "0.975×";
+/// Room between the rate and the bar's right end.
+constexpr int kRightMargin = 10;
+constexpr int kGap = 4;
 } // namespace
 
-// No size grip: the speed slider reaches into the corner where it would be drawn.
+// No size grip: the rate beside the speed slider reaches into the corner where it would
+// be drawn.
 CStatusBarEX::CStatusBarEX(wxWindow* parent)
     : wxStatusBar(parent, wxID_ANY,
                   wxSTB_SHOW_TIPS | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE)
 {
-    SetFieldsCount(1);
-
     const long sliderStyle = wxSL_HORIZONTAL;
     m_volume =
         new wxSlider(this, wxID_ANY, 0, 0, 100, wxDefaultPosition, wxDefaultSize, sliderStyle);
@@ -35,15 +43,27 @@ CStatusBarEX::CStatusBarEX(wxWindow* parent)
     // Generic labels are real windows, so the speed label can be clicked.
     m_volumeLabel = new wxGenericStaticText(this, wxID_ANY, "音量");
     m_speedLabel = new wxGenericStaticText(this, wxID_ANY, kStandardSpeed);
-    for (wxGenericStaticText* label : {m_volumeLabel, m_speedLabel})
+    m_speedValue = new wxGenericStaticText(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                           wxALIGN_LEFT | wxST_NO_AUTORESIZE);
+    for (wxGenericStaticText* label : {m_volumeLabel, m_speedLabel, m_speedValue})
         label->SetForegroundColour(kLabelColour);
     m_speedLabel->SetCursor(wxCursor(wxCURSOR_HAND));
     m_speedLabel->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { ResetSpeed(); });
+    ShowSpeed(kStandardSpeedPosition);
 
     // Dragging, keys and page clicks all report a change of value.
     m_volume->Bind(wxEVT_SLIDER, &CStatusBarEX::OnSlider, this);
     m_speed->Bind(wxEVT_SLIDER, &CStatusBarEX::OnSlider, this);
     Bind(wxEVT_SIZE, &CStatusBarEX::OnSize, this);
+
+    // The message pane takes what the other two leave; those are as wide as their texts
+    // and the controls need.
+    const int playbackWidth = GetTextExtent(wxString::FromUTF8(kWidestPlayback)).GetWidth() + 16;
+    const int rateWidth = GetTextExtent(wxString::FromUTF8(kWidestRate)).GetWidth() + 2;
+    m_speedValue->SetSize(rateWidth, -1);
+    // The controls pane reaches a little beyond the volume label, past the pane's border.
+    const int widths[] = {-1, playbackWidth, 300 + kGap + rateWidth + kRightMargin + 6};
+    SetFieldsCount(3, widths);
 
     // The bar is tall enough for the sliders as the desktop theme draws them.
     SetMinHeight(std::max(kControlHeight, m_speed->GetBestSize().GetHeight()) + 2 * kControlTop);
@@ -51,7 +71,9 @@ CStatusBarEX::CStatusBarEX(wxWindow* parent)
 
 void CStatusBarEX::OnSize(wxSizeEvent& event)
 {
-    const int width = GetSize().GetWidth();
+    const int rateWidth = m_speedValue->GetSize().GetWidth();
+    // The four controls keep their places to each other; the rate stands at the right end.
+    const int width = GetSize().GetWidth() - rateWidth - kGap;
     // Controls are 17 pixels high at the top of the bar, or as high as the theme needs to
     // draw a slider, centred in the bar.
     const int height = std::max(kControlHeight, m_speed->GetBestSize().GetHeight());
@@ -63,6 +85,7 @@ void CStatusBarEX::OnSize(wxSizeEvent& event)
     m_volume->SetSize(width - 270, y, 110, height);
     m_speedLabel->SetSize(width - 150, labelY, 30, labelHeight);
     m_speed->SetSize(width - 120, y, 110, height);
+    m_speedValue->SetSize(width - kRightMargin + kGap, labelY, rateWidth, labelHeight);
     event.Skip();
 }
 
@@ -79,7 +102,7 @@ void CStatusBarEX::OnSlider(wxCommandEvent& event)
         }
         if (speedCallback)
             speedCallback(position);
-        m_speedLabel->SetLabel(position == kStandardSpeedPosition ? kStandardSpeed : kResetSpeed);
+        ShowSpeed(position);
         m_speed->SetToolTip("100%为标准速度");
     }
     else if (event.GetEventObject() == m_volume)
@@ -92,10 +115,24 @@ void CStatusBarEX::OnSlider(wxCommandEvent& event)
 
 void CStatusBarEX::ResetSpeed()
 {
-    m_speedLabel->SetLabel(kStandardSpeed);
     m_speed->SetValue(kStandardSpeedPosition);
+    ShowSpeed(kStandardSpeedPosition);
     if (speedCallback)
         speedCallback(static_cast<double>(kStandardSpeedPosition));
+}
+
+void CStatusBarEX::ShowSpeed(int position)
+{
+    const bool standard = position == kStandardSpeedPosition;
+    m_speedLabel->SetLabel(standard ? kStandardSpeed : kResetSpeed);
+    // Away from the standard speed the label is a link that brings it back.
+    wxFont font = GetFont();
+    font.SetUnderlined(!standard);
+    m_speedLabel->SetFont(font);
+    m_speedLabel->SetForegroundColour(
+        standard ? kLabelColour : wxSystemSettings::GetColour(wxSYS_COLOUR_HOTLIGHT));
+    m_speedLabel->Refresh();
+    m_speedValue->SetLabel(wxString::FromUTF8(SpeedRateText(RateForSpeedPosition(position))));
 }
 
 void CStatusBarEX::FollowSettings(CSettingsModel& settings)
@@ -108,4 +145,11 @@ void CStatusBarEX::FollowSettings(CSettingsModel& settings)
             m_volume->SetValue(std::clamp(values.volume, m_volume->GetMin(), m_volume->GetMax()));
             m_volume->Refresh();
         });
+}
+
+void CStatusBarEX::FollowPlayback(CClickToReadEngine& engine)
+{
+    engine.FollowStatus(
+        [this](const PlaybackStatus& status)
+        { SetStatusText(wxString::FromUTF8(PlaybackStatusText(status)), kPlaybackField); });
 }

@@ -85,8 +85,8 @@ void DialogSetData::BuildControls()
         return new wxTextCtrl(this, id, "", wxDefaultPosition, units(31, 15),
                               wxTE_READONLY | wxTE_CENTRE);
     };
-    const auto valueRow = [this](const char* label, wxTextCtrl* edit, wxSpinButton* button,
-                                 const char* unit)
+    const auto valueRow =
+        [this](const char* label, wxTextCtrl* edit, wxSpinButton* button, const char* unit)
     {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(label)), 0,
@@ -114,31 +114,36 @@ void DialogSetData::BuildControls()
     m_pauseSpin = spin(IDC_PAUSE_SPIN);
     m_autoNextBox = new wxCheckBox(this, IDC_AUTO_NEXT, "自动进入下一句");
 
+    // Room around the dialog's edge, inside the group box and between rows, so that no
+    // label touches a border.
+    const int edge = FromDIP(12);
+    const int inner = FromDIP(8);
+    const int gap = FromDIP(8);
+
     auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "背景色和字体");
     wxStaticBox* box = group->GetStaticBox();
-    m_white = new wxRadioButton(box, IDC_WHITE, "白色", wxDefaultPosition, wxDefaultSize,
-                                wxRB_GROUP);
+    m_white =
+        new wxRadioButton(box, IDC_WHITE, "白色", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_grey = new wxRadioButton(box, IDC_GREY, "灰色");
     auto* colours = new wxBoxSizer(wxHORIZONTAL);
     colours->Add(m_white, 0, wxRIGHT, units(12, 0).x);
     colours->Add(m_grey);
-    group->Add(colours, 0, wxLEFT | wxTOP | wxBOTTOM, units(2, 3).y);
+    group->Add(colours, 0, wxLEFT | wxRIGHT | wxTOP, inner);
 
     auto* fonts = new wxBoxSizer(wxHORIZONTAL);
     m_contentFont = fontList(box, IDC_CONTENT_FONT);
     m_notesFont = fontList(box, IDC_NOTES_FONT);
     fonts->Add(new wxStaticText(box, wxID_ANY, "正文"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
                units(2, 0).x);
-    fonts->Add(m_contentFont, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, units(3, 0).x);
+    fonts->Add(m_contentFont, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     fonts->Add(new wxStaticText(box, wxID_ANY, "备注"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
                units(2, 0).x);
     fonts->Add(m_notesFont, 0, wxALIGN_CENTER_VERTICAL);
-    group->Add(fonts, 0, wxLEFT | wxRIGHT | wxBOTTOM, units(2, 0).x);
+    group->Add(fonts, 0, wxALL, inner);
 
-    m_showPanesButton = new wxButton(this, IDC_SHOW_PANES, "显示面板", wxDefaultPosition,
-                                     units(79, 14));
+    m_showPanesButton =
+        new wxButton(this, IDC_SHOW_PANES, "显示面板", wxDefaultPosition, units(79, 14));
 
-    const int gap = units(4, 0).x;
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(valueRow("朗读次数", m_repeatEdit, m_repeatSpin, "次"), 0, wxBOTTOM, gap);
     left->Add(valueRow("间隔时间", m_pauseEdit, m_pauseSpin, "秒"), 0, wxBOTTOM, gap);
@@ -146,11 +151,11 @@ void DialogSetData::BuildControls()
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(group, 0, wxEXPAND | wxBOTTOM, gap);
-    right->Add(m_showPanesButton, 0, wxLEFT, units(2, 0).x);
+    right->Add(m_showPanesButton);
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(left, 0, wxALL, gap);
-    sizer->Add(right, 0, wxTOP | wxBOTTOM | wxRIGHT, gap);
+    sizer->Add(left, 0, wxALL, edge);
+    sizer->Add(right, 0, wxTOP | wxBOTTOM | wxRIGHT, edge);
     SetSizerAndFit(sizer);
 }
 

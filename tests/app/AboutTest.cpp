@@ -2,6 +2,7 @@
 #include "WxTest.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -19,6 +20,8 @@ std::string TextsOf(wxWindow* window)
             texts += label->GetLabel().utf8_string() + "\n";
         if (auto* text = wxDynamicCast(child, wxTextCtrl))
             texts += text->GetValue().utf8_string() + "\n";
+        if (auto* button = wxDynamicCast(child, wxButton))
+            texts += "[" + button->GetLabel().utf8_string() + "]\n";
     }
     return texts;
 }
@@ -62,4 +65,5 @@ TEST(Application, BothAboutCommandsOpenTheAboutBox)
     EXPECT_NE(texts.find("Vocarell " VOCARELL_VERSION "\n"), std::string::npos) << texts;
     for (const char* licence : {"MIT", "wxWindows Library Licence", "libmpv", "WebKitGTK"})
         EXPECT_NE(texts.find(licence), std::string::npos) << licence;
+    EXPECT_NE(texts.find("[确定]"), std::string::npos) << texts;
 }

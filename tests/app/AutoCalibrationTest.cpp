@@ -18,6 +18,7 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,9 +142,11 @@ TEST_F(AutoCalibrationTest, EndsMoveToTheTrueEndsExceptTheLearnersAndComeBackOnU
     EXPECT_EQ(runs[2]->m_endAdjust, -200);
     EXPECT_EQ(runs[5]->m_endAdjust, 0);
     EXPECT_TRUE(frame->Lesson().HasChanges());
-    // The analysis is kept in the cache folder.
-    EXPECT_EQ(
-        std::distance(fs::directory_iterator(m_cache + "/vocarell"), fs::directory_iterator()), 1);
+    // The analysis is kept in the cache folder, beside what the web engine keeps there.
+    EXPECT_EQ(std::count_if(fs::directory_iterator(m_cache + "/vocarell"), fs::directory_iterator(),
+                            [](const fs::directory_entry& entry)
+                            { return entry.is_regular_file(); }),
+              1);
 
     Run(CStudyTools::ID_UNDO_AUTO_CALIBRATE, [&] { return runs[0]->m_endAdjust == 0; });
     for (std::size_t k = 0; k < runs.size(); ++k)

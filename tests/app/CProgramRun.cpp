@@ -1,6 +1,7 @@
 #include "CProgramRun.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
@@ -123,6 +124,23 @@ bool CProgramRun::TypeInto(const std::string& caption, int x, int y, const std::
         std::to_string(y) + " < 0 ? HEIGHT + (" + std::to_string(y) + ") : " + std::to_string(y) +
         " )) click 1 && sleep 0.3 && xdotool type --delay 20 " + ShellQuoted(text);
     return RunCommand("bash -c " + ShellQuoted(script)) == 0;
+}
+
+std::string CProgramRun::WindowClass(const std::string& caption)
+{
+    const std::string script = "w=$(" + FindWindow(caption) +
+                               ") && [ -n \"$w\" ] && xprop -id $w WM_CLASS | sed 's/^[^=]*= //'";
+    FILE* pipe = popen(("bash -c " + ShellQuoted(script)).c_str(), "r");
+    if (!pipe)
+        return "";
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    pclose(pipe);
+    while (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    return output;
 }
 
 bool CProgramRun::PressKey(const std::string& caption, const std::string& key)

@@ -53,6 +53,10 @@ public:
     /// Waits until a window with exactly this caption is shown.
     static bool WindowAppears(const std::string& caption);
 
+    /// The class of the window with this caption, as xprop shows WM_CLASS: its instance
+    /// and class names, each quoted, or "" when there is no such window.
+    static std::string WindowClass(const std::string& caption);
+
     /// Clicks at (x, y) of the window with this caption, measured from its bottom edge
     /// when y is negative, and types `text` there.
     static bool TypeInto(const std::string& caption, int x, int y, const std::string& text);

@@ -162,8 +162,7 @@ TEST_F(CommandLineTest, AFolderOrALessonFileIsImportedAndItsLessonOpened)
 
     // The folder is in the library now: a lesson file of it opens where it is.
     {
-        CProgramRun program(m_appDir, "null",
-                            ProgramOptions{{}, "", {course + "/Gamma.lrc"}, ""});
+        CProgramRun program(m_appDir, "null", ProgramOptions{{}, "", {course + "/Gamma.lrc"}, ""});
         EXPECT_TRUE(CProgramRun::WindowAppears("Gamma"));
         EXPECT_EQ(program.Close(), 0);
     }
@@ -198,6 +197,7 @@ TEST_F(CommandLineTest, AMissingPathIsNamedAndNothingIsWritten)
     const auto help = Output(ShellQuoted(std::getenv("VOCARELL_EXECUTABLE")) + " --help");
     EXPECT_EQ(help.second, 0);
     EXPECT_NE(help.first.find("Usage: vocarell"), std::string::npos);
+    EXPECT_NE(help.first.find("VOCARELL_AUDIO=null"), std::string::npos);
     EXPECT_EQ(Output(ShellQuoted(std::getenv("VOCARELL_EXECUTABLE")) + " --nonsense 2>&1").second,
               2);
 }

@@ -4,6 +4,7 @@
 #include "CFileView.h"
 #include "CLessonLibrary.h"
 #include "COpenLesson.h"
+#include "COutputList.h"
 #include "COutputWnd.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
@@ -13,6 +14,9 @@
 #include "WxTest.h"
 
 #include <iconv.h>
+#include <sys/stat.h>
+#include <wx/aui/auibook.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,12 +92,59 @@ TEST_F(LessonFilesTest, ALyricFileWithoutTimedLinesOpensAsAnEmptyLesson)
     EXPECT_TRUE(ShownMessages().empty());
 
     // What the learner writes there is kept like any lesson's.
-    frame->NotesPane()->InitialiseTranslationFromXML("没有时间的课文");
+    frame->NotesPane()->SetTranslationText("没有时间的课文");
     CloseFrame();
     const TextReadResult stored = ReadTextRecordFile(course + "/Words.run");
     ASSERT_TRUE(stored.ok) << stored.error;
     EXPECT_NE(stored.text.find("<Translation>没有时间的课文</Translation>"), std::string::npos)
         << stored.text;
+}
+
+TEST_F(LessonFilesTest, ALessonIsNamedByItsFileAndWritesNoDataFileUntilTheLearnerWrites)
+{
+    const std::string course = MakeTempDir("vocarell-untitled") + "/Course";
+    fs::create_directories(course);
+    const SampleLesson sample = ReadSampleLesson();
+    for (const char* title : {"No title", "Noted"})
+    {
+        std::ofstream(course + "/" + title + ".lrc", std::ios::binary)
+            << "[00:00.50]First line.\n[00:02.50]Second line.\n";
+        fs::copy_file(sample.mp3Path, course + "/" + title + ".mp3");
+    }
+    const std::string noted = course + "/Noted.run";
+    const auto identity = [](const std::string& path)
+    {
+        struct stat status = {};
+        return stat(path.c_str(), &status) == 0 ? static_cast<long long>(status.st_ino) : -1LL;
+    };
+
+    CMainFrame* frame = StartProgram();
+    frame->Library().AddLessonFolder(course, "", "");
+    Tree()->SelectItem(Lesson("No title"));
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "No title");
+    ASSERT_NE(frame->View()->Engine().CurrentSentence(), nullptr);
+
+    // Leaving a lesson where nothing was written leaves no file behind.
+    Tree()->SelectItem(Lesson("Noted"));
+    EXPECT_FALSE(fs::exists(course + "/No title.run"));
+    // A note typed by the learner is kept.
+    COutputWnd* notes = frame->NotesPane();
+    notes->Tabs()->SetSelection(1);
+    notes->AnnotationEditor()->SetFocus();
+    PumpFor(200);
+    wxUIActionSimulator().Text("note");
+    ASSERT_TRUE(PumpUntil([&] { return notes->AnnotationEditor()->GetValue() == "note"; }, 3000));
+    Tree()->SelectItem(Lesson("No title"));
+    ASSERT_TRUE(fs::exists(noted));
+    const long long written = identity(noted);
+
+    // Opening and leaving it again leaves the file as it is.
+    Tree()->SelectItem(Lesson("Noted"));
+    EXPECT_EQ(notes->AnnotationEditor()->GetValue(), "note");
+    Tree()->SelectItem(Lesson("No title"));
+    CloseFrame();
+    EXPECT_EQ(identity(noted), written);
+    EXPECT_FALSE(fs::exists(course + "/No title.run"));
 }
 
 TEST_F(LessonFilesTest, ALessonNamedInTheLegacyCodePageOpensKeepsItsNotesAndComesBack)
@@ -117,7 +168,8 @@ TEST_F(LessonFilesTest, ALessonNamedInTheLegacyCodePageOpensKeepsItsNotesAndCome
     EXPECT_EQ(frame->Lesson().DataPath(), course + "/" + onDisk + ".run");
     EXPECT_GT(view.Player().Duration(), 0);
     EXPECT_EQ(view.Engine().LessonKey(), "Course/" + shown);
-    frame->NotesPane()->SetAnnotationText("乘坐");
+    // As the learner's typing does, the note reaches the editor as a change.
+    frame->NotesPane()->AnnotationEditor()->SetValue("乘坐");
     CloseFrame();
 
     // Nothing was renamed; the note is in the file beside the recording.

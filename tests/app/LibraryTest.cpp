@@ -1,23 +1,25 @@
 #include "CFileView.h"
 #include "CFileViewToolBar.h"
+#include "CLessonLibrary.h"
+#include "COpenLesson.h"
 #include "COutputList.h"
 #include "COutputWnd.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
 #include "FrameFixture.h"
-#include "CLessonLibrary.h"
-#include "COpenLesson.h"
 #include "SampleLesson.h"
 #include "TextRecordFile.h"
 #include "WxTest.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/webview.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -44,7 +46,7 @@ protected:
     /// Imports `path` as the folder browser would hand it over.
     void Import(const std::string& path)
     {
-        m_frame->Library().chooseFolder = [path] { return path; };
+        m_frame->Library().chooseFolder = [path](const std::string&) { return path; };
         m_frame->Library().ImportFolder();
     }
 
@@ -127,11 +129,37 @@ TEST_F(LibraryTest, ImportedFoldersAreCheckedInOrderAndListTheirLessons)
     EXPECT_EQ(Tree()->GetItemImage(Find(folder, "b")), CViewTree::IMAGE_LESSON);
     EXPECT_FALSE(Tree()->IsBold(Find(folder, "b")));
     EXPECT_TRUE(Children(Find(root_, "Only directory")).empty());
-    // Imported folders are collapsed and nothing is opened.
-    EXPECT_FALSE(Tree()->IsExpanded(folder));
-    EXPECT_TRUE(m_frame->Lesson().DataPath().empty());
+    // An imported folder opens at its first lesson; one without lessons leaves it open.
+    EXPECT_TRUE(Tree()->IsExpanded(folder));
+    EXPECT_EQ(m_frame->Lesson().DataPath(), course + "/A ?^ \"quoted\".run");
     EXPECT_EQ(m_frame->Library().FolderMap().size(), 2u);
     EXPECT_EQ(m_frame->Library().FolderMap().at(folder.GetID()), course);
+}
+
+TEST_F(LibraryTest, TheFolderBrowserStartsBesideTheLastFolderOrAtHome)
+{
+    OpenLibrary();
+    std::vector<std::string> starts;
+    const auto importFrom = [&](const std::string& path)
+    {
+        m_frame->Library().chooseFolder = [&starts, path](const std::string& start)
+        {
+            starts.push_back(start);
+            return path;
+        };
+        m_frame->Library().ImportFolder();
+    };
+    const std::string root = MakeTempDir("vocarell-browse");
+    const std::string first = MakeLessonFolder(root + "/Courses", "First", {"a"}, false);
+    const std::string second = MakeLessonFolder(root + "/Elsewhere/Deep", "Second", {"b"}, false);
+    importFrom(first);
+    importFrom(second);
+    importFrom("");
+    fs::remove_all(root + "/Elsewhere");
+    importFrom("");
+    const std::string home = wxGetHomeDir().utf8_string();
+    EXPECT_EQ(starts,
+              (std::vector<std::string>{home, root + "/Courses", root + "/Elsewhere/Deep", home}));
 }
 
 TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
@@ -139,30 +167,26 @@ TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
     OpenLibrary();
     const std::string root = MakeTempDir("vocarell-remove");
     const std::string course = MakeLessonFolder(root, "Course", {"One", "Two"}, false);
-    Import(course);
     CFileView* pane = m_frame->LibraryPane();
-    const wxTreeItemId folder = Find(Tree()->GetRootItem(), "Course");
-    const wxTreeItemId lesson = Find(folder, "Two");
-
     auto enabled = [&](int command)
     { return pane->CreateContextMenu()->IsEnabled(CCommandTable::MenuId(command)); };
-    struct Selection
+    const auto expectStates = [&](const wxTreeItemId& item, bool remove, bool properties)
     {
-        wxTreeItemId item;
-        bool remove;
-        bool properties;
-    };
-    for (const Selection& s : {Selection{wxTreeItemId(), false, false},
-                               Selection{lesson, false, true}, Selection{folder, true, true}})
-    {
-        if (s.item.IsOk())
-            Tree()->SelectItem(s.item);
+        if (item.IsOk())
+            Tree()->SelectItem(item);
         wxTheApp->ProcessIdle();
-        EXPECT_EQ(pane->ToolBar()->GetToolEnabled(CFileView::ID_PROPERTIES), s.properties);
+        EXPECT_EQ(pane->ToolBar()->GetToolEnabled(CFileView::ID_PROPERTIES), properties);
         EXPECT_TRUE(enabled(CFileView::ID_IMPORT));
-        EXPECT_EQ(enabled(CFileView::ID_REMOVE), s.remove);
-        EXPECT_EQ(enabled(CFileView::ID_PROPERTIES), s.properties);
-    }
+        EXPECT_EQ(enabled(CFileView::ID_REMOVE), remove);
+        EXPECT_EQ(enabled(CFileView::ID_PROPERTIES), properties);
+    };
+    // Nothing is selected before the first import; the import opens its first lesson.
+    expectStates(wxTreeItemId(), false, false);
+    Import(course);
+    const wxTreeItemId folder = Find(Tree()->GetRootItem(), "Course");
+    const wxTreeItemId lesson = Find(folder, "Two");
+    expectStates(lesson, false, true);
+    expectStates(folder, true, true);
     wxMenu* menu = pane->CreateContextMenu().release();
     ASSERT_EQ(menu->GetMenuItemCount(), 4u);
     EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabel().utf8_string(), "导入(&O)");
@@ -204,6 +228,46 @@ TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
     // The folder can come back under its name.
     Import(course);
     EXPECT_EQ(Children(Tree()->GetRootItem()), std::vector<std::string>{"Course"});
+}
+
+TEST_F(LibraryTest, ALessonNameTooLongForThePaneShowsWholeInATooltip)
+{
+    OpenLibrary();
+    const std::string longName =
+        "Unit 12 Lesson 3 A very long lesson name that no library pane is wide enough for";
+    Import(MakeLessonFolder(MakeTempDir("vocarell-tip"), "Course", {longName, "Short"}, false));
+    const wxTreeItemId folder = Find(Tree()->GetRootItem(), "Course");
+    PumpFor(200);
+    wxUIActionSimulator mouse;
+    // The tip as the desktop shows it when the pointer rests on the lesson's name.
+    const auto tipOver = [&](const std::string& name)
+    {
+        wxRect rect;
+        EXPECT_TRUE(Tree()->GetBoundingRect(Find(folder, name), rect, true));
+        for (int x : {10, 12})
+        {
+            mouse.MouseMove(
+                Tree()->ClientToScreen(rect.GetPosition() + wxPoint(x, rect.height / 2)));
+            PumpFor(150);
+        }
+        const bool shown = PumpUntil(
+            [&]
+            {
+                bool visible = false;
+                GList* windows = gtk_window_list_toplevels();
+                for (GList* item = windows; item; item = item->next)
+                    visible = visible ||
+                              (gtk_widget_get_visible(GTK_WIDGET(item->data)) &&
+                               std::string(G_OBJECT_TYPE_NAME(item->data)) == "GtkTooltipWindow");
+                g_list_free(windows);
+                return visible;
+            },
+            1500);
+        return shown && Tree()->GetToolTip() ? Tree()->GetToolTipText().utf8_string()
+                                             : std::string();
+    };
+    EXPECT_EQ(tipOver(longName), longName);
+    EXPECT_EQ(tipOver("Short"), "");
 }
 
 TEST_F(LibraryTest, ARightClickOnALessonOpensItAndOnEmptySpaceKeepsTheSelection)
@@ -270,7 +334,8 @@ TEST_F(LibraryTest, OpeningALessonRendersPlaysAndStoresItsNotesOnLeaving)
     Tree()->SelectItem(first);
     EXPECT_EQ(frame->GetTitle().utf8_string(), title);
     ASSERT_NE(view.Engine().CurrentSentence(), nullptr);
-    frame->NotesPane()->SetAnnotationText("note on ? and ^ and %");
+    // As the learner's typing does, the note reaches the editor as a change.
+    frame->NotesPane()->AnnotationEditor()->SetValue("note on ? and ^ and %");
     Tree()->SelectItem(zed);
     EXPECT_TRUE(fs::exists(course + "/" + title + ".run"));
     Tree()->SelectItem(first);

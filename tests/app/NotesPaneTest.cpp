@@ -5,11 +5,14 @@
 #include "FrameFixture.h"
 #include "WxTest.h"
 
+#include <gtk/gtk.h>
 #include <wx/aui/auibook.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -67,6 +70,52 @@ TEST_F(NotesPaneTest, TabsAtTheBottomHoldTheThreeEditors)
     EXPECT_EQ(m_translation->GetId(), 2);
     EXPECT_TRUE(m_translation->IsEditable());
     EXPECT_TRUE(m_translation->IsMultiLine());
+}
+
+TEST_F(NotesPaneTest, TheEditorsEndAboveTheTabsAndTheirLastLineScrollsIntoView)
+{
+    // The tab row is the notebook's child that is no page.
+    wxAuiNotebook* tabs = m_notes->Tabs();
+    wxWindow* tabRow = nullptr;
+    for (wxWindow* child : tabs->GetChildren())
+        if (tabs->GetPageIndex(child) == wxNOT_FOUND && child->IsShown())
+            tabRow = child;
+    ASSERT_NE(tabRow, nullptr);
+    const wxRect pane(m_notes->GetScreenPosition(), m_notes->GetClientSize());
+    EXPECT_LE(tabRow->GetScreenRect().GetBottom(), pane.GetBottom());
+    for (int page = 0; page < 3; ++page)
+    {
+        tabs->SetSelection(page);
+        PumpFor(100);
+        EXPECT_LT(tabs->GetPage(page)->GetScreenRect().GetBottom(),
+                  tabRow->GetScreenRect().GetTop())
+            << page;
+    }
+
+    // Scrolled to its end, the translation shows its last line whole.
+    tabs->SetSelection(0);
+    m_notes->InitialiseTranslationFromXML(NumberedLines(30));
+    PumpFor(300);
+    GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(m_translation->GetHandle());
+    GtkAdjustment* adjustment = gtk_scrolled_window_get_vadjustment(scrolled);
+    GtkTextView* view = GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(scrolled)));
+    GdkRectangle last;
+    GdkRectangle visible;
+    // The view measures its lines at idle time; each pass scrolls to the end it knows.
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            gtk_adjustment_set_value(adjustment, gtk_adjustment_get_upper(adjustment));
+            PumpFor(50);
+            GtkTextIter end;
+            gtk_text_buffer_get_end_iter(gtk_text_view_get_buffer(view), &end);
+            gtk_text_view_get_iter_location(view, &end, &last);
+            gtk_text_view_get_visible_rect(view, &visible);
+            return last.y >= visible.y && last.y + last.height <= visible.y + visible.height;
+        },
+        3000))
+        << "last line " << last.y << "+" << last.height << ", shown " << visible.y << "+"
+        << visible.height;
 }
 
 TEST_F(NotesPaneTest, DisplayLinesCountWrappedLinesSeparately)
@@ -290,4 +339,102 @@ TEST_F(NotesPaneTest, TheNotesFontReachesAllThreeEditors)
     // The current sentence's line stays bold in the new font.
     EXPECT_TRUE(BoldLineIs(1));
     EXPECT_FALSE(BoldLineIs(0));
+}
+
+namespace
+{
+/// The text view that shows an editor's text.
+GtkTextView* TextViewOf(COutputList* editor)
+{
+    return GTK_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(editor->GetHandle())));
+}
+
+/// The width the character at `position` takes on screen.
+int CharacterWidth(COutputList* editor, int position)
+{
+    GtkTextView* view = TextViewOf(editor);
+    GtkTextIter iter;
+    gtk_text_buffer_get_iter_at_offset(gtk_text_view_get_buffer(view), &iter, position);
+    GdkRectangle area;
+    gtk_text_view_get_iter_location(view, &iter, &area);
+    return area.width;
+}
+
+/// Background colours that text tags paint behind the characters of an editor.
+std::vector<std::string> TagBackgrounds(COutputList* editor)
+{
+    std::vector<std::string> colours;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(TextViewOf(editor));
+    const int count = gtk_text_buffer_get_char_count(buffer);
+    for (int position = 0; position < count; ++position)
+    {
+        GtkTextIter iter;
+        gtk_text_buffer_get_iter_at_offset(buffer, &iter, position);
+        GSList* tags = gtk_text_iter_get_tags(&iter);
+        for (GSList* tag = tags; tag; tag = tag->next)
+        {
+            gboolean set = FALSE;
+            GdkRGBA* colour = nullptr;
+            g_object_get(tag->data, "background-set", &set, "background-rgba", &colour, nullptr);
+            if (set && colour)
+                colours.push_back(gdk_rgba_to_string(colour));
+            if (colour)
+                gdk_rgba_free(colour);
+        }
+        g_slist_free(tags);
+    }
+    return colours;
+}
+} // namespace
+
+TEST_F(NotesPaneTest, ANewNotesFontAndBackgroundReachTextTypedBefore)
+{
+    // Text shown, a bold current line, and text typed by the learner, all in one size.
+    COutputList* annotation = m_notes->AnnotationEditor();
+    m_notes->SetNotesFont(16);
+    m_notes->InitialiseTranslationFromXML("MM\nMM");
+    m_notes->ShowSentenceNotes(2, "MM");
+    m_notes->Tabs()->SetSelection(1);
+    annotation->SetFocus();
+    PumpFor(200);
+    wxUIActionSimulator keys;
+    keys.Text("MM");
+    ASSERT_TRUE(PumpUntil([&] { return annotation->GetValue() == "MMMM"; }, 3000));
+    PumpFor(100);
+    const int smallWidth = CharacterWidth(annotation, 0);
+
+    // A new size and the grey background, then more typing.
+    m_notes->SetNotesFont(30);
+    m_notes->SetEditorBackground(wxColour(211, 211, 211));
+    keys.Text("MM");
+    ASSERT_TRUE(PumpUntil([&] { return annotation->GetValue() == "MMMMMM"; }, 3000));
+    PumpFor(100);
+    const int width = CharacterWidth(annotation, 0);
+    EXPECT_GT(width, smallWidth);
+    for (int position : {0, 1, 2, 3, 4, 5})
+        EXPECT_EQ(CharacterWidth(annotation, position), width) << "note " << position;
+    // The bold line is as wide as a bold M of that size, at least.
+    m_notes->Tabs()->SetSelection(0);
+    const auto translationWidths = [&]
+    {
+        std::vector<int> widths;
+        for (int position : {0, 1, 3, 4})
+            widths.push_back(CharacterWidth(m_translation, position));
+        return widths;
+    };
+    // The editor lays its text out anew once it is shown.
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            for (int shown : translationWidths())
+                if (shown < width)
+                    return false;
+            return true;
+        },
+        3000))
+        << testing::PrintToString(translationWidths()) << " narrower than " << width;
+    EXPECT_TRUE(BoldLineIs(1));
+    // Nothing paints the lines in another colour than the editor's.
+    EXPECT_EQ(TagBackgrounds(annotation), std::vector<std::string>{});
+    EXPECT_EQ(TagBackgrounds(m_translation), std::vector<std::string>{});
 }

@@ -383,9 +383,9 @@ TEST_F(NotesSafetyTest, AfterAPageCrashTheLessonComesBackWithEverythingTheProgra
     const std::size_t folders = Tree()->GetChildrenCount(Tree()->GetRootItem(), false);
     frame->Settings().Change([](CUserSettings& s) { s.contentFont = 26; });
     // Written, but not stored yet.
-    Notes()->AnnotationEditor()->ChangeValue("before the crash");
+    Notes()->AnnotationEditor()->SetValue("before the crash");
     view.Engine().StoreAnnotation();
-    Notes()->TranslationEditor()->ChangeValue("1.译文");
+    Notes()->TranslationEditor()->SetValue("1.译文");
 
     ASSERT_GT(KillWebProcesses(), 0);
     ASSERT_TRUE(PumpUntil([&] { return !ShownMessages().empty(); }));

@@ -2,6 +2,7 @@
 #include "CFileView.h"
 #include "CLessonLibrary.h"
 #include "COpenLesson.h"
+#include "COutputList.h"
 #include "COutputWnd.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
@@ -101,14 +102,15 @@ TEST_F(PlaybackTest, StoringTheLessonWritesItsNotesAndReadsThemBack)
     tree->SelectItem(tree->GetFirstChild(tree->GetLastChild(tree->GetRootItem()), cookie));
     const std::string dataPath = course + "/Lesson.run";
     ASSERT_EQ(m_frame->Lesson().DataPath(), dataPath);
-    notes->InitialiseTranslationFromXML("1.第一句\n2.第二句\n3.第三句");
+    // The learner's edits, as typing and the study tools make them.
+    notes->SetTranslationText("1.第一句\n2.第二句\n3.第三句");
 
     CRun* first = view.Engine().CurrentSentence();
     ASSERT_NE(first, nullptr);
-    notes->SetAnnotationText("ride: 乘坐 <&>");
+    notes->AnnotationEditor()->SetValue("ride: 乘坐 <&>");
     view.Engine().StoreAnnotation();
     view.Sentences().SetEndAdjust(first->m_startText, "-200");
-    notes->InitialiseNewWordsFromXML("platform\nticket");
+    notes->SetNewWordsText("platform\nticket");
     m_frame->SaveLessonData();
 
     const TextReadResult stored = ReadTextRecordFile(dataPath);

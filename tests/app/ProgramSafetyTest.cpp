@@ -43,7 +43,6 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-
 /// Waits until the file at `path` holds `part`.
 bool FileComesToHold(const std::string& path, const std::string& part, int seconds = 15)
 {
@@ -108,17 +107,17 @@ TEST(ProgramSafety, ASignalDuringAnOpeningClosesOnceTheLessonIsOpen)
         PrepareSample(appDir);
         std::ofstream(run, std::ios::binary) << broken;
         fs::remove(appDir + "/messages.log");
-        CProgramRun program(appDir, "null", std::map<std::string, std::string>{{"VOCARELL_MESSAGE_BOXES", "show"}});
+        CProgramRun program(appDir, "null",
+                            std::map<std::string, std::string>{{"VOCARELL_MESSAGE_BOXES", "show"}});
         ASSERT_TRUE(program.Started());
         ASSERT_TRUE(FileComesToHold(appDir + "/messages.log", ".run.broken"));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         EXPECT_EQ(program.Stop(signal), 0);
 
         EXPECT_EQ(FileText(run + ".broken"), broken);
-        // Stored once open: one entry for each of the lesson's sentences, none lost.
-        const TextReadResult stored = ReadTextRecordFile(run);
-        ASSERT_TRUE(stored.ok) << stored.error;
-        EXPECT_EQ(CountOf(stored.text, "<Run "), ReadSampleLesson().starts.size());
+        // Closed once open: the lesson, opened with empty notes and left unchanged, has no
+        // data file to write, and the settings are stored.
+        EXPECT_FALSE(fs::exists(run));
         EXPECT_TRUE(fs::exists(appDir + "/Config.dt"));
     }
 }
@@ -151,9 +150,10 @@ TEST(ProgramSafety, AFolderThatCannotBeWrittenIsToldAndLeftWithoutAHalfWrittenFi
 {
     const std::string appDir = MakeTempDir("vocarell-readonly");
     const std::string folder = PrepareSample(appDir);
-    const std::string wrapper = InPrivateMounts(
-        appDir, "mount --bind " + ShellQuoted(folder) + " " + ShellQuoted(folder) +
-                    " && mount -o remount,bind,ro " + ShellQuoted(folder) + " " + ShellQuoted(folder));
+    const std::string wrapper =
+        InPrivateMounts(appDir, "mount --bind " + ShellQuoted(folder) + " " + ShellQuoted(folder) +
+                                    " && mount -o remount,bind,ro " + ShellQuoted(folder) + " " +
+                                    ShellQuoted(folder));
     if (wrapper.empty())
         GTEST_SKIP() << "no private mount namespace on this machine";
     CProgramRun program(appDir, "null", {}, wrapper);
@@ -179,12 +179,13 @@ TEST(ProgramSafety, AFullDiskIsToldAndLeavesNoHalfWrittenFile)
     const std::string folder = appDir + "/示例";
     fs::create_directories(folder);
     const SampleLesson sample = ReadSampleLesson();
-    const std::string wrapper = InPrivateMounts(
-        appDir,
-        "mount -t tmpfs -o size=1m tmpfs " + ShellQuoted(folder) + " && cp " + ShellQuoted(sample.lrcPath) +
-            " " + ShellQuoted(sample.mp3Path) + " " + ShellQuoted(folder + "/") +
-            " && { dd if=/dev/zero of=" + ShellQuoted(folder + "/filler") + " bs=4k 2>/dev/null; true; }",
-        "ls -a " + ShellQuoted(folder) + " > " + ShellQuoted(appDir + "/listing"));
+    const std::string wrapper =
+        InPrivateMounts(appDir,
+                        "mount -t tmpfs -o size=1m tmpfs " + ShellQuoted(folder) + " && cp " +
+                            ShellQuoted(sample.lrcPath) + " " + ShellQuoted(sample.mp3Path) + " " +
+                            ShellQuoted(folder + "/") + " && { dd if=/dev/zero of=" +
+                            ShellQuoted(folder + "/filler") + " bs=4k 2>/dev/null; true; }",
+                        "ls -a " + ShellQuoted(folder) + " > " + ShellQuoted(appDir + "/listing"));
     if (wrapper.empty())
         GTEST_SKIP() << "no private mount namespace on this machine";
     CProgramRun program(appDir, "null", {}, wrapper);
@@ -227,7 +228,8 @@ TEST(ProgramSafety, DamagedFilesGoThroughTheRealProgramWithoutLoss)
         EXPECT_EQ(program.Close(), 0);
         EXPECT_EQ(FileText(path + ".broken"), run);
         EXPECT_EQ(FileText(appDir + "/Config.dt.broken"), config);
-        EXPECT_TRUE(ReadTextRecordFile(path).ok);
+        // Nothing was written in the lesson, so it keeps no data file of its own.
+        EXPECT_FALSE(fs::exists(path));
         EXPECT_TRUE(ReadTextRecordFile(appDir + "/Config.dt").ok);
     }
 }

@@ -21,9 +21,9 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <utility>
 #include <unistd.h>
 #include <vector>
+#include <utility>
 
 TEST(MainFrame, ShowsTheUntitledCaptionAndLoadsThePage)
 {
@@ -46,20 +46,30 @@ TEST(MainFrame, ShowsTheUntitledCaptionAndLoadsThePage)
     unsetenv("VOCARELL_APP_DIR");
 }
 
-
-TEST(Program, StartsWithTheUntitledCaptionAndClosesCleanly)
+TEST(Program, StartsWithTheUntitledCaptionUnderItsOwnNameAndClosesCleanly)
 {
     const std::string appDir = MakeTempDir("vocarell-program");
-    CProgramRun program(appDir, "null");
+    CProgramRun program(appDir, "null", {{"XDG_DATA_HOME", appDir + "/data"}});
     ASSERT_TRUE(program.Started());
     EXPECT_TRUE(CProgramRun::WindowAppears("无标题 - Vocarell"))
         << "no window titled 无标题 - Vocarell appeared";
+    // The class the desktop entry's StartupWMClass names.
+    EXPECT_EQ(CProgramRun::WindowClass("无标题 - Vocarell"), "\"vocarell\", \"vocarell\"");
 
     // Let the page load before asking the program to close.
     usleep(1500 * 1000);
     EXPECT_EQ(program.Close(), 0);
     EXPECT_TRUE(std::filesystem::exists(appDir + "/config/Vocarell/Vocarell.conf"))
         << "the per-user settings store was not created";
+    // What the web engine keeps goes under the program's name too, and under no other.
+    for (const std::string& folder : {appDir + "/cache", appDir + "/data"})
+    {
+        EXPECT_TRUE(std::filesystem::is_directory(folder + "/vocarell")) << folder;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            EXPECT_EQ(entry.path().filename().string().find("Vocarell"), std::string::npos)
+                << entry.path();
+    }
 }
 
 namespace
@@ -271,7 +281,9 @@ TEST(Program, APlayBegunAheadOfAPageThatNeverLoadsSoundsNoMoreThanTheFirstSenten
 TEST(Program, AStartSnapshotIsKeptOnlyWhenTheLessonAndTheConfigurationWereStored)
 {
     namespace fs = std::filesystem;
-    for (const char* unwritable : {"示例", "Config.dt"})
+    // (An unchanged lesson has nothing to store, so the configuration is the file a close
+    // must write.)
+    for (const char* unwritable : {"Config.dt"})
     {
         SCOPED_TRACE(unwritable);
         const std::string appDir = ProgramDirWithSample("vocarell-snapshot-store");

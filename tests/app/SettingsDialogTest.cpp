@@ -14,6 +14,7 @@
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 namespace
@@ -71,32 +72,26 @@ TEST_F(SettingsDialogTest, SpinStepsStayWithinTheirBoundsAndMoveOutsideValuesOnl
 {
     struct Case
     {
-        bool pause;  // the pause spin, else the repeat spin
-        int stored;  // RepeatCound, or Span in milliseconds
+        bool pause; // the pause spin, else the repeat spin
+        int stored; // RepeatCound, or Span in milliseconds
         bool up;
         const char* shownBefore;
         const char* shownAfter;
         int storedAfter;
     };
     const Case cases[] = {
-        {false, 1, false, "1", "1", 1},
-        {false, 1, true, "1", "2", 2},
-        {false, 99, true, "99", "99", 99},
-        {false, 99, false, "99", "98", 98},
-        {false, 150, true, "150", "150", 150},
-        {false, 150, false, "150", "149", 149},
-        {false, 0, false, "0", "0", 0},
-        {false, 0, true, "0", "1", 1},
-        {true, 0, false, "0", "0", 0},
-        {true, 4000, true, "4", "5", 5000},
-        {true, 99000, true, "99", "99", 99000},
-        {true, 99000, false, "99", "98", 98000},
+        {false, 1, false, "1", "1", 1},         {false, 1, true, "1", "2", 2},
+        {false, 99, true, "99", "99", 99},      {false, 99, false, "99", "98", 98},
+        {false, 150, true, "150", "150", 150},  {false, 150, false, "150", "149", 149},
+        {false, 0, false, "0", "0", 0},         {false, 0, true, "0", "1", 1},
+        {true, 0, false, "0", "0", 0},          {true, 4000, true, "4", "5", 5000},
+        {true, 99000, true, "99", "99", 99000}, {true, 99000, false, "99", "98", 98000},
         {true, 2500, true, "2", "3", 3000},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << (c.pause ? "pause " : "repeat ") << c.stored
-                                        << (c.up ? " up" : " down"));
+        SCOPED_TRACE(testing::Message()
+                     << (c.pause ? "pause " : "repeat ") << c.stored << (c.up ? " up" : " down"));
         Change(
             [&c](CUserSettings& s)
             {
@@ -248,4 +243,32 @@ TEST_F(SettingsDialogTest, ClosingOnlyHidesAndTheNextOpeningShowsTheCurrentValue
     Change([](CUserSettings& s) { s.repeatCound = 5; });
     EXPECT_EQ(OpenSettings(), dialog);
     EXPECT_EQ(dialog->RepeatCountEdit()->GetValue(), "5");
+}
+
+TEST_F(SettingsDialogTest, NoControlTouchesTheDialogsOrTheGroupsEdge)
+{
+    DialogSetData* dialog = OpenSettings();
+    PumpFor(200);
+    const auto screenRect = [](wxWindow* window)
+    { return wxRect(window->GetScreenPosition(), window->GetSize()); };
+    wxRect client(dialog->ClientToScreen(wxPoint(0, 0)), dialog->GetClientSize());
+    client.Deflate(10);
+    int checked = 0;
+    for (wxWindow* child : dialog->GetChildren())
+    {
+        EXPECT_TRUE(client.Contains(screenRect(child))) << child->GetLabel();
+        auto* box = wxDynamicCast(child, wxStaticBox);
+        if (!box)
+            continue;
+        // Inside the group: clear of its frame at the sides and the bottom.
+        wxRect inside = screenRect(box);
+        inside.Deflate(6, 0);
+        inside.height -= 6;
+        for (wxWindow* grouped : box->GetChildren())
+        {
+            EXPECT_TRUE(inside.Contains(screenRect(grouped))) << grouped->GetLabel();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 6);
 }

@@ -4,6 +4,7 @@
 #include "CFileView.h"
 #include "CLessonLibrary.h"
 #include "COpenLesson.h"
+#include "COutputList.h"
 #include "COutputWnd.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
@@ -95,7 +96,7 @@ TEST_F(SubtitleLessonTest, OpensPlaysEachSentenceToItsCueEndAndKeepsNotesAcrossA
     EXPECT_NEAR(StopOf(*last), 13.5, 1e-6);
 
     // The learner's note and own correction of the first end, 300 ms after the cue's.
-    frame->NotesPane()->SetAnnotationText("乘坐");
+    frame->NotesPane()->AnnotationEditor()->SetValue("乘坐");
     view.Sentences().SetEndAdjust(first->m_startText, std::to_string(first->m_endAdjust + 300));
     CloseFrame();
     // The data file holds only what the learner did.

@@ -62,10 +62,7 @@ public:
         m_state = kPaused;
         Log("pause");
     }
-    double CurrentPosition() override
-    {
-        return !m_loaded || m_state == kStopped ? 0 : Position();
-    }
+    double CurrentPosition() override { return !m_loaded || m_state == kStopped ? 0 : Position(); }
     void SetCurrentPosition(double seconds) override
     {
         m_base = std::max(0.0, seconds);
@@ -648,7 +645,8 @@ TEST_F(EngineTest, AMissingRecordingIsReadSentenceBySentenceAndNothingMovesOnByI
         EXPECT_EQ(Current(), a.current) << "moved on by itself";
         EXPECT_EQ(m_engine.PlayedCount(), 0);
         EXPECT_TRUE(std::none_of(m_player.log.begin(), m_player.log.end(),
-                                 [](const std::string& call) { return call.rfind("play", 0) == 0; }));
+                                 [](const std::string& call)
+                                 { return call.rfind("play", 0) == 0; }));
         m_player.log.clear();
     }
 
@@ -792,4 +790,46 @@ TEST_F(EngineTest, ThePausePointIsClearedWhenPlaybackMovesPastIt)
     // A setting that makes the play flow on takes the pause point away.
     m_engine.SetAutoNext(true);
     EXPECT_EQ(m_player.pauseAt, -1);
+}
+
+TEST_F(EngineTest, TellsWhetherItPlaysAndWhichPassOnceEachChange)
+{
+    using State = PlaybackStatus::State;
+    std::vector<std::string> told;
+    m_engine.FollowStatus([&](const PlaybackStatus& status)
+                          { told.push_back(PlaybackStatusText(status)); });
+    EXPECT_EQ(told, std::vector<std::string>{""});
+
+    // Two passes with a second's pause between them; the pause shows the pass just heard.
+    Settings(2, 1000, false);
+    Open({1, 3, 6});
+    EXPECT_EQ(m_engine.Status().state, State::Playing);
+    Advance(2500);
+    EXPECT_EQ(m_engine.Status().pass, 1);
+    Advance(1000);
+    EXPECT_EQ(m_engine.Status().pass, 2);
+    m_engine.TogglePause();
+    m_engine.TogglePause();
+    Advance(3000);
+    EXPECT_EQ(m_engine.Status().state, State::Paused);
+    // A click starts the count again.
+    m_engine.SetPlayPosition("3");
+    const std::vector<std::string> expected = {
+        "",
+        "正在播放  第 1/2 遍",
+        "正在播放  第 2/2 遍",
+        "已暂停  第 2/2 遍",
+        "正在播放  第 2/2 遍",
+        "已暂停  第 2/2 遍",
+        "正在播放  第 1/2 遍",
+    };
+    EXPECT_EQ(told, expected);
+
+    // The count of passes follows the setting; nothing plays without a recording.
+    m_engine.SetRepeatCount(3);
+    EXPECT_EQ(told.back(), "正在播放  第 1/3 遍");
+    m_player.recordingExists = false;
+    Open({1, 3, 6});
+    EXPECT_EQ(told.back(), "");
+    EXPECT_EQ(m_engine.Status().state, State::None);
 }

@@ -2,6 +2,7 @@
 // running the end-adjust fields, in the real web engine through the real bridge.
 #include "PageFixture.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,45 @@ TEST_F(LessonPage, BackgroundColourAndTextSize)
     EXPECT_EQ(Eval(size), "30px");
     Call("SetContentFontSize", "", "");
     EXPECT_EQ(Eval(size), "30px");
+}
+
+TEST_F(LessonPage, SentenceNumbersStayInsideTheWindowAtEveryTextSize)
+{
+    // The leftmost point of any number: the item's left edge less the width its marker
+    // text ("12. ") takes in the item's font, with the number that has it.
+    const std::string leftmostNumber =
+        "(function () {"
+        "  var worst = 1e9, at = 0, items = document.querySelectorAll('#Run > li');"
+        "  for (var i = 0; i < items.length; i++) {"
+        "    var probe = document.createElement('span');"
+        "    probe.style.whiteSpace = 'pre';"
+        "    probe.textContent = (i + 1) + '. ';"
+        "    items[i].appendChild(probe);"
+        "    var left = items[i].getBoundingClientRect().left - "
+        "probe.getBoundingClientRect().width;"
+        "    probe.remove();"
+        "    if (left < worst) { worst = left; at = i + 1; }"
+        "  }"
+        "  return Math.floor(worst) + ' ' + at;"
+        "})()";
+    for (int count : {9, 12, 120})
+    {
+        std::string lrc;
+        for (int k = 0; k < count; ++k)
+        {
+            char line[64];
+            std::snprintf(line, sizeof line, "[%02d:%02d.00]Sentence %d.\n", k / 60, k % 60, k + 1);
+            lrc += line;
+        }
+        Render(lrc);
+        for (const char* size : {"8", "20", "26", "30"})
+        {
+            Call("SetContentFontSize", size, "");
+            const std::string leftmost = Eval(leftmostNumber);
+            EXPECT_GE(std::stoi(leftmost), 0)
+                << count << " sentences at size " << size << ": number " << leftmost;
+        }
+    }
 }
 
 TEST_F(LessonPage, EndAdjustFieldsStepWithinTheirBoundsAndReplayTheSentence)

@@ -35,7 +35,7 @@ CMainFrame* FrameFixture::OpenFrame()
 {
     m_frame = new CMainFrame();
     // No folder browser in an unattended run: an import is answered with "cancel".
-    m_frame->Library().chooseFolder = [this]
+    m_frame->Library().chooseFolder = [this](const std::string&)
     {
         ++m_folderPrompts;
         return std::string();

@@ -29,6 +29,8 @@ struct ShownMessage
 /// The message boxes shown since the last ClearMessages(); every test run captures them
 /// instead of showing them. `answer` is what the next boxes return (wxOK by default).
 std::vector<ShownMessage>& ShownMessages();
+/// Captures the message boxes again after a test has shown real ones.
+void CaptureMessages();
 void ClearMessages();
 void SetMessageAnswer(int answer);
 

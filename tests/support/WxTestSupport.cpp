@@ -42,12 +42,7 @@ bool StartWx(int& argc, char** argv)
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return false;
     PrepareProgramEnvironment();
-    CMessageBox::SetPresenter(
-        [](const wxString& text, const wxString& caption, long style)
-        {
-            ShownMessages().push_back({text.utf8_string(), caption.utf8_string(), style});
-            return g_answer;
-        });
+    CaptureMessages();
     SetModalRunner(
         [](wxDialog& dialog, const wxString& summary)
         {
@@ -55,6 +50,16 @@ bool StartWx(int& argc, char** argv)
             return g_dialogDriver ? g_dialogDriver(dialog) : static_cast<int>(wxID_CANCEL);
         });
     return true;
+}
+
+void CaptureMessages()
+{
+    CMessageBox::SetPresenter(
+        [](const wxString& text, const wxString& caption, long style)
+        {
+            ShownMessages().push_back({text.utf8_string(), caption.utf8_string(), style});
+            return g_answer;
+        });
 }
 
 void StopWx()
