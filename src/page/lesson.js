@@ -163,8 +163,10 @@ function ShowHideButtonClick() {
     ShowHideRun(this);
 }
 
-function SentenceAnchorClick() {
-    SetPlayPosition(this.getAttribute("name"), "");
+function SentenceAnchorClick(event) {
+    if (!SelectingClick(event)) {
+        SetPlayPosition(this.getAttribute("name"), "");
+    }
 }
 
 // The per-line button shows or hides the sentence or translation that follows it.

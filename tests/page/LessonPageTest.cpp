@@ -81,15 +81,6 @@ protected:
         Eval("document.querySelector(" + Quoted(selector) + ").click(); 0");
     }
 
-    /// Waits for the page's report of a click on a sentence, so that everything reported
-    /// before it has arrived too.
-    void ClickSentenceAndWait(const std::string& selector)
-    {
-        const std::size_t before = m_host.CallsTo("SetPlayPosition").size();
-        Click(selector);
-        ASSERT_TRUE(PumpUntil([&] { return m_host.CallsTo("SetPlayPosition").size() > before; }));
-    }
-
     /// Sends a key down to the end-adjust input; true when the page let the key act.
     bool KeyDown(const std::string& inputId, int keyCode, bool shift = false)
     {
@@ -230,30 +221,57 @@ TEST_F(LessonPage, RegistersSentencesThenStoredDataThenAsksForFields)
                                                "CreateNumberButton"}));
 }
 
-TEST_F(LessonPage, ClicksOnASentencePlayItAndOnlyClicksBesideItPause)
+TEST_F(LessonPage, ClicksOnASentencePlayItAndClicksOnEmptySpacePauseUnlessTheySelect)
 {
-    Render("[00:01.00]A\r\n[00:02.50]B", "1.Eins\r\n2.Zwei");
+    AnswerCreateNumberButton();
+    Render("[00:01.00]A word\r\n[00:02.50]B", "1.Eins\r\n2.Zwei");
+    Call("ShowHideNumberButton", "1", "true");
     m_host.calls.clear();
 
-    // A click on the empty page, on the list or on a button reports nothing.
-    Click("body");
-    Click("#Run");
-    Click("#Run > li > button");
-    ClickSentenceAndWait("#Run1");
-    ClickSentenceAndWait("#Run2n5Translation");
-    EXPECT_EQ(ArgsOf(m_host.CallsTo("SetPlayPosition")),
-              (std::vector<Args>{{"1", "2.5"}, {"2.5", "6000"}}));
-    EXPECT_TRUE(m_host.CallsTo("StopPlay").empty());
-
-    Click("#Run > li:nth-child(2)");
-    ASSERT_TRUE(PumpUntil([&] { return !m_host.CallsTo("StopPlay").empty(); }));
-    EXPECT_EQ(m_host.CallsTo("StopPlay")[0].args, Args{""});
-    EXPECT_EQ(m_host.calls.size(), 3u);
+    // Each click as the pointer makes it: a press of the main button, then the click with
+    // its click count. "select" makes a selection between the two, as a drag does; "keep"
+    // selects the word before the press, as an earlier double click did.
+    Eval("function press(selector, count, selection) {"
+         "  var e = document.querySelector(selector), s = getSelection();"
+         "  s.removeAllRanges();"
+         "  var word = document.createRange(); word.setStart(document.getElementById('Run1')"
+         "    .firstChild, 2); word.setEnd(document.getElementById('Run1').firstChild, 6);"
+         "  if (selection === 'keep') s.addRange(word);"
+         "  e.dispatchEvent(new MouseEvent('mousedown', {bubbles: true, button: 0}));"
+         "  if (selection === 'select') s.addRange(word);"
+         "  e.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true,"
+         "    detail: count}));"
+         "}"
+         "press('html', 1);" // below the lesson
+         "press('body', 1);"
+         "press('#Run', 1);"
+         "press('#Run > li:nth-child(2)', 1);" // beside a sentence on its row
+         "press('#Run > li > button', 1);"     // a line's button: its own action
+         "press('#dvRun1inpt', 1);"            // an end-adjust field
+         "press('#Run1', 1);"
+         "press('#Run2n5Translation', 1);"
+         "press('#Run1', 2);" // the second click of a double click
+         "press('#Run1', 3);"
+         "press('#Run1', 1, 'select');" // the end of a drag
+         "press('body', 1, 'select');"
+         "press('body', 2);"
+         "press('#Run1', 1, 'keep');" // a click on a selected word
+         "press('body', 1, 'keep');"
+         "0");
+    ASSERT_TRUE(PumpUntil([&] { return !m_host.calls.empty(); }));
+    std::vector<std::string> made;
+    for (const ExternalCall& call : m_host.calls)
+        made.push_back(call.method + "(" + call.args[0] +
+                       (call.args.size() > 1 ? "," + call.args[1] : "") + ")");
+    EXPECT_EQ(made,
+              (std::vector<std::string>{"StopPlay()", "StopPlay()", "StopPlay()", "StopPlay()",
+                                        "SetPlayPosition(1,2.5)", "SetPlayPosition(2.5,6000)",
+                                        "SetPlayPosition(1,2.5)", "StopPlay()"}));
 
     EXPECT_EQ(Call("SetPlayPosition", "7?9", ""), "1");
     EXPECT_EQ(m_host.CallsTo("SetPlayPosition").back().args, (Args{"7", "9"}));
     EXPECT_EQ(Call("SetPlayPosition", "7", ""), "1");
-    EXPECT_EQ(m_host.CallsTo("SetPlayPosition").size(), 3u);
+    EXPECT_EQ(m_host.CallsTo("SetPlayPosition").size(), 4u);
 }
 
 TEST_F(LessonPage, TheBrowsersOwnContextMenuStaysOff)
