@@ -190,6 +190,11 @@ void CLessonPage::ShowHideNumberButton(const CSentenceTable& sentences, bool sho
     Call("ShowHideNumberButton", StartTexts(sentences), show ? "true" : "false");
 }
 
+bool CLessonPage::IsEditingField()
+{
+    return Call("IsEditingField") == "true";
+}
+
 void CLessonPage::SelectText(const std::string& text, bool wholeWord, const std::string& colour)
 {
     // The page takes the flag after the last "^", so a "^" in the text stays text.

@@ -91,6 +91,8 @@ public:
     void ShowEndAdjusts(const CSentenceTable& sentences);
     /// Shows or hides every sentence's end-adjust field.
     void ShowHideNumberButton(const CSentenceTable& sentences, bool show);
+    /// Whether the keyboard focus is in a text field of the page (an end-adjust field).
+    bool IsEditingField();
     /// Colours every occurrence of `text` in the rendered lesson with `colour` and selects
     /// the last one. Matching ignores case and takes the text literally; with `wholeWord`
     /// a match must stand as a whole word.

@@ -20,6 +20,7 @@
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ protected:
         View().WebView()->SetFocus();
         ASSERT_TRUE(PumpUntil([&] { return View().Engine().CurrentSentence() != nullptr; }));
         // The page counts the pointer's events as they reach it.
-        Eval("window.seen = {}; ['mouseup', 'dblclick'].forEach(function (type) {"
+        Eval("window.seen = {}; ['mouseup', 'dblclick', 'keydown'].forEach(function (type) {"
              "  document.addEventListener(type, function () {"
              "    window.seen[type] = (window.seen[type] || 0) + 1; }, true); }); 0");
         Settle();
@@ -79,6 +80,17 @@ protected:
         else
             m_input.MouseClick();
         ASSERT_TRUE(PumpUntil([&] { return Seen(twice ? "dblclick" : "mouseup") > before; }));
+        Settle();
+    }
+
+    /// Runs `type`, which makes `keys` key presses, and waits until the page has seen them
+    /// and everything they set off has settled.
+    void Keys(int keys, const std::function<void()>& type)
+    {
+        const int before = Seen("keydown");
+        type();
+        ASSERT_TRUE(PumpUntil([&] { return Seen("keydown") >= before + keys; }))
+            << "the page did not see the keys";
         Settle();
     }
 
@@ -277,4 +289,87 @@ TEST_F(PagePointerTest, AClickOnEmptySpacePausesWhereverItIs)
             << "reading went on";
         EXPECT_EQ(Current(), "2.5");
     }
+}
+
+TEST_F(PagePointerTest, AnArrowStepsOncePerClickRepeatsOnlyWhenHeldAndTheKeysEditTheField)
+{
+    OpenWords();
+    ASSERT_TRUE(m_frame->Commands().Execute(CSyncFields::ID_SYNC));
+    const CRun* run = View().Sentences().FindSentence("2.5");
+    ASSERT_NE(run, nullptr);
+    const auto shown = [&] { return Eval("document.getElementById('dvRun2n5inpt').value"); };
+    const std::string arrow =
+        "document.querySelectorAll('#dvRun2n5 button')[0].getBoundingClientRect()";
+    const int width = std::stoi(Eval("String(" + arrow + ".width)"));
+    const int height = std::stoi(Eval("String(" + arrow + ".height)"));
+    EXPECT_GE(width, 18);
+    EXPECT_GE(height, 11);
+    const wxPoint up = View().WebView()->ClientToScreen(wxPoint(
+        std::stoi(Eval("String(Math.round(" + arrow + ".left + " + arrow + ".width / 2))")),
+        std::stoi(Eval("String(Math.round(" + arrow + ".top + " + arrow + ".height / 2))"))));
+
+    // One click is one step, and so is each of two quick clicks.
+    m_input.MouseMove(up);
+    Click();
+    EXPECT_EQ(shown(), "100");
+    EXPECT_EQ(run->m_endAdjust, 100);
+    Click();
+    Click();
+    EXPECT_EQ(shown(), "300");
+    EXPECT_EQ(run->m_endAdjust, 300);
+
+    // Held, the arrow steps once at once and goes on only after a while.
+    const int before = Seen("mouseup");
+    m_input.MouseDown();
+    PumpFor(250);
+    EXPECT_EQ(shown(), "400");
+    ASSERT_TRUE(PumpUntil([&] { return std::stoi(shown()) >= 700; }));
+    m_input.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return Seen("mouseup") > before; }));
+    Settle();
+    EXPECT_EQ(Eval("String(numberRepeatDelay === null && numberRepeatTimer === null)"), "true");
+    EXPECT_EQ(std::to_string(run->m_endAdjust), shown());
+
+    // The keys work in the field: Ctrl+A selects its text, so "0" replaces it.
+    Keys(2, [&] { m_input.Char('A', wxMOD_CONTROL); });
+    Keys(2,
+         [&]
+         {
+             m_input.Text("0");
+             m_input.Char(WXK_RETURN);
+         });
+    EXPECT_EQ(shown(), "0");
+    EXPECT_EQ(run->m_endAdjust, 0);
+    // A number out of range gives way to the value in force, and so does Escape.
+    Keys(8,
+         [&]
+         {
+             m_input.Char('A', wxMOD_CONTROL);
+             m_input.Text("99999");
+             m_input.Char(WXK_RETURN);
+         });
+    EXPECT_EQ(shown(), "0");
+    EXPECT_EQ(run->m_endAdjust, 0);
+    Keys(1, [&] { m_input.Char(WXK_UP); });
+    EXPECT_EQ(shown(), "100");
+    EXPECT_EQ(run->m_endAdjust, 100);
+    EXPECT_EQ(Current(), "2.5");
+    Keys(5,
+         [&]
+         {
+             m_input.Char('A', wxMOD_CONTROL);
+             m_input.Text("45");
+             m_input.Char(WXK_ESCAPE);
+         });
+    EXPECT_EQ(shown(), "100");
+    // Leaving the field puts what was typed in force.
+    Keys(7,
+         [&]
+         {
+             m_input.Char('A', wxMOD_CONTROL);
+             m_input.Text("-250");
+             m_input.Char(WXK_TAB);
+         });
+    EXPECT_EQ(shown(), "-250");
+    EXPECT_EQ(run->m_endAdjust, -250);
 }

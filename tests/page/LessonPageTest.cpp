@@ -82,11 +82,12 @@ protected:
     }
 
     /// Sends a key down to the end-adjust input; true when the page let the key act.
-    bool KeyDown(const std::string& inputId, int keyCode, bool shift = false)
+    bool KeyDown(const std::string& inputId, int keyCode, bool shift = false, bool ctrl = false)
     {
         return Eval("document.getElementById('" + inputId +
                     "').dispatchEvent(new KeyboardEvent('keydown', {keyCode: " +
                     std::to_string(keyCode) + ", shiftKey: " + (shift ? "true" : "false") +
+                    ", ctrlKey: " + (ctrl ? "true" : "false") +
                     ", cancelable: true, bubbles: true}))") == "true";
     }
 };
@@ -364,7 +365,7 @@ TEST_F(LessonPage, BackgroundColourAndTextSize)
     EXPECT_EQ(Eval(size), "30px");
 }
 
-TEST_F(LessonPage, EndAdjustFieldsStepWithinTheirBoundsAndReplayTheSentence)
+TEST_F(LessonPage, EndAdjustFieldsShowTheValueInForceAndCheckWhatIsTyped)
 {
     AnswerCreateNumberButton("-300");
     Render("[00:05.00]Hi\r\n[00:07.50]There");
@@ -372,34 +373,45 @@ TEST_F(LessonPage, EndAdjustFieldsStepWithinTheirBoundsAndReplayTheSentence)
     EXPECT_EQ(Eval("var i = document.getElementById('" + input +
                    "');"
                    "i.name + ' ' + i.value + ' ' + i.parentNode.className + ' ' + "
-                   "i.parentNode.parentNode.id"),
-              "dvRun5inpt -300 number_input dvRun5");
+                   "i.parentNode.parentNode.id + ' ' + i.nextElementSibling.textContent"),
+              "dvRun5inpt -300 number_input dvRun5 ms");
 
+    const int kChange = 0; // the learner leaves the field
     struct Step
     {
-        const char* value;
+        int inForce;       // the value in force before
+        const char* typed; // what the field holds when the key comes
         int keyCode;
-        const char* shown; // the value afterwards
-        bool reported;     // SetEndAdjust + SetPlayPosition made
+        const char* shown;    // the value afterwards
+        const char* reported; // the value put in force, "" for none
     };
     const std::vector<Step> steps = {
-        {"9950", 38, "10050", true},   {"10000", 38, "10000", false},
-        {"abc", 13, "-10000", true},   {"-10000", 40, "-10000", false},
-        {"-9950", 40, "-10050", true}, {"20000", 13, "-10000", true},
-        {"abc", 38, "-9901", true},    {"250", 13, "250", true},
-        {"12x", 40, "-88", true},
+        {9950, "9950", 38, "10000", "10000"}, {10000, "10000", 38, "10000", ""},
+        {-10000, "-10000", 40, "-10000", ""}, {-9950, "-9950", 40, "-10000", "-10000"},
+        {300, "abc", 13, "300", ""},          {300, "20000", 13, "300", ""},
+        {300, "250", 13, "250", "250"},       {300, "300", 13, "300", "300"},
+        {300, " 250 ms", 13, "250", "250"},   {300, "-450", 13, "-450", "-450"},
+        {300, "abc", 38, "400", "400"},       {300, "12x", 40, "200", "200"},
+        {300, "1200", 38, "1300", "1300"},    {300, "0", 27, "300", ""},
+        {300, "0", kChange, "0", "0"},        {300, "3000x", kChange, "300", ""},
+        {300, "300", kChange, "300", ""},     {300, "", kChange, "300", ""},
     };
     for (const Step& step : steps)
     {
-        SCOPED_TRACE(std::string(step.value) + " key " + std::to_string(step.keyCode));
-        Eval("document.getElementById('" + input + "').value = '" + step.value + "'; 0");
+        SCOPED_TRACE(std::to_string(step.inForce) + " '" + step.typed + "' key " +
+                     std::to_string(step.keyCode));
+        Call("SetEndAdjustValues", "5", std::to_string(step.inForce));
+        Eval("document.getElementById('" + input + "').value = '" + step.typed + "'; 0");
         m_host.calls.clear();
-        EXPECT_FALSE(KeyDown(input, step.keyCode));
+        if (step.keyCode == kChange)
+            Eval("document.getElementById('" + input + "').dispatchEvent(new Event('change')); 0");
+        else
+            EXPECT_FALSE(KeyDown(input, step.keyCode));
         EXPECT_EQ(Eval("document.getElementById('" + input + "').value"), step.shown);
-        if (step.reported)
+        if (*step.reported)
         {
             EXPECT_EQ(ArgsOf(m_host.CallsTo("SetEndAdjust")),
-                      (std::vector<Args>{{"5", step.shown}}));
+                      (std::vector<Args>{{"5", step.reported}}));
             EXPECT_EQ(ArgsOf(m_host.CallsTo("SetPlayPosition")), (std::vector<Args>{{"5", "7.5"}}));
         }
         else
@@ -409,46 +421,44 @@ TEST_F(LessonPage, EndAdjustFieldsStepWithinTheirBoundsAndReplayTheSentence)
     }
 }
 
-TEST_F(LessonPage, EndAdjustFieldsTakeDigitsAndEditingKeysOnly)
+TEST_F(LessonPage, EndAdjustFieldsTakeNumbersAndEditingKeysOnly)
 {
     AnswerCreateNumberButton();
     Render("[00:05.00]Hi");
     const std::string input = "dvRun5inpt";
-    for (int allowed : {48, 53, 57, 96, 105, 8, 37, 39})
+    for (int allowed : {48, 53, 57, 96, 105, 189, 173, 109, 8, 46, 37, 39, 36, 35, 9})
         EXPECT_TRUE(KeyDown(input, allowed)) << allowed;
-    for (int refused : {65, 189, 109, 190, 32, 46})
+    for (int refused : {65, 190, 32, 112})
         EXPECT_FALSE(KeyDown(input, refused)) << refused;
     EXPECT_FALSE(KeyDown(input, 49, true)) << "shift+1 types '!'";
+    for (int withCtrl : {65, 67, 86, 88, 90})
+        EXPECT_TRUE(KeyDown(input, withCtrl, false, true)) << "ctrl+" << withCtrl;
 }
 
-TEST_F(LessonPage, HoldingAnArrowButtonRepeatsEvery50ms)
+TEST_F(LessonPage, APressOnAnArrowStepsOnceAtOnceAndItsReleaseEndsTheStepping)
 {
     AnswerCreateNumberButton();
     Render("[00:05.00]Hi");
     const std::string value = "document.getElementById('dvRun5inpt').value";
-    const auto press = [this](const char* type)
+    const auto press = [this](const char* type, int button)
     {
-        Eval(std::string("document.querySelector('#dvRun5 button').dispatchEvent("
-                         "new MouseEvent('") +
-             type + "', {bubbles: true, cancelable: true, button: 0})); 0");
+        Eval(std::string("document.querySelectorAll('#dvRun5 button')[") + std::to_string(button) +
+             "].dispatchEvent(new MouseEvent('" + type +
+             "', {bubbles: true, cancelable: true, button: 0})); 0");
     };
 
-    // A press shorter than one step does nothing.
-    press("mousedown");
-    press("mouseup");
-    PumpFor(150);
-    EXPECT_EQ(Eval(value), "0");
-
     m_host.calls.clear();
-    press("mousedown");
-    ASSERT_TRUE(PumpUntil([&] { return std::stoi(Eval(value)) >= 300; }));
-    press("mouseup");
-    const std::string stopped = Eval(value);
-    PumpFor(200);
-    EXPECT_EQ(Eval(value), stopped);
-    ASSERT_TRUE(PumpUntil(
-        [&] { return m_host.CallsTo("SetEndAdjust").size() == std::stoul(stopped) / 100; }));
-    EXPECT_EQ(m_host.CallsTo("SetEndAdjust").back().args, (Args{"5", stopped}));
+    press("mousedown", 0);
+    EXPECT_EQ(Eval(value), "100");
+    press("mouseup", 0);
+    EXPECT_EQ(Eval("String(numberRepeatDelay === null && numberRepeatTimer === null)"), "true");
+    press("mousedown", 1);
+    press("mouseup", 1);
+    press("mousedown", 1);
+    press("mouseup", 1);
+    EXPECT_EQ(Eval(value), "-100");
+    EXPECT_EQ(ArgsOf(m_host.CallsTo("SetEndAdjust")),
+              (std::vector<Args>{{"5", "100"}, {"5", "0"}, {"5", "-100"}}));
 
     EXPECT_EQ(Eval("var b = document.querySelector('#dvRun5 button');"
                    "b.dispatchEvent(new MouseEvent('mouseover')); var on = b.className;"
