@@ -135,6 +135,11 @@ void CLessonPage::HideShowTranslations(const CSentenceTable& sentences, bool hid
     Call("HideShowTranslations", StartTexts(sentences), hide ? "true" : "false");
 }
 
+void CLessonPage::ShowTranslationLines(const std::string& translation, const std::string& newWords)
+{
+    Call("ShowTranslationLines", translation, newWords);
+}
+
 std::string CLessonPage::SetNewWords(const std::string& newWords)
 {
     return Call("SetNewWords", newWords);

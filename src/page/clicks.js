@@ -83,6 +83,10 @@ function SetRemoveUnderline(strID, isCurrent) {
 }
 
 function ScrollIntoSight(anchor) {
+    // A hidden sentence has given up its place; its item shows where it is.
+    if (anchor.getClientRects().length === 0) {
+        anchor = anchor.parentNode;
+    }
     var pos = getElementPos(anchor);
     if (!pos) {
         return;
