@@ -73,17 +73,44 @@ void CKeyboardRouter::WatchWebView(wxWebView& view)
                                 G_CALLBACK(OnWebViewKeyPress), this);
 }
 
+namespace
+{
+/// The keys that edit a text field: the arrows move its caret or step its number, and
+/// Ctrl with A, C, X, V, Z or Insert selects, copies, pastes and undoes in it.
+bool IsFieldKey(int keyCode, bool control)
+{
+    switch (keyCode)
+    {
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_UP:
+    case WXK_DOWN:
+        return true;
+    case 'A':
+    case 'C':
+    case 'X':
+    case 'V':
+    case 'Z':
+    case WXK_INSERT:
+        return control;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool CKeyboardRouter::HandleOnce(int keyCode, bool control, wxWindow* focus, std::uint32_t time)
 {
     // The same press may reach both the frame's char hook and the web view's signal.
     if (time != 0 && time == m_lastTime && keyCode == m_lastKey)
-        return true;
-    const bool taken = HandleKey(keyCode, control, focus);
-    if (taken)
-    {
-        m_lastTime = time;
-        m_lastKey = keyCode;
-    }
+        return m_lastTaken;
+    // In a text field of the page these keys work on the field.
+    const bool inField =
+        focus == m_webView && IsFieldKey(keyCode, control) && m_actions.EditingPageField();
+    const bool taken = !inField && HandleKey(keyCode, control, focus);
+    m_lastTime = time;
+    m_lastKey = keyCode;
+    m_lastTaken = taken;
     return taken;
 }
 

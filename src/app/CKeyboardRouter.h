@@ -10,7 +10,8 @@ class wxWebView;
 
 /// Catches the program's keys before any window sees them, whichever window has the
 /// focus: the arrow keys step through sentences, PageUp and PageDown through lessons, and
-/// the clipboard keys go to the focused notes editor.
+/// the clipboard keys go to the focused notes editor. In a text field of the lesson page
+/// (an end-adjust field) the arrows and the editing keys work on the field instead.
 ///
 /// The wx controls raise the frame's char-hook event; the web view takes its keys itself,
 /// so its native key signal is watched as well. A key seen by both paths acts once.
@@ -43,4 +44,6 @@ private:
     unsigned long m_signal = 0;
     std::uint32_t m_lastTime = 0;
     int m_lastKey = 0;
+    /// Whether the last press was taken, so that its second arrival is treated alike.
+    bool m_lastTaken = false;
 };

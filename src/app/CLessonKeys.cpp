@@ -10,7 +10,7 @@
 
 CLessonKeys::CLessonKeys(CCommandTable& commands, CVocarellView& view, COpenLesson& lesson,
                          COutputWnd& notes)
-    : m_commands(commands), m_notes(notes)
+    : m_commands(commands), m_view(view), m_notes(notes)
 {
     CClickToReadEngine& engine = view.Engine();
     commands.Add(ID_PREVIOUS_LESSON, [&lesson] { lesson.SelectNeighbour(false); });
@@ -101,4 +101,10 @@ bool CLessonKeys::ClipboardInNotesEditor(wxWindow* focus, Clipboard command)
         return true;
     }
     return false;
+}
+
+bool CLessonKeys::EditingPageField()
+{
+    // Asked as the key arrives, so a field the learner has just clicked into counts.
+    return m_view.Page().IsLoaded() && m_view.Page().IsEditingField();
 }

@@ -42,8 +42,10 @@ public:
     void CopyPageSelection() override;
     void PrintPage() override;
     bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) override;
+    bool EditingPageField() override;
 
 private:
     CCommandTable& m_commands;
+    CVocarellView& m_view;
     COutputWnd& m_notes;
 };

@@ -27,4 +27,8 @@ public:
     /// Performs a clipboard command in `focus` when it is one of the notes editors;
     /// returns whether it was one.
     virtual bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) = 0;
+
+    /// Whether the keyboard focus is in a text field of the lesson page (an end-adjust
+    /// field), where the arrows and the editing keys work on the field.
+    virtual bool EditingPageField() = 0;
 };

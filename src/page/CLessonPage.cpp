@@ -140,6 +140,11 @@ void CLessonPage::HideShowTranslations(const CSentenceTable& sentences, bool hid
     Call("HideShowTranslations", StartTexts(sentences), hide ? "true" : "false");
 }
 
+void CLessonPage::ShowTranslationLines(const std::string& translation, const std::string& newWords)
+{
+    Call("ShowTranslationLines", translation, newWords);
+}
+
 std::string CLessonPage::SetNewWords(const std::string& newWords)
 {
     return Call("SetNewWords", newWords);
@@ -193,6 +198,11 @@ void CLessonPage::ShowEndAdjusts(const CSentenceTable& sentences)
 void CLessonPage::ShowHideNumberButton(const CSentenceTable& sentences, bool show)
 {
     Call("ShowHideNumberButton", StartTexts(sentences), show ? "true" : "false");
+}
+
+bool CLessonPage::IsEditingField()
+{
+    return Call("IsEditingField") == "true";
 }
 
 void CLessonPage::SelectText(const std::string& text, bool wholeWord, const std::string& colour)

@@ -76,6 +76,11 @@ public:
     void HideShowRuns(const CSentenceTable& sentences, bool hide);
     /// The same for the sentences' translation lines, where they have one.
     void HideShowTranslations(const CSentenceTable& sentences, bool hide);
+    /// Gives the rendered lesson's sentences their lines of `translation` (the whole-lesson
+    /// translation as its editor holds it), or takes them away with "", in place: the
+    /// current sentence and the page's other marks stay, and so does the sentence in sight.
+    /// The words of `newWords` are coloured in the new lines.
+    void ShowTranslationLines(const std::string& translation, const std::string& newWords);
     /// Adds the selected text to the list `newWords` (one entry a line) and colours it in
     /// the lesson. Returns the new entry; "" when the selection is blank or already listed.
     std::string SetNewWords(const std::string& newWords);
@@ -97,6 +102,8 @@ public:
     void ShowEndAdjusts(const CSentenceTable& sentences);
     /// Shows or hides every sentence's end-adjust field.
     void ShowHideNumberButton(const CSentenceTable& sentences, bool show);
+    /// Whether the keyboard focus is in a text field of the page (an end-adjust field).
+    bool IsEditingField();
     /// Colours every occurrence of `text` in the rendered lesson with `colour` and selects
     /// the last one. Matching ignores case and takes the text literally; with `wholeWord`
     /// a match must stand as a whole word.

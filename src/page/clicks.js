@@ -10,15 +10,56 @@ function SetPlayPosition(strTime, none) {
     return "1";
 }
 
-// Every click on the page arrives here; only one on a sentence's row beside its text
-// pauses playback.
+// What is not empty page space: the lines, the buttons and the end-adjust fields.
+var NOT_BLANK = "a, button, input, .number_input";
+
+// Every click on the page arrives here: one on empty page space pauses playback, wherever
+// it is, beside a sentence or below the lesson. A click that selected text does nothing.
 function StopPlay(e) {
     var event = e || window.event;
     var target = event && event.target;
-    if (target && target.nodeType === 1 && target.tagName === "LI") {
+    if (target && target.nodeType === 1 && !target.closest(NOT_BLANK) && !SelectingClick(event)) {
         window.external.StopPlay("");
     }
     return "1";
+}
+document.addEventListener("click", StopPlay);
+
+// The selection as the last press of the main button found it, before the press could
+// change it.
+var selectionAtPress = null;
+
+document.addEventListener("mousedown", function (e) {
+    if (e.button === 0) {
+        selectionAtPress = SelectionEnds();
+    }
+}, true);
+
+function SelectionEnds() {
+    var selection = window.getSelection();
+    if (!selection || selection.isCollapsed) {
+        return null;
+    }
+    return [selection.anchorNode, selection.anchorOffset, selection.focusNode,
+        selection.focusOffset];
+}
+
+// Whether a click was the learner selecting text, so that it neither plays nor pauses: the
+// second or third click of a double or triple click, which selects a word or a line (the
+// first click has played its sentence already), or the end of a press that left a
+// selection it did not find, a drag. A click on a word already selected plays as any.
+function SelectingClick(event) {
+    if (event && event.detail > 1) {
+        return true;
+    }
+    var now = SelectionEnds();
+    if (!now) {
+        return false;
+    }
+    var before = selectionAtPress;
+    return !before || now.some(function (end, i) {
+        return end !== before[i];
+    });
 }
 
 // Underlines the current sentence and scrolls it into view, or takes the underline away.
@@ -42,6 +83,10 @@ function SetRemoveUnderline(strID, isCurrent) {
 }
 
 function ScrollIntoSight(anchor) {
+    // A hidden sentence has given up its place; its item shows where it is.
+    if (anchor.getClientRects().length === 0) {
+        anchor = anchor.parentNode;
+    }
     var pos = getElementPos(anchor);
     if (!pos) {
         return;

@@ -110,16 +110,22 @@ function SentenceItem(id, name, text, translationLine) {
     item.childNodes[2].id = "dv" + id;
     if (translationLine !== "") {
         item.lastChild.remove();
-        var translation = parts.translation.cloneNode(true);
-        translation.childNodes[1].onclick = ShowHideButtonClick;
-        anchor = translation.lastChild;
-        anchor.id = id + "Translation";
-        anchor.setAttribute("name", name);
-        anchor.onclick = SentenceAnchorClick;
-        anchor.textContent = translationLine;
-        item.appendChild(translation);
+        item.appendChild(TranslationPart(id, name, translationLine));
     }
     return item;
+}
+
+// The end of a sentence item with a translation line: a line break, the line's button and
+// the translation anchor, which plays the sentence as its own anchor does.
+function TranslationPart(id, name, translationLine) {
+    var translation = SentenceItemParts().translation.cloneNode(true);
+    translation.childNodes[1].onclick = ShowHideButtonClick;
+    var anchor = translation.lastChild;
+    anchor.id = id + "Translation";
+    anchor.setAttribute("name", name);
+    anchor.onclick = SentenceAnchorClick;
+    anchor.textContent = translationLine;
+    return translation;
 }
 
 // Sentence items are cloned from these models, which is much quicker than building each
@@ -163,24 +169,24 @@ function ShowHideButtonClick() {
     ShowHideRun(this);
 }
 
-function SentenceAnchorClick() {
-    SetPlayPosition(this.getAttribute("name"), "");
+function SentenceAnchorClick(event) {
+    if (!SelectingClick(event)) {
+        SetPlayPosition(this.getAttribute("name"), "");
+    }
 }
 
-// The per-line button shows or hides the sentence or translation that follows it.
+// The per-line button shows or hides the sentence or translation that follows it. The
+// button stays where it is, under the pointer.
 function ShowHideRun(button) {
     var line = button.nextElementSibling;
     if (!line) {
         return "1";
     }
-    var visibility = line.style.visibility;
-    if (visibility === "visible" || visibility === "") {
-        line.style.visibility = "hidden";
-        button.textContent = "显示";
-    } else {
-        line.style.visibility = "visible";
-        button.textContent = "隐藏";
-    }
+    var shown = line.style.visibility === "visible" || line.style.visibility === "";
+    KeepInPlace(function () {
+        SetLineVisibility(line, !shown);
+        button.textContent = shown ? "显示" : "隐藏";
+    }, button.parentNode);
     return "1";
 }
 

@@ -49,14 +49,23 @@ function LeadingInt(text) {
     return isNaN(value) ? 0 : value;
 }
 
-var KEY = { ENTER: 13, BACKSPACE: 8, LEFT: 37, UP: 38, RIGHT: 39, DOWN: 40 };
+var KEY = { TAB: 9, ENTER: 13, ESCAPE: 27, BACKSPACE: 8, END: 35, HOME: 36, LEFT: 37, UP: 38,
+    RIGHT: 39, DOWN: 40, DELETE: 46 };
+var MINUS_KEYS = { 109: true, 173: true, 189: true };
 var STEP = 100;
+// A press of an arrow steps once at once; held this long, it goes on stepping.
+var REPEAT_DELAY_MS = 400;
 var REPEAT_MS = 50;
 
-// The one stepping timer of the page; a mouse-up anywhere ends it.
+// The one stepping of the page: a mouse-up anywhere ends it.
+var numberRepeatDelay = null;
 var numberRepeatTimer = null;
 
 function StopNumberRepeat() {
+    if (numberRepeatDelay !== null) {
+        window.clearTimeout(numberRepeatDelay);
+        numberRepeatDelay = null;
+    }
     if (numberRepeatTimer !== null) {
         window.clearInterval(numberRepeatTimer);
         numberRepeatTimer = null;
@@ -65,8 +74,32 @@ function StopNumberRepeat() {
 document.addEventListener("mouseup", StopNumberRepeat);
 window.addEventListener("blur", StopNumberRepeat);
 
-// A small number field with up and down buttons. `func(value, name)` is called with every
-// new value and the name of the sentence anchor before the field's holder.
+// The number a field's text stands for: an integer, with or without its unit, within
+// [minNum, maxNum]; null for any other text.
+function FieldNumber(text, minNum, maxNum) {
+    var match = /^\s*([-+]?\d+)\s*(ms)?\s*$/i.exec(String(text));
+    if (!match) {
+        return null;
+    }
+    var value = parseInt(match[1], 10);
+    return value >= minNum && value <= maxNum ? value : null;
+}
+
+// "true" while the keyboard focus is in a text field of the page, where the arrows and the
+// editing keys work on the field.
+function IsEditingField(none, none2) {
+    var focused = document.activeElement;
+    return focused && focused.tagName === "INPUT" && document.hasFocus() ? "true" : "false";
+}
+
+// A small number field with the unit "ms" and up and down buttons. `func(value, name)` is
+// called with every value put in force and the name of the sentence anchor before the
+// field's holder.
+//
+// The field shows the value in force, except while the learner types a new one. Enter, or
+// leaving the field, puts a typed number within [minNum, maxNum] in force; any other text
+// gives way to the value in force again, and so does Escape. An arrow steps by STEP from
+// the value shown, within the bounds: once per press, and on and on while it is held.
 function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
     var parent = typeof parentEl === "string" ? document.getElementById(parentEl) : parentEl;
     var callback = typeof func === "function" ? func : function () {};
@@ -78,18 +111,24 @@ function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
     input.id = id;
     input.name = id;
     input.value = defaultNum;
+    input.dataset.inForce = String(defaultNum);
+    var unit = document.createElement("span");
+    unit.className = "unit";
+    unit.textContent = "ms";
     var buttons = document.createElement("span");
+    buttons.className = "arrows";
     var upButton = document.createElement("button");
     var downButton = document.createElement("button");
     upButton.type = "button";
     downButton.type = "button";
     upButton.className = "";
     downButton.className = "";
-    upButton.title = "+100";
-    downButton.title = "-100";
+    upButton.title = "+" + STEP + " ms";
+    downButton.title = "-" + STEP + " ms";
     buttons.appendChild(upButton);
     buttons.appendChild(downButton);
     box.appendChild(input);
+    box.appendChild(unit);
     box.appendChild(buttons);
     parent.appendChild(box);
 
@@ -98,46 +137,69 @@ function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
         return anchor ? anchor.getAttribute("name") : "";
     }
 
-    function stepUp() {
-        var value = parseInt(input.value, 10);
-        if (isNaN(value)) {
-            value = minNum - 1;
+    function inForce() {
+        return parseInt(input.dataset.inForce, 10);
+    }
+
+    function showInForce() {
+        input.value = input.dataset.inForce;
+    }
+
+    function putInForce(value) {
+        input.dataset.inForce = String(value);
+        input.value = value;
+        callback(value, anchorName());
+    }
+
+    function step(delta) {
+        var from = FieldNumber(input.value, minNum, maxNum);
+        if (from === null) {
+            from = inForce();
         }
-        if (value >= maxNum) {
+        var value = Math.min(maxNum, Math.max(minNum, from + delta));
+        input.focus();
+        if (value === inForce()) {
+            // At a bound: nothing changes.
+            showInForce();
             return;
         }
-        value += STEP;
-        input.value = value;
-        input.focus();
-        callback(value, anchorName());
+        putInForce(value);
+    }
+
+    function stepUp() {
+        step(STEP);
     }
 
     function stepDown() {
-        var value = parseInt(input.value, 10);
-        if (isNaN(value)) {
-            value = maxNum + 1;
-        }
-        if (value <= minNum) {
-            return;
-        }
-        value -= STEP;
-        input.value = value;
-        input.focus();
-        callback(value, anchorName());
+        step(-STEP);
     }
 
+    // Enter plays the sentence again, also with the value unchanged.
     function enter() {
-        var value = parseInt(input.value, 10);
-        if (isNaN(value) || value < minNum || value > maxNum) {
-            value = minNum;
+        var value = FieldNumber(input.value, minNum, maxNum);
+        if (value === null) {
+            showInForce();
+            return;
         }
-        input.value = value;
-        callback(value, anchorName());
+        putInForce(value);
     }
+
+    input.addEventListener("change", function () {
+        var value = FieldNumber(input.value, minNum, maxNum);
+        if (value === null || value === inForce()) {
+            showInForce();
+        } else {
+            putInForce(value);
+        }
+    });
 
     input.addEventListener("keydown", function (e) {
         var code = e.keyCode;
-        if (code >= 48 && code <= 57) {
+        // Select all, copy, cut, paste and undo work as in any field.
+        if (e.ctrlKey || e.metaKey) {
+            return;
+        }
+        if ((code >= 48 && code <= 57) || MINUS_KEYS[code] === true) {
             // Shifted digit keys type symbols, not digits.
             if (e.shiftKey) {
                 e.preventDefault();
@@ -153,15 +215,19 @@ function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
         } else if (code === KEY.ENTER) {
             e.preventDefault();
             enter();
-        } else if (code === KEY.BACKSPACE || code === KEY.LEFT || code === KEY.RIGHT ||
-                   (code >= 96 && code <= 105)) {
+        } else if (code === KEY.ESCAPE) {
+            e.preventDefault();
+            showInForce();
+        } else if (code === KEY.BACKSPACE || code === KEY.DELETE || code === KEY.LEFT ||
+                   code === KEY.RIGHT || code === KEY.HOME || code === KEY.END ||
+                   code === KEY.TAB || (code >= 96 && code <= 105)) {
             return;
         } else {
             e.preventDefault();
         }
     });
 
-    function repeatOn(button, step) {
+    function repeatOn(button, stepOnce) {
         button.addEventListener("mouseover", function () {
             button.className = "on";
         });
@@ -172,9 +238,14 @@ function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
             if (e.button !== 0) {
                 return;
             }
+            // The field keeps the focus, and a press selects no text.
             e.preventDefault();
             StopNumberRepeat();
-            numberRepeatTimer = window.setInterval(step, REPEAT_MS);
+            stepOnce();
+            numberRepeatDelay = window.setTimeout(function () {
+                numberRepeatDelay = null;
+                numberRepeatTimer = window.setInterval(stepOnce, REPEAT_MS);
+            }, REPEAT_DELAY_MS);
         });
     }
     repeatOn(upButton, stepUp);
@@ -192,6 +263,7 @@ function SetEndAdjustValues(strID, endAdjust) {
         var input = holder && holder.querySelector("input");
         if (input) {
             input.value = LeadingInt(values[i]);
+            input.dataset.inForce = input.value;
         }
     });
     return "1";

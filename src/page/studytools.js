@@ -5,34 +5,120 @@
 // ---------------------------------------------------------------------------------------
 // Hiding
 
-// Hides ("true") or shows ("false") the sentences whose time texts are `strID` ("?"-joined),
-// and reveals the button in front of each so that the learner can uncover one line.
+// Hides ("true") the sentences whose time texts are `strID` ("?"-joined), each leaving in
+// its place the button with which the learner uncovers it; or shows them all again
+// ("false"), without the buttons. The sentence in sight stays where it is.
 function HideShowRuns(strID, isTranslation) {
-    SentenceTimes(strID).forEach(function (id) {
-        SetLineHidden(document.getElementById(ToID(id)), isTranslation === "true");
+    KeepInPlace(function () {
+        SentenceTimes(strID).forEach(function (id) {
+            SetLineHidden(document.getElementById(ToID(id)), isTranslation === "true");
+        });
     });
     return "1";
 }
 
 // The same for the sentences' translation lines; a sentence without one is left alone.
 function HideShowTranslations(strID, isTranslation) {
-    SentenceTimes(strID).forEach(function (id) {
-        SetLineHidden(document.getElementById(ToID(id) + "Translation"),
-            isTranslation === "true");
+    KeepInPlace(function () {
+        SentenceTimes(strID).forEach(function (id) {
+            SetLineHidden(document.getElementById(ToID(id) + "Translation"),
+                isTranslation === "true");
+        });
     });
     return "1";
 }
 
-// The line keeps its place in the layout, so the list does not move as lines come and go.
 function SetLineHidden(line, hidden) {
     if (!line) {
         return;
     }
     var button = line.previousElementSibling;
     if (button && button.tagName === "BUTTON") {
-        button.style.display = "inline";
+        button.style.display = hidden ? "inline" : "none";
+        button.textContent = "显示";
     }
-    line.style.visibility = hidden ? "hidden" : "visible";
+    SetLineVisibility(line, !hidden);
+}
+
+// A hidden line gives up its place, so that the lesson reads as one line per hidden line
+// (the class "hidden-line"); its visibility says that it is hidden.
+function SetLineVisibility(line, shown) {
+    line.style.visibility = shown ? "visible" : "hidden";
+    line.classList.toggle("hidden-line", !shown);
+}
+
+// ---------------------------------------------------------------------------------------
+// Keeping one's place
+
+// Runs `change`, which changes the lesson's layout, and scrolls so that `item` (a sentence
+// item), or else the current sentence's item when it is in sight, or else the first item
+// in sight, stays where it was on the screen.
+function KeepInPlace(change, item) {
+    var kept = item || ItemInSight();
+    var top = kept ? kept.getBoundingClientRect().top : 0;
+    change();
+    if (kept && kept.isConnected) {
+        window.scrollBy(0, kept.getBoundingClientRect().top - top);
+    }
+}
+
+function ItemInSight() {
+    var items = document.querySelectorAll("#Run > li");
+    var first = null;
+    for (var i = 0; i < items.length; i++) {
+        var box = items[i].getBoundingClientRect();
+        if (box.bottom <= 0) {
+            continue;
+        }
+        if (box.top >= window.innerHeight) {
+            break;
+        }
+        first = first || items[i];
+        var anchor = items[i].children[1];
+        if (anchor && anchor.style.textDecoration === "underline") {
+            return items[i];
+        }
+    }
+    return first;
+}
+
+// ---------------------------------------------------------------------------------------
+// Bilingual display
+
+// Gives the sentences of the rendered lesson their translation lines, in place, or takes
+// them away with "". `translation` is the whole-lesson translation as its editor holds it:
+// its non-empty lines, without the numbers the opening gave them, pair with the sentences
+// in order. The current sentence, hidden sentences, the end-adjust fields and the
+// colouring stay as they are; the words of the new-words list `newWords` are coloured in
+// the new lines, and the sentence in sight stays where it is.
+function ShowTranslationLines(translation, newWords) {
+    var lines = String(translation == null ? "" : translation) === "" ? [] :
+        RemoveNumber(String(translation)).split(/\r\n|\r|\n/).filter(function (line) {
+            return line !== "";
+        });
+    KeepInPlace(function () {
+        var added = [];
+        var items = document.querySelectorAll("#Run > li");
+        for (var k = 0; k < items.length; k++) {
+            var item = items[k];
+            var anchor = item.children[1];
+            var holder = item.children[2];
+            if (!anchor || !holder) {
+                continue;
+            }
+            while (holder.nextSibling) {
+                item.removeChild(holder.nextSibling);
+            }
+            if (k < lines.length) {
+                item.appendChild(TranslationPart(anchor.id, anchor.getAttribute("name"), lines[k]));
+                added.push(item.lastChild);
+            } else {
+                item.appendChild(document.createTextNode(" "));
+            }
+        }
+        ColourNewWords(newWords, added);
+    });
+    return "1";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -124,6 +210,24 @@ function SetNewWordsColor(words, none) {
     return "1";
 }
 
+// Colours the entries of the list `words` as whole words inside the elements `lines` only,
+// leaving the selection alone.
+function ColourNewWords(words, lines) {
+    String(words == null ? "" : words).split("\n").forEach(function (word) {
+        word = word.replace("\r", "");
+        if (word === "") {
+            return;
+        }
+        lines.forEach(function (line) {
+            var text = LessonText(line);
+            var matches = FindMatches(text.text, FoldCase(word), true);
+            for (var m = matches.length - 1; m >= 0; m--) {
+                ColourMatch(text.segments, matches[m], word.length, NEW_WORD_COLOUR);
+            }
+        });
+    });
+}
+
 // How far one search looks ahead of where the previous match ended.
 var SEARCH_WINDOW = 10000;
 
@@ -206,15 +310,16 @@ function ClearFindColour(colour, none) {
     return "1";
 }
 
-// The lesson's visible text as one string, with the text nodes it came from. Text of
-// different lines (sentence and translation anchors) is kept apart by a line feed, so a
-// match never runs from one line into the next; buttons and fields are no lesson text.
-function LessonText() {
+// The lesson's visible text (or the text inside `root`) as one string, with the text nodes
+// it came from. Text of different lines (sentence and translation anchors) is kept apart by
+// a line feed, so a match never runs from one line into the next; buttons and fields are no
+// lesson text.
+function LessonText(root) {
     var segments = [];
     var text = "";
     var lastLine = null;
     // Elements that hold no lesson text are passed over with everything in them.
-    var walker = document.createTreeWalker(document.body,
+    var walker = document.createTreeWalker(root || document.body,
         NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
             acceptNode: function (node) {
                 if (node.nodeType === Node.TEXT_NODE) {

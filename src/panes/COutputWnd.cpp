@@ -163,11 +163,12 @@ void COutputWnd::MarkSentenceLine(int number)
         m_boldStart = start;
         m_boldEnd = next < 0 ? length : next;
         m_translation->SetBold(m_boldStart, m_boldEnd, true);
-        // While the learner types in the translation, the caret, the selection and the
-        // view stay where they are: the bold weight alone marks the line.
+        // While the learner types in the translation, the caret and the view stay where
+        // they are. The line is never selected: a selection here would take the X
+        // primary selection, and with it the page's, from the learner.
         if (wxWindow::FindFocus() != m_translation)
         {
-            m_translation->SetSelection(m_boldStart, m_boldEnd);
+            m_translation->SetInsertionPoint(m_boldStart);
             m_translation->ScrollToDisplayLine(line);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "CCommandTable.h"
 #include "CLessonPage.h"
+#include "CMessageBox.h"
 #include "COpenLesson.h"
 #include "COutputWnd.h"
 #include "CSentenceTable.h"
@@ -105,7 +106,18 @@ void CStudyTools::ShowContextMenu()
 void CStudyTools::ToggleBilingual()
 {
     m_parts.settings.Change([](CUserSettings& s) { s.comparison = !s.comparison; });
-    m_parts.lesson.OpenSelected(true);
+    // The open lesson gains or loses its translation lines in place: reading goes on where
+    // it is, paused or not, and the page keeps the sentence in sight where it is.
+    if (m_parts.lesson.DataPath().empty())
+        return;
+    const bool bilingual = Bilingual();
+    const std::string translation = bilingual ? m_parts.notes.TranslationText() : "";
+    if (bilingual && translation.find_first_not_of("\r\n") == std::string::npos)
+        CMessageBox::Notice("要在“全课译文”文本框加入内容后才能启用双语对照!",
+                            wxGetTopLevelParent(&m_parts.view));
+    m_parts.page.ShowTranslationLines(translation, m_parts.notes.NewWordsText());
+    if (bilingual && !m_translationsShown)
+        m_parts.page.HideShowTranslations(m_parts.sentences, true);
 }
 
 void CStudyTools::ToggleSentences()

@@ -34,7 +34,9 @@ public:
                                                    : "paste editor");
         return true;
     }
+    bool EditingPageField() override { return pageField; }
     wxWindow* editor = nullptr;
+    bool pageField = false;
     std::vector<std::string> done;
 };
 
@@ -142,4 +144,22 @@ TEST_F(KeyboardTest, ClipboardKeysGoToTheFocusedNotesEditor)
     m_editor->SetValue("typed");
     EXPECT_EQ(Press(m_editor, 'Z', wxMOD_CONTROL), std::vector<std::string>{});
     EXPECT_EQ(m_editor->GetValue(), "typed");
+}
+
+TEST_F(KeyboardTest, InATextFieldOfThePageTheArrowsAndTheEditingKeysWorkOnTheField)
+{
+    m_actions.pageField = true;
+    const struct
+    {
+        int key;
+        int modifiers;
+    } fieldKeys[] = {
+        {WXK_LEFT, wxMOD_NONE}, {WXK_RIGHT, wxMOD_NONE}, {WXK_UP, wxMOD_NONE},
+        {WXK_DOWN, wxMOD_NONE}, {'A', wxMOD_CONTROL},    {'C', wxMOD_CONTROL},
+        {'V', wxMOD_CONTROL},   {'Z', wxMOD_CONTROL},    {WXK_INSERT, wxMOD_CONTROL},
+    };
+    for (const auto& k : fieldKeys)
+        EXPECT_EQ(Press(m_page, k.key, k.modifiers), std::vector<std::string>{}) << k.key;
+    // Moving between lessons is no field's business.
+    EXPECT_EQ(Press(m_page, WXK_PAGEDOWN), std::vector<std::string>{"next lesson"});
 }

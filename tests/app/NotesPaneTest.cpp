@@ -153,11 +153,13 @@ TEST_F(NotesPaneTest, PlayingSentencesBoldsTheirLineAndScrollsItToTheTop)
     EXPECT_FALSE(BoldLineIs(3));
     EXPECT_EQ(m_notes->BoldStart(), m_translation->DisplayLineStart(2));
     EXPECT_EQ(m_notes->BoldEnd(), m_translation->DisplayLineStart(3));
+    // The caret goes to the line, which is not selected: a selection would take the page's
+    // selection away from the learner.
     long from = 0;
     long to = 0;
     m_translation->GetSelection(&from, &to);
     EXPECT_EQ(from, m_notes->BoldStart());
-    EXPECT_EQ(to, m_notes->BoldEnd());
+    EXPECT_EQ(to, m_notes->BoldStart());
     EXPECT_TRUE(TopLineBecomes(2));
 
     m_notes->ShowSentenceNotes(5, "");

@@ -9,6 +9,8 @@
 #include "CViewTree.h"
 #include "CVocarellView.h"
 #include "FrameFixture.h"
+#include "IPlayer.h"
+#include "SampleLesson.h"
 #include "TextRecordFile.h"
 #include "WxTest.h"
 
@@ -20,6 +22,7 @@
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -237,9 +240,11 @@ TEST_F(StudyToolsTest, HidingAllThenUncoveringOneLineAndAFreshRenderingShowsAll)
     EXPECT_EQ(MenuNow()[10], "显示译文 +");
     Run(CStudyTools::ID_HIDE_SENTENCES);
     EXPECT_EQ(Visibilities(), "visible hidden visible hidden visible visible");
-    EXPECT_EQ(Eval("String(Array.prototype.filter.call(document.querySelectorAll('#Run li > button'),"
-                   "  function (b) { return b.style.display === 'inline'; }).length)"),
-              "6");
+    // Only the buttons of the hidden translation lines stay.
+    EXPECT_EQ(
+        Eval("String(Array.prototype.filter.call(document.querySelectorAll('#Run li > button'),"
+             "  function (b) { return b.style.display === 'inline'; }).length)"),
+        "2");
 
     // Another lesson, or the same one rendered again, shows every line, and so do the
     // menu's captions.
@@ -250,9 +255,10 @@ TEST_F(StudyToolsTest, HidingAllThenUncoveringOneLineAndAFreshRenderingShowsAll)
     EXPECT_TRUE(tools.TranslationsShown());
     EXPECT_EQ(MenuNow()[9], "隐藏原文 +");
     EXPECT_EQ(MenuNow()[10], "隐藏译文 +");
-    EXPECT_EQ(Eval("String(Array.prototype.filter.call(document.querySelectorAll('#Run li > button'),"
-                   "  function (b) { return b.style.display !== 'none'; }).length)"),
-              "0");
+    EXPECT_EQ(
+        Eval("String(Array.prototype.filter.call(document.querySelectorAll('#Run li > button'),"
+             "  function (b) { return b.style.display !== 'none'; }).length)"),
+        "0");
 }
 
 TEST_F(StudyToolsTest, MarkedNewWordsAreListedColouredAndBackAfterARestart)
@@ -299,11 +305,25 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
     StartWith({"One"});
     Open("One");
     const std::vector<std::string> withoutSelection = {
-        "有道词典 -",         "有道翻译 -", "必应搜索 -", "--",         "百度词典 -", "百度翻译 -",
-        "百度搜索 -",         "--",         "双语对照 +", "隐藏原文 +", "隐藏译文 -", "--",
-        "复制(&C)\tCtrl+C +", "自动翻译 +", "设置生词 -", "--",
+        "有道词典 -",
+        "有道翻译 -",
+        "必应搜索 -",
+        "--",
+        "百度词典 -",
+        "百度翻译 -",
+        "百度搜索 -",
+        "--",
+        "双语对照 +",
+        "隐藏原文 +",
+        "隐藏译文 -",
+        "--",
+        "复制(&C)\tCtrl+C +",
+        "自动翻译 +",
+        "设置生词 -",
+        "--",
         // No recording to analyse.
-        "自动校准句尾 -",     "撤销自动校准 -",
+        "自动校准句尾 -",
+        "撤销自动校准 -",
     };
     EXPECT_EQ(MenuNow(), withoutSelection);
 
@@ -436,4 +456,91 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
     EXPECT_TRUE(PumpUntil([&] { return m_frame->NotesPane()->NewWordsText() == "Second"; }, 3000))
         << m_frame->NotesPane()->NewWordsText();
     EXPECT_EQ(Coloured(), "Second");
+}
+
+TEST_F(StudyToolsTest, TogglesKeepTheSentenceThePauseAndThePlace)
+{
+    // Forty sentences a second apart over the sample's recording, each with its translation.
+    const std::string course = MakeTempDir("vocarell-place") + "/Course";
+    fs::create_directories(course);
+    std::string lyric = "[ti:Long]\r\n";
+    std::string translation;
+    for (int second = 1; second <= 40; ++second)
+    {
+        lyric += "[00:" + std::string(second < 10 ? "0" : "") + std::to_string(second) +
+                 ".00]Sentence " + std::to_string(second) + ".\r\n";
+        translation += "Satz " + std::to_string(second) + "\r\n";
+    }
+    WriteFile(course + "/Long.lrc", lyric);
+    fs::copy_file(ReadSampleLesson().mp3Path, course + "/Long.mp3");
+    WriteTextRecordFile(course + "/Long.run",
+                        "<Data><Translation>" + translation + "</Translation></Data>");
+    StartProgram();
+    m_frame->Settings().Change([](CUserSettings& s) { s.repeatCound = 1000; });
+    m_frame->Library().AddLessonFolder(course, "", "");
+    Open("Long");
+
+    CVocarellView& view = *m_frame->View();
+    CClickToReadEngine& engine = view.Engine();
+    const auto current = [&] { return engine.CurrentSentence()->m_startText; };
+    const auto top = [&](int second)
+    {
+        return std::stod(Eval("String(document.getElementById('Run" + std::to_string(second) +
+                              "').parentNode.getBoundingClientRect().top)"));
+    };
+    const auto inSight = [&](int second)
+    {
+        return Eval("var r = document.getElementById('Run" + std::to_string(second) +
+                    "').parentNode.getBoundingClientRect(); String(r.top >= 0 && r.bottom <= "
+                    "window.innerHeight)") == "true";
+    };
+    const auto bilingualButton = [&]
+    {
+        const wxRect rect = m_frame->ToolBar()->GetToolRect(CStudyTools::ID_BILINGUAL_BUTTON);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(
+            m_frame->ToolBar()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
+        mouse.MouseClick();
+    };
+    const auto hasTranslation = [&](int second)
+    {
+        return Eval("String(!!document.getElementById('Run" + std::to_string(second) +
+                    "Translation'))") == "true";
+    };
+
+    // Reading sentence 25, halfway down the page.
+    engine.SetPlayPosition("25");
+    ASSERT_TRUE(PumpUntil([&] { return view.Player().PlayState() == IPlayer::kPlaying; }));
+    ASSERT_GT(std::stoi(Eval("String(window.pageYOffset)")), 0);
+    ASSERT_TRUE(inSight(25));
+    const double place = top(25);
+
+    bilingualButton();
+    ASSERT_TRUE(PumpUntil([&] { return hasTranslation(25); }));
+    EXPECT_EQ(current(), "25");
+    EXPECT_EQ(view.Player().PlayState(), IPlayer::kPlaying);
+    EXPECT_LE(std::abs(top(25) - place), 1.0);
+
+    Run(CStudyTools::ID_HIDE_SENTENCES);
+    EXPECT_EQ(current(), "25");
+    EXPECT_LE(std::abs(top(25) - place), 1.0);
+    Run(CStudyTools::ID_HIDE_TRANSLATIONS);
+    Run(CStudyTools::ID_HIDE_SENTENCES);
+    Run(CStudyTools::ID_HIDE_TRANSLATIONS);
+    EXPECT_LE(std::abs(top(25) - place), 1.0);
+    EXPECT_EQ(Eval("String(Array.prototype.filter.call(document.querySelectorAll('#Run li > "
+                   "button'), function (b) { return getComputedStyle(b).display !== 'none'; })"
+                   ".length)"),
+              "0");
+    EXPECT_EQ(view.Player().PlayState(), IPlayer::kPlaying);
+
+    // Paused, it stays paused.
+    engine.StopPlay();
+    ASSERT_EQ(view.Player().PlayState(), IPlayer::kPaused);
+    bilingualButton();
+    ASSERT_TRUE(PumpUntil([&] { return !hasTranslation(25); }));
+    Run(CStudyTools::ID_HIDE_SENTENCES);
+    EXPECT_EQ(current(), "25");
+    EXPECT_EQ(view.Player().PlayState(), IPlayer::kPaused);
+    EXPECT_TRUE(inSight(25));
 }

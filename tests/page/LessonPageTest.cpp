@@ -82,21 +82,13 @@ protected:
         Eval("document.querySelector(" + Quoted(selector) + ").click(); 0");
     }
 
-    /// Waits for the page's report of a click on a sentence, so that everything reported
-    /// before it has arrived too.
-    void ClickSentenceAndWait(const std::string& selector)
-    {
-        const std::size_t before = m_host.CallsTo("SetPlayPosition").size();
-        Click(selector);
-        ASSERT_TRUE(PumpUntil([&] { return m_host.CallsTo("SetPlayPosition").size() > before; }));
-    }
-
     /// Sends a key down to the end-adjust input; true when the page let the key act.
-    bool KeyDown(const std::string& inputId, int keyCode, bool shift = false)
+    bool KeyDown(const std::string& inputId, int keyCode, bool shift = false, bool ctrl = false)
     {
         return Eval("document.getElementById('" + inputId +
                     "').dispatchEvent(new KeyboardEvent('keydown', {keyCode: " +
                     std::to_string(keyCode) + ", shiftKey: " + (shift ? "true" : "false") +
+                    ", ctrlKey: " + (ctrl ? "true" : "false") +
                     ", cancelable: true, bubbles: true}))") == "true";
     }
 };
@@ -231,30 +223,57 @@ TEST_F(LessonPage, RegistersSentencesThenStoredDataThenAsksForFields)
                                                "CreateNumberButton"}));
 }
 
-TEST_F(LessonPage, ClicksOnASentencePlayItAndOnlyClicksBesideItPause)
+TEST_F(LessonPage, ClicksOnASentencePlayItAndClicksOnEmptySpacePauseUnlessTheySelect)
 {
-    Render("[00:01.00]A\r\n[00:02.50]B", "1.Eins\r\n2.Zwei");
+    AnswerCreateNumberButton();
+    Render("[00:01.00]A word\r\n[00:02.50]B", "1.Eins\r\n2.Zwei");
+    Call("ShowHideNumberButton", "1", "true");
     m_host.calls.clear();
 
-    // A click on the empty page, on the list or on a button reports nothing.
-    Click("body");
-    Click("#Run");
-    Click("#Run > li > button");
-    ClickSentenceAndWait("#Run1");
-    ClickSentenceAndWait("#Run2n5Translation");
-    EXPECT_EQ(ArgsOf(m_host.CallsTo("SetPlayPosition")),
-              (std::vector<Args>{{"1", "2.5"}, {"2.5", "6000"}}));
-    EXPECT_TRUE(m_host.CallsTo("StopPlay").empty());
-
-    Click("#Run > li:nth-child(2)");
-    ASSERT_TRUE(PumpUntil([&] { return !m_host.CallsTo("StopPlay").empty(); }));
-    EXPECT_EQ(m_host.CallsTo("StopPlay")[0].args, Args{""});
-    EXPECT_EQ(m_host.calls.size(), 3u);
+    // Each click as the pointer makes it: a press of the main button, then the click with
+    // its click count. "select" makes a selection between the two, as a drag does; "keep"
+    // selects the word before the press, as an earlier double click did.
+    Eval("function press(selector, count, selection) {"
+         "  var e = document.querySelector(selector), s = getSelection();"
+         "  s.removeAllRanges();"
+         "  var word = document.createRange(); word.setStart(document.getElementById('Run1')"
+         "    .firstChild, 2); word.setEnd(document.getElementById('Run1').firstChild, 6);"
+         "  if (selection === 'keep') s.addRange(word);"
+         "  e.dispatchEvent(new MouseEvent('mousedown', {bubbles: true, button: 0}));"
+         "  if (selection === 'select') s.addRange(word);"
+         "  e.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true,"
+         "    detail: count}));"
+         "}"
+         "press('html', 1);" // below the lesson
+         "press('body', 1);"
+         "press('#Run', 1);"
+         "press('#Run > li:nth-child(2)', 1);" // beside a sentence on its row
+         "press('#Run > li > button', 1);"     // a line's button: its own action
+         "press('#dvRun1inpt', 1);"            // an end-adjust field
+         "press('#Run1', 1);"
+         "press('#Run2n5Translation', 1);"
+         "press('#Run1', 2);" // the second click of a double click
+         "press('#Run1', 3);"
+         "press('#Run1', 1, 'select');" // the end of a drag
+         "press('body', 1, 'select');"
+         "press('body', 2);"
+         "press('#Run1', 1, 'keep');" // a click on a selected word
+         "press('body', 1, 'keep');"
+         "0");
+    ASSERT_TRUE(PumpUntil([&] { return !m_host.calls.empty(); }));
+    std::vector<std::string> made;
+    for (const ExternalCall& call : m_host.calls)
+        made.push_back(call.method + "(" + call.args[0] +
+                       (call.args.size() > 1 ? "," + call.args[1] : "") + ")");
+    EXPECT_EQ(made,
+              (std::vector<std::string>{"StopPlay()", "StopPlay()", "StopPlay()", "StopPlay()",
+                                        "SetPlayPosition(1,2.5)", "SetPlayPosition(2.5,6000)",
+                                        "SetPlayPosition(1,2.5)", "StopPlay()"}));
 
     EXPECT_EQ(Call("SetPlayPosition", "7?9", ""), "1");
     EXPECT_EQ(m_host.CallsTo("SetPlayPosition").back().args, (Args{"7", "9"}));
     EXPECT_EQ(Call("SetPlayPosition", "7", ""), "1");
-    EXPECT_EQ(m_host.CallsTo("SetPlayPosition").size(), 3u);
+    EXPECT_EQ(m_host.CallsTo("SetPlayPosition").size(), 4u);
 }
 
 TEST_F(LessonPage, TheBrowsersOwnContextMenuStaysOff)
@@ -386,7 +405,7 @@ TEST_F(LessonPage, SentenceNumbersStayInsideTheWindowAtEveryTextSize)
     }
 }
 
-TEST_F(LessonPage, EndAdjustFieldsStepWithinTheirBoundsAndReplayTheSentence)
+TEST_F(LessonPage, EndAdjustFieldsShowTheValueInForceAndCheckWhatIsTyped)
 {
     AnswerCreateNumberButton("-300");
     Render("[00:05.00]Hi\r\n[00:07.50]There");
@@ -394,34 +413,45 @@ TEST_F(LessonPage, EndAdjustFieldsStepWithinTheirBoundsAndReplayTheSentence)
     EXPECT_EQ(Eval("var i = document.getElementById('" + input +
                    "');"
                    "i.name + ' ' + i.value + ' ' + i.parentNode.className + ' ' + "
-                   "i.parentNode.parentNode.id"),
-              "dvRun5inpt -300 number_input dvRun5");
+                   "i.parentNode.parentNode.id + ' ' + i.nextElementSibling.textContent"),
+              "dvRun5inpt -300 number_input dvRun5 ms");
 
+    const int kChange = 0; // the learner leaves the field
     struct Step
     {
-        const char* value;
+        int inForce;       // the value in force before
+        const char* typed; // what the field holds when the key comes
         int keyCode;
-        const char* shown; // the value afterwards
-        bool reported;     // SetEndAdjust + SetPlayPosition made
+        const char* shown;    // the value afterwards
+        const char* reported; // the value put in force, "" for none
     };
     const std::vector<Step> steps = {
-        {"9950", 38, "10050", true},   {"10000", 38, "10000", false},
-        {"abc", 13, "-10000", true},   {"-10000", 40, "-10000", false},
-        {"-9950", 40, "-10050", true}, {"20000", 13, "-10000", true},
-        {"abc", 38, "-9901", true},    {"250", 13, "250", true},
-        {"12x", 40, "-88", true},
+        {9950, "9950", 38, "10000", "10000"}, {10000, "10000", 38, "10000", ""},
+        {-10000, "-10000", 40, "-10000", ""}, {-9950, "-9950", 40, "-10000", "-10000"},
+        {300, "abc", 13, "300", ""},          {300, "20000", 13, "300", ""},
+        {300, "250", 13, "250", "250"},       {300, "300", 13, "300", "300"},
+        {300, " 250 ms", 13, "250", "250"},   {300, "-450", 13, "-450", "-450"},
+        {300, "abc", 38, "400", "400"},       {300, "12x", 40, "200", "200"},
+        {300, "1200", 38, "1300", "1300"},    {300, "0", 27, "300", ""},
+        {300, "0", kChange, "0", "0"},        {300, "3000x", kChange, "300", ""},
+        {300, "300", kChange, "300", ""},     {300, "", kChange, "300", ""},
     };
     for (const Step& step : steps)
     {
-        SCOPED_TRACE(std::string(step.value) + " key " + std::to_string(step.keyCode));
-        Eval("document.getElementById('" + input + "').value = '" + step.value + "'; 0");
+        SCOPED_TRACE(std::to_string(step.inForce) + " '" + step.typed + "' key " +
+                     std::to_string(step.keyCode));
+        Call("SetEndAdjustValues", "5", std::to_string(step.inForce));
+        Eval("document.getElementById('" + input + "').value = '" + step.typed + "'; 0");
         m_host.calls.clear();
-        EXPECT_FALSE(KeyDown(input, step.keyCode));
+        if (step.keyCode == kChange)
+            Eval("document.getElementById('" + input + "').dispatchEvent(new Event('change')); 0");
+        else
+            EXPECT_FALSE(KeyDown(input, step.keyCode));
         EXPECT_EQ(Eval("document.getElementById('" + input + "').value"), step.shown);
-        if (step.reported)
+        if (*step.reported)
         {
             EXPECT_EQ(ArgsOf(m_host.CallsTo("SetEndAdjust")),
-                      (std::vector<Args>{{"5", step.shown}}));
+                      (std::vector<Args>{{"5", step.reported}}));
             EXPECT_EQ(ArgsOf(m_host.CallsTo("SetPlayPosition")), (std::vector<Args>{{"5", "7.5"}}));
         }
         else
@@ -431,46 +461,44 @@ TEST_F(LessonPage, EndAdjustFieldsStepWithinTheirBoundsAndReplayTheSentence)
     }
 }
 
-TEST_F(LessonPage, EndAdjustFieldsTakeDigitsAndEditingKeysOnly)
+TEST_F(LessonPage, EndAdjustFieldsTakeNumbersAndEditingKeysOnly)
 {
     AnswerCreateNumberButton();
     Render("[00:05.00]Hi");
     const std::string input = "dvRun5inpt";
-    for (int allowed : {48, 53, 57, 96, 105, 8, 37, 39})
+    for (int allowed : {48, 53, 57, 96, 105, 189, 173, 109, 8, 46, 37, 39, 36, 35, 9})
         EXPECT_TRUE(KeyDown(input, allowed)) << allowed;
-    for (int refused : {65, 189, 109, 190, 32, 46})
+    for (int refused : {65, 190, 32, 112})
         EXPECT_FALSE(KeyDown(input, refused)) << refused;
     EXPECT_FALSE(KeyDown(input, 49, true)) << "shift+1 types '!'";
+    for (int withCtrl : {65, 67, 86, 88, 90})
+        EXPECT_TRUE(KeyDown(input, withCtrl, false, true)) << "ctrl+" << withCtrl;
 }
 
-TEST_F(LessonPage, HoldingAnArrowButtonRepeatsEvery50ms)
+TEST_F(LessonPage, APressOnAnArrowStepsOnceAtOnceAndItsReleaseEndsTheStepping)
 {
     AnswerCreateNumberButton();
     Render("[00:05.00]Hi");
     const std::string value = "document.getElementById('dvRun5inpt').value";
-    const auto press = [this](const char* type)
+    const auto press = [this](const char* type, int button)
     {
-        Eval(std::string("document.querySelector('#dvRun5 button').dispatchEvent("
-                         "new MouseEvent('") +
-             type + "', {bubbles: true, cancelable: true, button: 0})); 0");
+        Eval(std::string("document.querySelectorAll('#dvRun5 button')[") + std::to_string(button) +
+             "].dispatchEvent(new MouseEvent('" + type +
+             "', {bubbles: true, cancelable: true, button: 0})); 0");
     };
 
-    // A press shorter than one step does nothing.
-    press("mousedown");
-    press("mouseup");
-    PumpFor(150);
-    EXPECT_EQ(Eval(value), "0");
-
     m_host.calls.clear();
-    press("mousedown");
-    ASSERT_TRUE(PumpUntil([&] { return std::stoi(Eval(value)) >= 300; }));
-    press("mouseup");
-    const std::string stopped = Eval(value);
-    PumpFor(200);
-    EXPECT_EQ(Eval(value), stopped);
-    ASSERT_TRUE(PumpUntil(
-        [&] { return m_host.CallsTo("SetEndAdjust").size() == std::stoul(stopped) / 100; }));
-    EXPECT_EQ(m_host.CallsTo("SetEndAdjust").back().args, (Args{"5", stopped}));
+    press("mousedown", 0);
+    EXPECT_EQ(Eval(value), "100");
+    press("mouseup", 0);
+    EXPECT_EQ(Eval("String(numberRepeatDelay === null && numberRepeatTimer === null)"), "true");
+    press("mousedown", 1);
+    press("mouseup", 1);
+    press("mousedown", 1);
+    press("mouseup", 1);
+    EXPECT_EQ(Eval(value), "-100");
+    EXPECT_EQ(ArgsOf(m_host.CallsTo("SetEndAdjust")),
+              (std::vector<Args>{{"5", "100"}, {"5", "0"}, {"5", "-100"}}));
 
     EXPECT_EQ(Eval("var b = document.querySelector('#dvRun5 button');"
                    "b.dispatchEvent(new MouseEvent('mouseover')); var on = b.className;"

@@ -111,10 +111,11 @@ TEST_F(StudyToolsPage, HidingAllLinesRevealsTheButtonsThatUncoverOneLine)
     EXPECT_EQ(Visibility("Run1") + "|" + Visibility("Run2"), "hidden|visible");
     EXPECT_EQ(ButtonBefore("Run2"), "inline|隐藏");
 
+    // Showing them all takes the buttons away again.
     for (const char* time : {"1", "2", "3"})
         Call("HideShowRuns", time, "false");
     EXPECT_EQ(Visibility("Run1") + Visibility("Run3"), "visiblevisible");
-    EXPECT_EQ(ButtonBefore("Run1"), "inline|显示");
+    EXPECT_EQ(ButtonBefore("Run1") + ButtonBefore("Run2"), "none|显示none|显示");
 
     // Translation lines: the third sentence has none and is left alone.
     for (const char* time : {"1", "2", "3"})
@@ -151,6 +152,89 @@ TEST_F(StudyToolsPage, AnEmptyListOfSentencesLeavesThePageAsItIs)
                   "||0");
         EXPECT_EQ(Visibility("Run1"), "");
     }
+}
+
+TEST_F(StudyToolsPage, HiddenLinesTakeOneLineEachAndTheLessonStaysInPlace)
+{
+    std::vector<std::string> lines;
+    std::string times;
+    for (int i = 1; i <= 60; ++i)
+    {
+        std::string line = "Sentence " + std::to_string(i) + ".";
+        if (i == 42)
+            for (int word = 0; word < 80; ++word)
+                line += " longer";
+        lines.push_back(line);
+        times += (times.empty() ? "" : "?") + std::to_string(i);
+    }
+    Render(lines);
+    const auto height = [this](int number)
+    {
+        return std::stod(Eval("String(document.querySelectorAll('#Run > li')[" +
+                              std::to_string(number - 1) + "].getBoundingClientRect().height)"));
+    };
+    const auto top = [this](int number)
+    {
+        return std::stod(Eval("String(document.querySelectorAll('#Run > li')[" +
+                              std::to_string(number - 1) + "].getBoundingClientRect().top)"));
+    };
+    const double oneLine = height(1);
+    const double wrapped = height(42);
+    ASSERT_GT(wrapped, 1.5 * oneLine);
+
+    // The current sentence, in sight halfway down the lesson, stays where it is.
+    Call("SetRemoveUnderline", "40", "true");
+    const double current = top(40);
+    ASSERT_GT(std::stoi(Eval("String(window.pageYOffset)")), 0);
+    Call("HideShowRuns", times, "true");
+    EXPECT_EQ(top(40), current);
+    for (int number : {1, 40, 42, 60})
+        EXPECT_EQ(height(number), oneLine) << number;
+
+    // A line's button stays under the pointer as it uncovers its line.
+    const double button = top(41);
+    Eval("document.getElementById('Run41').previousElementSibling.click(); 0");
+    EXPECT_EQ(top(41), button);
+    EXPECT_EQ(Visibility("Run41"), "visible");
+    Eval("document.getElementById('Run42').previousElementSibling.click(); 0");
+    EXPECT_EQ(height(42), wrapped);
+
+    Call("HideShowRuns", times, "false");
+    EXPECT_EQ(top(41), button);
+    EXPECT_EQ(height(42), wrapped);
+    EXPECT_EQ(Eval("String(Array.prototype.filter.call(document.querySelectorAll('#Run button'),"
+                   "  function (b) { return getComputedStyle(b).display !== 'none'; }).length)"),
+              "0");
+}
+
+TEST_F(StudyToolsPage, TranslationLinesComeAndGoInPlace)
+{
+    Render({"First.", "Second.", "Third."});
+    Call("CreateNumberButton", "1?2?3", "0?-200?0");
+    Call("SetRemoveUnderline", "2", "true");
+    Call("HideShowRuns", "1", "true");
+    const std::string shape = "Array.prototype.map.call(document.querySelectorAll('#Run > li'),"
+                              "function (li) { return Array.prototype.map.call(li.childNodes,"
+                              "  function (n) { return n.nodeName; }).join(','); }).join(' / ')";
+
+    // The editor's text: its numbers go, blank lines take no sentence's place.
+    EXPECT_EQ(Call("ShowTranslationLines", "1.Eins\n\n3.Drei mit drei", "Drei"), "1");
+    EXPECT_EQ(Eval(shape), "BUTTON,A,SPAN,BR,BUTTON,A / BUTTON,A,SPAN,BR,BUTTON,A / "
+                           "BUTTON,A,SPAN,#text");
+    EXPECT_EQ(Eval("document.getElementById('Run2Translation').textContent"), "Drei mit drei");
+    EXPECT_EQ(Coloured(), "Drei|drei");
+    EXPECT_EQ(Eval("document.getElementById('Run2').style.textDecoration"), "underline");
+    EXPECT_EQ(Visibility("Run1"), "hidden");
+    EXPECT_EQ(Eval("document.getElementById('dvRun2inpt').value"), "-200");
+    m_host.calls.clear();
+    Eval("document.getElementById('Run2Translation').click(); 0");
+    ASSERT_TRUE(PumpUntil([&] { return !m_host.CallsTo("SetPlayPosition").empty(); }));
+    EXPECT_EQ(m_host.CallsTo("SetPlayPosition")[0].args, (std::vector<std::string>{"2", "3"}));
+
+    EXPECT_EQ(Call("ShowTranslationLines", "", ""), "1");
+    EXPECT_EQ(Eval(shape), "BUTTON,A,SPAN,#text / BUTTON,A,SPAN,#text / BUTTON,A,SPAN,#text");
+    EXPECT_EQ(Coloured(), "");
+    EXPECT_EQ(Eval("document.getElementById('Run2').style.textDecoration"), "underline");
 }
 
 TEST_F(StudyToolsPage, NewWordsAreColouredLiterallyAsWholeWordsIgnoringCase)
