@@ -265,7 +265,6 @@ TEST_F(PagePointerTest, RightAfterADoubleClickTheMenuAndFindHaveTheWord)
 TEST_F(PagePointerTest, AClickOnEmptySpacePausesWhereverItIs)
 {
     OpenWords();
-    m_frame->Settings().Change([](CUserSettings& s) { s.repeatCound = 50; });
     wxWebView& page = *View().WebView();
     const int listBottom =
         std::stoi(Eval("String(Math.round(document.getElementById('Run').getBoundingClientRect()"
@@ -281,13 +280,16 @@ TEST_F(PagePointerTest, AClickOnEmptySpacePausesWhereverItIs)
     for (const auto& [where, point] : places)
     {
         SCOPED_TRACE(where);
-        View().Engine().SetPlayPosition("2.5");
+        // The last sentence plays on to the end of the recording: nothing pauses it but the
+        // click.
+        View().Engine().SetPlayPosition("6.5");
         ASSERT_TRUE(PumpUntil([&] { return View().Player().PlayState() == IPlayer::kPlaying; }));
         m_input.MouseMove(point);
         Click();
-        EXPECT_TRUE(PumpUntil([&] { return View().Player().PlayState() == IPlayer::kPaused; }))
+        EXPECT_TRUE(
+            PumpUntil([&] { return View().Player().PlayState() == IPlayer::kPaused; }, 2000))
             << "reading went on";
-        EXPECT_EQ(Current(), "2.5");
+        EXPECT_EQ(Current(), "6.5");
     }
 }
 
