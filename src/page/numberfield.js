@@ -99,7 +99,9 @@ function IsEditingField(none, none2) {
 // The field shows the value in force, except while the learner types a new one. Enter, or
 // leaving the field, puts a typed number within [minNum, maxNum] in force; any other text
 // gives way to the value in force again, and so does Escape. An arrow steps by STEP from
-// the value shown, within the bounds: once per press, and on and on while it is held.
+// the value shown, within the bounds: once per press, and on and on while it is held; it
+// leaves the keyboard focus where it was, so that the arrow keys go on stepping through the
+// lesson unless the learner has clicked into the field.
 function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
     var parent = typeof parentEl === "string" ? document.getElementById(parentEl) : parentEl;
     var callback = typeof func === "function" ? func : function () {};
@@ -157,7 +159,6 @@ function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
             from = inForce();
         }
         var value = Math.min(maxNum, Math.max(minNum, from + delta));
-        input.focus();
         if (value === inForce()) {
             // At a bound: nothing changes.
             showInForce();
@@ -216,8 +217,10 @@ function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
             e.preventDefault();
             enter();
         } else if (code === KEY.ESCAPE) {
+            // The edit is dropped, and the keys step through the lesson again.
             e.preventDefault();
             showInForce();
+            input.blur();
         } else if (code === KEY.BACKSPACE || code === KEY.DELETE || code === KEY.LEFT ||
                    code === KEY.RIGHT || code === KEY.HOME || code === KEY.END ||
                    code === KEY.TAB || (code >= 96 && code <= 105)) {
@@ -238,7 +241,7 @@ function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
             if (e.button !== 0) {
                 return;
             }
-            // The field keeps the focus, and a press selects no text.
+            // The focus stays where it is, and a press selects no text.
             e.preventDefault();
             StopNumberRepeat();
             stepOnce();

@@ -265,7 +265,6 @@ TEST_F(PagePointerTest, RightAfterADoubleClickTheMenuAndFindHaveTheWord)
 TEST_F(PagePointerTest, AClickOnEmptySpacePausesWhereverItIs)
 {
     OpenWords();
-    m_frame->Settings().Change([](CUserSettings& s) { s.repeatCound = 50; });
     wxWebView& page = *View().WebView();
     const int listBottom =
         std::stoi(Eval("String(Math.round(document.getElementById('Run').getBoundingClientRect()"
@@ -281,13 +280,16 @@ TEST_F(PagePointerTest, AClickOnEmptySpacePausesWhereverItIs)
     for (const auto& [where, point] : places)
     {
         SCOPED_TRACE(where);
-        View().Engine().SetPlayPosition("2.5");
+        // The last sentence plays on to the end of the recording: nothing pauses it but the
+        // click.
+        View().Engine().SetPlayPosition("6.5");
         ASSERT_TRUE(PumpUntil([&] { return View().Player().PlayState() == IPlayer::kPlaying; }));
         m_input.MouseMove(point);
         Click();
-        EXPECT_TRUE(PumpUntil([&] { return View().Player().PlayState() == IPlayer::kPaused; }))
+        EXPECT_TRUE(
+            PumpUntil([&] { return View().Player().PlayState() == IPlayer::kPaused; }, 2000))
             << "reading went on";
-        EXPECT_EQ(Current(), "2.5");
+        EXPECT_EQ(Current(), "6.5");
     }
 }
 
@@ -298,15 +300,22 @@ TEST_F(PagePointerTest, AnArrowStepsOncePerClickRepeatsOnlyWhenHeldAndTheKeysEdi
     const CRun* run = View().Sentences().FindSentence("2.5");
     ASSERT_NE(run, nullptr);
     const auto shown = [&] { return Eval("document.getElementById('dvRun2n5inpt').value"); };
-    const std::string arrow =
-        "document.querySelectorAll('#dvRun2n5 button')[0].getBoundingClientRect()";
-    const int width = std::stoi(Eval("String(" + arrow + ".width)"));
-    const int height = std::stoi(Eval("String(" + arrow + ".height)"));
-    EXPECT_GE(width, 18);
-    EXPECT_GE(height, 11);
-    const wxPoint up = View().WebView()->ClientToScreen(wxPoint(
-        std::stoi(Eval("String(Math.round(" + arrow + ".left + " + arrow + ".width / 2))")),
-        std::stoi(Eval("String(Math.round(" + arrow + ".top + " + arrow + ".height / 2))"))));
+    // Where an element is on the screen, and how large.
+    const auto box = [&](const std::string& element)
+    {
+        const std::string rect = "var b = " + element + ".getBoundingClientRect();";
+        const wxRect r(std::stoi(Eval(rect + "String(Math.round(b.left))")),
+                       std::stoi(Eval(rect + "String(Math.round(b.top))")),
+                       std::stoi(Eval(rect + "String(Math.round(b.width))")),
+                       std::stoi(Eval(rect + "String(Math.round(b.height))")));
+        return wxRect(View().WebView()->ClientToScreen(r.GetPosition()), r.GetSize());
+    };
+    const wxRect arrow = box("document.querySelectorAll('#dvRun2n5 button')[0]");
+    EXPECT_GE(arrow.width, 18);
+    EXPECT_GE(arrow.height, 11);
+    const wxPoint up = arrow.GetPosition() + arrow.GetSize() / 2;
+    const wxRect input = box("document.getElementById('dvRun2n5inpt')");
+    const wxPoint field = input.GetPosition() + input.GetSize() / 2;
 
     // One click is one step, and so is each of two quick clicks.
     m_input.MouseMove(up);
@@ -330,17 +339,29 @@ TEST_F(PagePointerTest, AnArrowStepsOncePerClickRepeatsOnlyWhenHeldAndTheKeysEdi
     EXPECT_EQ(Eval("String(numberRepeatDelay === null && numberRepeatTimer === null)"), "true");
     EXPECT_EQ(std::to_string(run->m_endAdjust), shown());
 
-    // The keys work in the field: Ctrl+A selects its text, so "0" replaces it.
-    Keys(2, [&] { m_input.Char('A', wxMOD_CONTROL); });
-    Keys(2,
+    // The arrows left the focus where it was: ↑ still goes to the sentence before.
+    const auto key = [&](int code)
+    {
+        wxUIActionSimulator keys;
+        keys.Char(code);
+    };
+    key(WXK_UP);
+    ASSERT_TRUE(PumpUntil([&] { return Current() == "0.5"; }));
+    EXPECT_EQ(std::to_string(run->m_endAdjust), shown());
+
+    // In the field the keys edit it: Ctrl+A selects its text, so "0" replaces it.
+    m_input.MouseMove(field);
+    Click();
+    Keys(4,
          [&]
          {
+             m_input.Char('A', wxMOD_CONTROL);
              m_input.Text("0");
              m_input.Char(WXK_RETURN);
          });
     EXPECT_EQ(shown(), "0");
     EXPECT_EQ(run->m_endAdjust, 0);
-    // A number out of range gives way to the value in force, and so does Escape.
+    // A number out of range gives way to the value in force; ↑ steps the field.
     Keys(8,
          [&]
          {
@@ -350,18 +371,10 @@ TEST_F(PagePointerTest, AnArrowStepsOncePerClickRepeatsOnlyWhenHeldAndTheKeysEdi
          });
     EXPECT_EQ(shown(), "0");
     EXPECT_EQ(run->m_endAdjust, 0);
-    Keys(1, [&] { m_input.Char(WXK_UP); });
+    Keys(1, [&] { key(WXK_UP); });
     EXPECT_EQ(shown(), "100");
     EXPECT_EQ(run->m_endAdjust, 100);
     EXPECT_EQ(Current(), "2.5");
-    Keys(5,
-         [&]
-         {
-             m_input.Char('A', wxMOD_CONTROL);
-             m_input.Text("45");
-             m_input.Char(WXK_ESCAPE);
-         });
-    EXPECT_EQ(shown(), "100");
     // Leaving the field puts what was typed in force.
     Keys(7,
          [&]
@@ -371,5 +384,18 @@ TEST_F(PagePointerTest, AnArrowStepsOncePerClickRepeatsOnlyWhenHeldAndTheKeysEdi
              m_input.Char(WXK_TAB);
          });
     EXPECT_EQ(shown(), "-250");
+    EXPECT_EQ(run->m_endAdjust, -250);
+    // Escape drops what was typed and gives the keys back to the lesson.
+    Click();
+    Keys(5,
+         [&]
+         {
+             m_input.Char('A', wxMOD_CONTROL);
+             m_input.Text("45");
+             m_input.Char(WXK_ESCAPE);
+         });
+    EXPECT_EQ(shown(), "-250");
+    key(WXK_UP);
+    ASSERT_TRUE(PumpUntil([&] { return Current() == "0.5"; }));
     EXPECT_EQ(run->m_endAdjust, -250);
 }
