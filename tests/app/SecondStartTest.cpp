@@ -24,7 +24,7 @@ TEST_F(SecondStartTest, AFolderHandedOverWhileThePageLoadsOpensOnceTheLibraryIsF
     // Handed over before the event loop has run: the page cannot have loaded yet.
     CMainFrame* frame = new CMainFrame();
     m_frame = frame;
-    frame->Library().chooseFolder = [this]
+    frame->Library().chooseFolder = [this](const std::string&)
     {
         ++m_folderPrompts;
         return std::string();
