@@ -104,9 +104,9 @@ std::vector<std::string> ScriptCueTexts(std::string_view text)
     std::vector<std::string> texts;
     for (std::size_t start = 0; start < text.size();)
     {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
         const std::string_view line = text.substr(start, end - start);
         start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         const std::size_t close = line.find(']');

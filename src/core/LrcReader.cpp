@@ -241,6 +241,8 @@ bool IsTab(char c)
 /// The text without its word-timing marks; a mark between two blanks leaves one of them.
 std::string WithoutWordMarks(std::string_view text)
 {
+    if (text.find('<') == std::string_view::npos)
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();)
@@ -384,17 +386,21 @@ LrcReader::LrcReader(const std::string& lrcText)
     const std::string_view text(lrcText);
     for (std::size_t start = 0; start <= text.size();)
     {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
         const std::string_view line = text.substr(start, end - start);
         start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
 
         TitleIn(line, m_title);
         OffsetIn(line, offset);
         TimedLine timedLine = ReadTimedLine(line);
-        for (double seconds : timedLine.times)
-            timed.push_back({seconds, timedLine.text});
+        for (std::size_t k = 0; k < timedLine.times.size(); ++k)
+        {
+            const bool last = k + 1 == timedLine.times.size();
+            timed.push_back(
+                {timedLine.times[k], last ? std::move(timedLine.text) : timedLine.text});
+        }
     }
     if (offset != 0)
         for (TimedText& entry : timed)
@@ -402,17 +408,23 @@ LrcReader::LrcReader(const std::string& lrcText)
 
     // In time order; lines at the same time keep the file's order. (A time that is no
     // number at all, from an offset and a time both beyond any double, goes last.)
-    std::stable_sort(timed.begin(), timed.end(),
-                     [](const TimedText& a, const TimedText& b)
-                     {
-                         if (std::isnan(a.seconds) || std::isnan(b.seconds))
-                             return !std::isnan(a.seconds) && std::isnan(b.seconds);
-                         return a.seconds < b.seconds;
-                     });
+    const auto earlier = [](const TimedText& a, const TimedText& b)
+    {
+        if (std::isnan(a.seconds) || std::isnan(b.seconds))
+            return !std::isnan(a.seconds) && std::isnan(b.seconds);
+        return a.seconds < b.seconds;
+    };
+    if (!std::is_sorted(timed.begin(), timed.end(), earlier))
+        std::stable_sort(timed.begin(), timed.end(), earlier);
     for (TimedText& entry : timed)
     {
-        const std::string time = NumberText(entry.seconds);
-        if (!m_sentences.empty() && m_sentences.back().time == time)
+        // Equal times have equal texts, and the only time that is not equal to itself
+        // has one text too.
+        const bool sameTime =
+            !m_sentences.empty() &&
+            (m_sentences.back().seconds == entry.seconds ||
+             (std::isnan(m_sentences.back().seconds) && std::isnan(entry.seconds)));
+        if (sameTime)
         {
             // A blank line adds nothing; a text takes the place of a blank first line.
             std::vector<std::string>& lines = m_sentences.back().lines;
@@ -424,6 +436,9 @@ LrcReader::LrcReader(const std::string& lrcText)
                 lines.push_back(std::move(entry.text));
             continue;
         }
-        m_sentences.push_back({entry.seconds, time, {std::move(entry.text)}});
+        Sentence& sentence = m_sentences.emplace_back();
+        sentence.seconds = entry.seconds;
+        sentence.time = NumberText(entry.seconds);
+        sentence.lines.push_back(std::move(entry.text));
     }
 }

@@ -250,20 +250,10 @@ namespace
 {
 TEST_F(FindTest, ASearchThroughALargeFolderShowsItsProgressAndStopsOnEscapeOrClose)
 {
-    // Long lessons after the first, each a link to one long lyric file, so that a search
-    // takes a while.
-    const std::string root = MakeTempDir("vocarell-find");
-    std::string lyric;
-    for (int second = 0; second < 1000; ++second)
-        lyric += "[" + std::to_string(second / 60) + ":" + std::to_string(second % 60 + 10) +
-                 ".50]A line of a long lesson that holds nothing looked for.\n";
-    WriteFile(root + "/long.lrc", lyric);
     std::vector<std::string> titles;
     for (int k = 0; k < 1500; ++k)
         titles.push_back("L" + std::to_string(10000 + k));
-    m_course = MakeLessonFolder(root, "Course", {titles[0]}, false);
-    for (std::size_t k = 1; k < titles.size(); ++k)
-        fs::create_symlink(root + "/long.lrc", m_course + "/" + titles[k] + ".lrc");
+    m_course = MakeLongLessonFolder(MakeTempDir("vocarell-find"), "Course", titles);
     StartProgram();
     m_frame->Library().AddLessonFolder(m_course, "", "");
     Open(titles[0]);

@@ -43,13 +43,13 @@ protected:
 
 TEST_F(FindFolderRemovalTest, FindLetsGoOfTheLessonsOfARemovedFolder)
 {
-    // Enough lessons that the search is still going when the folder goes.
+    // Enough long lessons that the search is still going when the folders go.
     std::vector<std::string> titles;
     for (int k = 0; k < 1500; ++k)
         titles.push_back("L" + std::to_string(10000 + k));
     const std::string root = MakeTempDir("vocarell-find-remove");
     const std::string other = MakeLessonFolder(root, "Other", {"One", "Two"}, false);
-    const std::string course = MakeLessonFolder(root, "Course", titles, false);
+    const std::string course = MakeLongLessonFolder(root, "Course", titles);
     StartProgram();
     m_frame->Library().AddLessonFolder(course, "", "");
     m_frame->Library().AddLessonFolder(other, "", "");

@@ -102,6 +102,21 @@ std::string FrameFixture::MakeLessonFolder(const std::string& parent, const std:
     return folder;
 }
 
+std::string FrameFixture::MakeLongLessonFolder(const std::string& parent, const std::string& name,
+                                               const std::vector<std::string>& titles)
+{
+    std::string lyric;
+    for (int second = 0; second < 3000; ++second)
+        lyric += "[" + std::to_string(second / 60) + ":" + std::to_string(second % 60 + 10) +
+                 ".50]A line of a long lesson that says nothing in particular.\n";
+    const std::string longLyric = parent + "/" + name + " long.lrc";
+    WriteFile(longLyric, lyric);
+    const std::string folder = MakeLessonFolder(parent, name, {titles.front()}, false);
+    for (std::size_t k = 1; k < titles.size(); ++k)
+        std::filesystem::create_symlink(longLyric, folder + "/" + titles[k] + ".lrc");
+    return folder;
+}
+
 void FrameFixture::Open(const std::string& title)
 {
     CViewTree* tree = m_frame->LibraryPane()->Tree();

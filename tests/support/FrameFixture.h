@@ -33,6 +33,11 @@ protected:
     static std::string MakeLessonFolder(const std::string& parent, const std::string& name,
                                         const std::vector<std::string>& titles,
                                         bool withRecordings);
+    /// A folder of lessons that take a while to search through: the first lesson is an
+    /// ordinary one (a title tag and four sentences), each other a link to one long lyric
+    /// file beside the folder that holds nothing a test looks for.
+    static std::string MakeLongLessonFolder(const std::string& parent, const std::string& name,
+                                            const std::vector<std::string>& titles);
     /// The child of `parent` in the library tree that shows `text`.
     wxTreeItemId FindItem(const wxTreeItemId& parent, const std::string& text);
     /// Selects lesson `title` of the library's last folder, which opens it.
