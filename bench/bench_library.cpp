@@ -239,7 +239,9 @@ int main(int argc, char** argv)
             }
             PumpFor(200);
 
-            // The store on its own, as leaving the lesson does it.
+            // The store on its own, as leaving the lesson does it once the learner has
+            // changed something.
+            frame->Lesson().MarkChanged();
             const auto storeStart = Clock::now();
             frame->SaveLessonData();
             const double stored = Milliseconds(Clock::now() - storeStart);

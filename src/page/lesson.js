@@ -89,6 +89,7 @@ function RenderLesson(sentences, lastEnd, translation) {
     var list = document.getElementById("Run");
     list.textContent = "";
     list.appendChild(items);
+    list.style.setProperty("--number-digits", String(list.children.length).length);
 
     SendAnnotation("", "");
     window.external.CreateNumberButton();

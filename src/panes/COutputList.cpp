@@ -240,8 +240,9 @@ bool COutputList::IsBoldAt(long position) const
 
 void COutputList::UseFont(const wxFont& font)
 {
-    SetFont(font);
-    ForgetTextStyles();
+    // The same font again (every lesson opening sets it) leaves the text as it is.
+    if (SetFont(font))
+        ForgetTextStyles();
     Refresh();
     Update();
 }
