@@ -3,6 +3,7 @@
 // directory and again on a stored one, with the share of each start-up step; and the
 // memory of the program and its web processes while the lesson plays.
 #include "BenchFigures.h"
+#include "ProcessTable.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -37,23 +37,8 @@ double MonotonicMs()
 std::map<int, int> Parents()
 {
     std::map<int, int> parents;
-    for (const auto& entry : fs::directory_iterator("/proc"))
-    {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        const auto close = line.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
-        int parent = 0;
-        rest >> state >> parent;
-        parents[std::stoi(name)] = parent;
-    }
+    for (const ProcessEntry& process : RunningProcesses())
+        parents[process.pid] = process.parent;
     return parents;
 }
 

@@ -1,6 +1,7 @@
 #include "CPauseCache.h"
 
 #include "ReadWholeFile.h"
+#include "StableHash.h"
 #include "WriteFileAtomically.h"
 
 #include <chrono>
@@ -50,16 +51,8 @@ std::string CPauseCache::DefaultFolder()
 
 std::string CPauseCache::EntryPath(const std::string& recordingPath) const
 {
-    // FNV-1a: a short, stable name for any path; the entry itself names its recording.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : recordingPath)
-    {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.pauses", static_cast<unsigned long long>(hash));
-    return m_folder + "/" + name;
+    // A short, stable name for any path; the entry itself names its recording.
+    return m_folder + "/" + StableHash(recordingPath) + ".pauses";
 }
 
 namespace

@@ -171,6 +171,18 @@ void CLessonLibrary::OpenAtStart(const std::string& folder, const std::string& l
     m_startFolders.emplace_back(folder, lesson);
 }
 
+wxTreeItemId CLessonLibrary::FolderItemOf(const std::string& path) const
+{
+    wxTreeItemId folder;
+    for (const auto& [id, other] : m_folderMap)
+    {
+        std::error_code error;
+        if (other == path || std::filesystem::equivalent(other, path, error))
+            folder = wxTreeItemId(id);
+    }
+    return folder;
+}
+
 bool CLessonLibrary::ImportStartFolder()
 {
     m_filled = true;
@@ -181,23 +193,11 @@ bool CLessonLibrary::ImportStartFolder()
     for (const auto& [path, title] : waiting)
     {
         // A folder the library has already is opened where it is.
-        const auto sameFolder = [&path = path](const std::string& other)
-        {
-            std::error_code error;
-            return other == path || std::filesystem::equivalent(other, path, error);
-        };
-        wxTreeItemId folder;
-        const auto findFolder = [&]
-        {
-            for (const auto& entry : m_folderMap)
-                if (sameFolder(entry.second))
-                    folder = wxTreeItemId(entry.first);
-        };
-        findFolder();
+        wxTreeItemId folder = FolderItemOf(path);
         if (!folder.IsOk())
         {
             AddLessonFolder(path, "", "");
-            findFolder();
+            folder = FolderItemOf(path);
         }
         if (!folder.IsOk() || IsUnavailable(folder))
             continue;

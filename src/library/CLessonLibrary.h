@@ -74,6 +74,9 @@ public:
 
 private:
     void ForgetFolder(const wxTreeItemId& folder);
+    /// The item of the library's folder that is `path`, however it is named; none when the
+    /// library has no such folder.
+    wxTreeItemId FolderItemOf(const std::string& path) const;
     void AddLessons(const wxTreeItemId& folder, const std::vector<std::string>& titles,
                     const std::string& rememberedLesson);
 

@@ -1,5 +1,7 @@
 #include "CSingleInstance.h"
 
+#include "StableHash.h"
+
 #include <glib-unix.h>
 
 #include <cerrno>
@@ -40,20 +42,6 @@ const std::size_t kMaxConnections = 8;
 std::string SystemError(const std::string& what, int error)
 {
     return what + ": " + std::strerror(error);
-}
-
-/// FNV-1a: the same name for the same folder from every build of the program.
-std::string FolderHash(const std::string& text)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text)
-    {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return hex;
 }
 
 std::string CanonicalFolder(const std::string& folder)
@@ -214,7 +202,7 @@ CSingleInstance::CSingleInstance(const std::string& configFolder)
     const std::string folder = PrivateFolder(m_problem);
     if (folder.empty())
         return;
-    const std::string name = folder + "/" + FolderHash(CanonicalFolder(configFolder));
+    const std::string name = folder + "/" + StableHash(CanonicalFolder(configFolder));
     if (name.size() + sizeof ".socket" > sizeof(sockaddr_un::sun_path))
     {
         m_problem = folder + " is too long a path for a socket";

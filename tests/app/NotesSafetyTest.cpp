@@ -12,6 +12,7 @@
 #include "CViewTree.h"
 #include "CVocarellView.h"
 #include "FrameFixture.h"
+#include "ProcessTable.h"
 #include "TextRecordFile.h"
 #include "WxTest.h"
 
@@ -350,22 +351,9 @@ namespace
 int KillWebProcesses()
 {
     int killed = 0;
-    for (const auto& entry : fs::directory_iterator("/proc"))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // pid (comm) state ppid ...
-        const auto close = line.rfind(')');
-        if (close == std::string::npos || line.find("(WebKitWebProces") == std::string::npos)
-            continue;
-        const int parent = std::atoi(line.c_str() + close + 4);
-        if (parent == ::getpid() && ::kill(std::atoi(name.c_str()), SIGKILL) == 0)
+    for (int pid : WebProcessesOf(RunningProcesses(), ::getpid()))
+        if (::kill(pid, SIGKILL) == 0)
             ++killed;
-    }
     return killed;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 #include "CProgramRun.h"
+#include "ProcessTable.h"
 #include "CVocarellApp.h"
 #include "CVocarellView.h"
 #include "SampleLesson.h"
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,30 +146,13 @@ ChangeConfig(const std::string& appDir,
 /// so that the page never loads; returns its process id, 0 when none came.
 pid_t StopWebProcessOf(pid_t parent)
 {
-    namespace fs = std::filesystem;
     for (int i = 0; i < 60000; ++i)
     {
-        for (const auto& entry : fs::directory_iterator("/proc"))
+        const std::vector<int> web = WebProcessesOf(RunningProcesses(), parent);
+        if (!web.empty())
         {
-            const std::string name = entry.path().filename();
-            if (name.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            std::ifstream stat(entry.path() / "stat");
-            std::string line;
-            std::getline(stat, line);
-            const auto open = line.find('(');
-            const auto close = line.rfind(')');
-            if (open == std::string::npos || close == std::string::npos)
-                continue;
-            int parentOfIt = 0;
-            std::istringstream(line.substr(close + 3)) >> parentOfIt;
-            if (parentOfIt == parent &&
-                line.substr(open + 1, close - open - 1) == "WebKitWebProces")
-            {
-                const pid_t pid = std::stoi(name);
-                kill(pid, SIGSTOP);
-                return pid;
-            }
+            kill(web.front(), SIGSTOP);
+            return web.front();
         }
         usleep(1000);
     }
