@@ -102,160 +102,184 @@ function IsEditingField(none, none2) {
 // the value shown, within the bounds: once per press, and on and on while it is held; it
 // leaves the keyboard focus where it was, so that the arrow keys go on stepping through the
 // lesson unless the learner has clicked into the field.
+//
+// Every field is a copy of one model, and one set of listeners on the document serves them
+// all, so that a lesson of hundreds of sentences gets its fields at once.
 function NumberInput(id, parentEl, defaultNum, minNum, maxNum, func) {
     var parent = typeof parentEl === "string" ? document.getElementById(parentEl) : parentEl;
-    var callback = typeof func === "function" ? func : function () {};
-
-    var box = document.createElement("div");
-    box.className = "number_input";
-    var input = document.createElement("input");
-    input.type = "text";
+    var box = NumberFieldModel().cloneNode(true);
+    var input = box.firstChild;
     input.id = id;
     input.name = id;
     input.value = defaultNum;
     input.dataset.inForce = String(defaultNum);
-    var unit = document.createElement("span");
-    unit.className = "unit";
-    unit.textContent = "ms";
-    var buttons = document.createElement("span");
-    buttons.className = "arrows";
-    var upButton = document.createElement("button");
-    var downButton = document.createElement("button");
-    upButton.type = "button";
-    downButton.type = "button";
-    upButton.className = "";
-    downButton.className = "";
-    upButton.title = "+" + STEP + " ms";
-    downButton.title = "-" + STEP + " ms";
-    buttons.appendChild(upButton);
-    buttons.appendChild(downButton);
-    box.appendChild(input);
-    box.appendChild(unit);
-    box.appendChild(buttons);
+    box.numberField = { box: box, input: input, minNum: minNum, maxNum: maxNum,
+        callback: typeof func === "function" ? func : function () {} };
     parent.appendChild(box);
-
-    function anchorName() {
-        var anchor = box.parentNode && box.parentNode.previousElementSibling;
-        return anchor ? anchor.getAttribute("name") : "";
-    }
-
-    function inForce() {
-        return parseInt(input.dataset.inForce, 10);
-    }
-
-    function showInForce() {
-        input.value = input.dataset.inForce;
-    }
-
-    function putInForce(value) {
-        input.dataset.inForce = String(value);
-        input.value = value;
-        callback(value, anchorName());
-    }
-
-    function step(delta) {
-        var from = FieldNumber(input.value, minNum, maxNum);
-        if (from === null) {
-            from = inForce();
-        }
-        var value = Math.min(maxNum, Math.max(minNum, from + delta));
-        if (value === inForce()) {
-            // At a bound: nothing changes.
-            showInForce();
-            return;
-        }
-        putInForce(value);
-    }
-
-    function stepUp() {
-        step(STEP);
-    }
-
-    function stepDown() {
-        step(-STEP);
-    }
-
-    // Enter plays the sentence again, also with the value unchanged.
-    function enter() {
-        var value = FieldNumber(input.value, minNum, maxNum);
-        if (value === null) {
-            showInForce();
-            return;
-        }
-        putInForce(value);
-    }
-
-    input.addEventListener("change", function () {
-        var value = FieldNumber(input.value, minNum, maxNum);
-        if (value === null || value === inForce()) {
-            showInForce();
-        } else {
-            putInForce(value);
-        }
-    });
-
-    input.addEventListener("keydown", function (e) {
-        var code = e.keyCode;
-        // Select all, copy, cut, paste and undo work as in any field.
-        if (e.ctrlKey || e.metaKey) {
-            return;
-        }
-        if ((code >= 48 && code <= 57) || MINUS_KEYS[code] === true) {
-            // Shifted digit keys type symbols, not digits.
-            if (e.shiftKey) {
-                e.preventDefault();
-            }
-            return;
-        }
-        if (code === KEY.UP) {
-            e.preventDefault();
-            stepUp();
-        } else if (code === KEY.DOWN) {
-            e.preventDefault();
-            stepDown();
-        } else if (code === KEY.ENTER) {
-            e.preventDefault();
-            enter();
-        } else if (code === KEY.ESCAPE) {
-            // The edit is dropped, and the keys step through the lesson again.
-            e.preventDefault();
-            showInForce();
-            input.blur();
-        } else if (code === KEY.BACKSPACE || code === KEY.DELETE || code === KEY.LEFT ||
-                   code === KEY.RIGHT || code === KEY.HOME || code === KEY.END ||
-                   code === KEY.TAB || (code >= 96 && code <= 105)) {
-            return;
-        } else {
-            e.preventDefault();
-        }
-    });
-
-    function repeatOn(button, stepOnce) {
-        button.addEventListener("mouseover", function () {
-            button.className = "on";
-        });
-        button.addEventListener("mouseout", function () {
-            button.className = "";
-        });
-        button.addEventListener("mousedown", function (e) {
-            if (e.button !== 0) {
-                return;
-            }
-            // The focus stays where it is, and a press selects no text.
-            e.preventDefault();
-            StopNumberRepeat();
-            stepOnce();
-            numberRepeatDelay = window.setTimeout(function () {
-                numberRepeatDelay = null;
-                numberRepeatTimer = window.setInterval(stepOnce, REPEAT_MS);
-            }, REPEAT_DELAY_MS);
-        });
-    }
-    repeatOn(upButton, stepUp);
-    repeatOn(downButton, stepDown);
-
-    return { box: box, input: input, up: stepUp, down: stepDown, enter: enter };
+    return box.numberField;
 }
+
+var numberFieldModel = null;
+
+function NumberFieldModel() {
+    if (!numberFieldModel) {
+        var box = document.createElement("div");
+        box.className = "number_input";
+        var input = document.createElement("input");
+        input.type = "text";
+        var unit = document.createElement("span");
+        unit.className = "unit";
+        unit.textContent = "ms";
+        var buttons = document.createElement("span");
+        buttons.className = "arrows";
+        [STEP, -STEP].forEach(function (delta) {
+            var button = document.createElement("button");
+            button.type = "button";
+            button.className = "";
+            button.title = (delta > 0 ? "+" : "") + delta + " ms";
+            buttons.appendChild(button);
+        });
+        box.appendChild(input);
+        box.appendChild(unit);
+        box.appendChild(buttons);
+        numberFieldModel = box;
+    }
+    return numberFieldModel;
+}
+
+// The field an event happened in, or null.
+function FieldOfEvent(e) {
+    var target = e.target;
+    var box = target && target.closest ? target.closest(".number_input") : null;
+    return box && box.numberField ? box.numberField : null;
+}
+
+// The step of the arrow button `target` of `field`: +STEP, -STEP, or 0 for no arrow.
+function ArrowStep(field, target) {
+    var arrows = field.box.lastChild;
+    return target === arrows.firstChild ? STEP : target === arrows.lastChild ? -STEP : 0;
+}
+
+function FieldInForce(field) {
+    return parseInt(field.input.dataset.inForce, 10);
+}
+
+function ShowFieldInForce(field) {
+    field.input.value = field.input.dataset.inForce;
+}
+
+function PutFieldInForce(field, value) {
+    field.input.dataset.inForce = String(value);
+    field.input.value = value;
+    var anchor = field.box.parentNode && field.box.parentNode.previousElementSibling;
+    field.callback(value, anchor ? anchor.getAttribute("name") : "");
+}
+
+function StepField(field, delta) {
+    var from = FieldNumber(field.input.value, field.minNum, field.maxNum);
+    if (from === null) {
+        from = FieldInForce(field);
+    }
+    var value = Math.min(field.maxNum, Math.max(field.minNum, from + delta));
+    if (value === FieldInForce(field)) {
+        // At a bound: nothing changes.
+        ShowFieldInForce(field);
+        return;
+    }
+    PutFieldInForce(field, value);
+}
+
+// Enter plays the sentence again, also with the value unchanged.
+function EnterField(field) {
+    var value = FieldNumber(field.input.value, field.minNum, field.maxNum);
+    if (value === null) {
+        ShowFieldInForce(field);
+        return;
+    }
+    PutFieldInForce(field, value);
+}
+
+document.addEventListener("change", function (e) {
+    var field = FieldOfEvent(e);
+    if (!field || e.target !== field.input) {
+        return;
+    }
+    var value = FieldNumber(field.input.value, field.minNum, field.maxNum);
+    if (value === null || value === FieldInForce(field)) {
+        ShowFieldInForce(field);
+    } else {
+        PutFieldInForce(field, value);
+    }
+}, true);
+
+document.addEventListener("keydown", function (e) {
+    var field = FieldOfEvent(e);
+    if (!field || e.target !== field.input) {
+        return;
+    }
+    var code = e.keyCode;
+    // Select all, copy, cut, paste and undo work as in any field.
+    if (e.ctrlKey || e.metaKey) {
+        return;
+    }
+    if ((code >= 48 && code <= 57) || MINUS_KEYS[code] === true) {
+        // Shifted digit keys type symbols, not digits.
+        if (e.shiftKey) {
+            e.preventDefault();
+        }
+        return;
+    }
+    if (code === KEY.UP) {
+        e.preventDefault();
+        StepField(field, STEP);
+    } else if (code === KEY.DOWN) {
+        e.preventDefault();
+        StepField(field, -STEP);
+    } else if (code === KEY.ENTER) {
+        e.preventDefault();
+        EnterField(field);
+    } else if (code === KEY.ESCAPE) {
+        // The edit is dropped, and the keys step through the lesson again.
+        e.preventDefault();
+        ShowFieldInForce(field);
+        field.input.blur();
+    } else if (code === KEY.BACKSPACE || code === KEY.DELETE || code === KEY.LEFT ||
+               code === KEY.RIGHT || code === KEY.HOME || code === KEY.END ||
+               code === KEY.TAB || (code >= 96 && code <= 105)) {
+        return;
+    } else {
+        e.preventDefault();
+    }
+}, true);
+
+// An arrow is lit while the pointer is over it.
+["mouseover", "mouseout"].forEach(function (type) {
+    document.addEventListener(type, function (e) {
+        var field = FieldOfEvent(e);
+        if (field && ArrowStep(field, e.target) !== 0) {
+            e.target.className = type === "mouseover" ? "on" : "";
+        }
+    }, true);
+});
+
+document.addEventListener("mousedown", function (e) {
+    var field = FieldOfEvent(e);
+    var delta = field ? ArrowStep(field, e.target) : 0;
+    if (delta === 0 || e.button !== 0) {
+        return;
+    }
+    // The focus stays where it is, and a press selects no text.
+    e.preventDefault();
+    StopNumberRepeat();
+    var stepOnce = function () {
+        StepField(field, delta);
+    };
+    stepOnce();
+    numberRepeatDelay = window.setTimeout(function () {
+        numberRepeatDelay = null;
+        numberRepeatTimer = window.setInterval(stepOnce, REPEAT_MS);
+    }, REPEAT_DELAY_MS);
+}, true);
 
 // Sets the end-adjust fields of the sentences `strID` ("?"-joined start texts) to the
 // matching values of `endAdjust` ("?"-joined too), after the host has changed them.

@@ -190,8 +190,9 @@ function SetNewWords(words, none) {
 }
 
 // Colours every entry of the list `words` and scrolls the page back to its start. The
-// selection is placed once, after all the colouring, as the last entry leaves it: placing it
-// lays the page out, which each entry would otherwise pay for.
+// colouring leaves no selection, as marking a word does; the selection is cleared rather
+// than placed after the last match, since placing it would lay out the whole lesson at once
+// while the page is about to do so anyway.
 function SetNewWordsColor(words, none) {
     var lines = String(words == null ? "" : words).split("\n");
     var lesson = null;
@@ -204,7 +205,7 @@ function SetNewWordsColor(words, none) {
         }
     }
     if (lastMatch !== undefined) {
-        SelectAfterColouring(lastMatch, NEW_WORD_COLOUR);
+        window.getSelection().removeAllRanges();
     }
     window.scrollTo(0, 0);
     return "1";
