@@ -155,8 +155,9 @@ function DecimalOrZero(text) {
     return isNaN(value) ? 0 : value;
 }
 
-// A subtitle script's line as the host writes it: its time tag, then its text as it is.
-var SCRIPT_LINE = /^\[(\d+:\d+\.\d+)\](.*)$/;
+// A subtitle script's line as the host writes it: its time tag, then its text as it is
+// (Unicode's line and paragraph separators included, which "." would not take).
+var SCRIPT_LINE = /^\[(\d+:\d+\.\d+)\]([\s\S]*)$/;
 
 // The sentences of a subtitle script's lines (see AddScript), in their order, and the end
 // of the last one ("" when the script does not give it).

@@ -379,19 +379,23 @@ TEST_F(LrcPage, ASubtitleScriptRendersItsCuesLiterallyInTheirOrder)
     const SubtitleScript script =
         ParseSubtitleScript("1\n00:00:01,000 --> 00:00:02,000\n[00:09.00]Tagged <01:02.03> mark\n\n"
                             "2\n00:00:03,500 --> 00:00:04,000\n[offset:+2000] [ti:Title] words\n\n"
-                            "3\n100:00:00,250 --> 100:00:01,750\nLate\n");
+                            "3\n00:00:05,000 --> 00:00:06,000\nOne\u2028line \u2029sep\n\n"
+                            "4\n100:00:00,250 --> 100:00:01,750\nLate\n");
     m_host.calls.clear();
     EXPECT_EQ(Call("AddScript", ScriptLyricText(script.cues), ""), "");
     std::vector<Args> runs;
     for (const ExternalCall& call : m_host.CallsTo("CreateRun"))
         runs.push_back(call.args);
     EXPECT_EQ(runs, (std::vector<Args>{{"1", "3.5", "360000.25", "3", "1"},
-                                       {"3.5", "360000.25", "1", "3", "2"},
-                                       {"360000.25", "360001.75", "3.5", "3", "3"}}));
+                                       {"3.5", "5", "1", "3", "2"},
+                                       {"5", "360000.25", "3.5", "3", "3"},
+                                       {"360000.25", "360001.75", "5", "3", "4"}}));
+    // Unicode's line and paragraph separators are text of the cue, not ends of its line.
     EXPECT_EQ(Eval("Array.prototype.map.call(document.querySelectorAll('#Run > li > a'),"
                    "  function (a) { return a.textContent; }).join('|')"),
-              "[00:09.00]Tagged  mark|[offset:+2000] [ti:Title] words|Late");
-    EXPECT_EQ(Eval("lrcText"), "[00:09.00]Tagged  mark\r[offset:+2000] [ti:Title] words\rLate\r");
+              "[00:09.00]Tagged  mark|[offset:+2000] [ti:Title] words|One\u2028line \u2029sep|Late");
+    EXPECT_EQ(Eval("lrcText"), "[00:09.00]Tagged  mark\r[offset:+2000] [ti:Title] words\r"
+                               "One\u2028line \u2029sep\rLate\r");
 }
 
 namespace
