@@ -1,12 +1,9 @@
 #include "CClickToReadEngine.h"
 
+#include "SentenceRange.h"
+
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-constexpr double kLeadIn = kSentenceLeadIn;
-} // namespace
 
 CClickToReadEngine::CClickToReadEngine(CSentenceTable& sentences, IPlayer& player,
                                        IEnginePage& page, ISentenceNotes& notes,
@@ -46,7 +43,9 @@ bool CClickToReadEngine::HasRecording() const
 
 double CClickToReadEngine::LimitOf(const CRun& run) const
 {
-    return run.m_end - kLeadIn + run.m_endAdjust / 1000.0;
+    // The script's end even past the recording's: the player tells a halt there from
+    // reaching the recording's end, and a play flows on only from the next sentence's start.
+    return SentenceRangeOf(m_sentences, run, kDurationNotKnown).end;
 }
 
 bool CClickToReadEngine::TakesSeamlessHandOver() const
@@ -125,14 +124,7 @@ void CClickToReadEngine::PlayCurrentSentence()
         HaltWithoutRecording();
         return;
     }
-    // The sentence before may have moved its end, and with it this sentence's start.
-    double offset = 0;
-    if (m_current->m_startText != m_sentences.FirstStartText())
-    {
-        if (const CRun* before = m_sentences.Previous(*m_current))
-            offset = before->m_endAdjust / 1000.0;
-    }
-    const double start = m_current->m_start - kLeadIn + offset;
+    const double start = SentenceRangeOf(m_sentences, *m_current, m_player.Duration()).start;
     if (m_seekOnPlay)
         m_player.SetCurrentPosition(start);
     if (PlayConditionHolds())
@@ -167,8 +159,7 @@ void CClickToReadEngine::OnTimer(int id)
     if (id != IEngineTimers::kPoll || !m_current)
         return;
 
-    const double limit = LimitOf(*m_current);
-    if (TakesSeamlessHandOver() && m_player.CurrentPosition() >= limit)
+    if (TakesSeamlessHandOver() && m_player.CurrentPosition() >= LimitOf(*m_current))
     {
         // The player keeps playing into the next sentence, which starts without a seek.
         ++m_playedCount;
@@ -181,8 +172,9 @@ void CClickToReadEngine::OnTimer(int id)
     // Each reading is a new one: the player moves on between them. A reading of 0 is the
     // player stopped at the end of the recording, unless it says it still plays: at the
     // very start of the recording a player may read 0 until its first sound.
+    const double end = SentenceRangeOf(m_sentences, *m_current, m_player.Duration()).end;
     const bool ended =
-        m_player.CurrentPosition() >= limit || m_player.CurrentPosition() >= m_player.Duration() ||
+        m_player.CurrentPosition() >= end ||
         (m_player.CurrentPosition() == 0 && m_player.PlayState() != IPlayer::kPlaying);
     if (!ended)
         return;
@@ -345,9 +337,11 @@ std::optional<CClickToReadEngine::OpeningPlay> CClickToReadEngine::FirstSentence
     const CRun* first = m_sentences.FindSentence(m_sentences.FirstStartText());
     if (!first || m_findMode || !m_autoPlay)
         return std::nullopt;
+    // The recording is not open yet; the player halts at its end by itself.
+    const SentenceRange range = SentenceRangeOf(m_sentences, *first, kDurationNotKnown);
     OpeningPlay play;
-    play.start = first->m_start - kLeadIn;
-    play.limit = LimitOf(*first);
+    play.start = range.start;
+    play.limit = range.end;
     const bool flowsOn = m_span == 0 && m_repeatCount == 1 && m_autoNext;
     if (!flowsOn && play.start < play.limit)
         play.end = play.limit;
