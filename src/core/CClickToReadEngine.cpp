@@ -12,20 +12,20 @@ CClickToReadEngine::CClickToReadEngine(CSentenceTable& sentences, IPlayer& playe
 {
 }
 
-class CClickToReadEngine::StatusScope
+class CClickToReadEngine::RequestScope
 {
 public:
-    explicit StatusScope(CClickToReadEngine& engine) : m_engine(engine)
+    explicit RequestScope(CClickToReadEngine& engine) : m_engine(engine)
     {
-        ++m_engine.m_statusDepth;
+        ++m_engine.m_requestDepth;
     }
-    ~StatusScope()
+    ~RequestScope()
     {
-        if (--m_engine.m_statusDepth == 0)
-            m_engine.TellStatus();
+        if (--m_engine.m_requestDepth == 0)
+            m_engine.TellListeners();
     }
-    StatusScope(const StatusScope&) = delete;
-    StatusScope& operator=(const StatusScope&) = delete;
+    RequestScope(const RequestScope&) = delete;
+    RequestScope& operator=(const RequestScope&) = delete;
 
 private:
     CClickToReadEngine& m_engine;
@@ -81,21 +81,21 @@ void CClickToReadEngine::KeepHandOverSeamless()
 
 void CClickToReadEngine::SetPlayPosition(const std::string& startText)
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     m_active = true;
     SelectSentence(startText);
 }
 
 void CClickToReadEngine::SelectSentence(const std::string& startText)
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     m_playedCount = 0;
     if (m_current)
     {
         m_page.SetRemoveUnderline(m_current->m_startText, false);
         StoreAnnotation();
     }
-    m_current = m_sentences.FindSentence(startText);
+    MakeCurrent(m_sentences.FindSentence(startText));
     if (!m_current)
     {
         // What played belonged to the sentence left; nothing is current to go on with.
@@ -115,7 +115,7 @@ void CClickToReadEngine::StoreAnnotation()
 
 void CClickToReadEngine::PlayCurrentSentence()
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     if (!m_current)
         return;
     m_page.SetRemoveUnderline(m_current->m_startText, true);
@@ -134,12 +134,13 @@ void CClickToReadEngine::PlayCurrentSentence()
             m_player.Play();
         m_seekOnPlay = true;
         StartTimer(IEngineTimers::kPoll, kPollIntervalMs);
+        StartPass();
     }
 }
 
 void CClickToReadEngine::OnTimer(int id)
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     if (!HasRecording())
     {
         // The recording went away under a play: a play that never sounded neither counts
@@ -163,6 +164,8 @@ void CClickToReadEngine::OnTimer(int id)
     {
         // The player keeps playing into the next sentence, which starts without a seek.
         ++m_playedCount;
+        m_passUnderWay = false;
+        Tell(EngineEvent::Kind::PassEnded, m_playedCount);
         m_seekOnPlay = false;
         StopTimer(IEngineTimers::kPoll);
         NextSentence();
@@ -180,17 +183,22 @@ void CClickToReadEngine::OnTimer(int id)
         return;
 
     ++m_playedCount;
+    m_passUnderWay = false;
+    Tell(EngineEvent::Kind::PassEnded, m_playedCount);
     m_seekOnPlay = true;
     m_player.Pause();
     StopTimer(IEngineTimers::kPoll);
     if ((m_playedCount < m_repeatCount || m_autoNext) && !m_endAdjustPreview)
+    {
         StartTimer(IEngineTimers::kPause, m_span);
+        Tell(EngineEvent::Kind::PauseStarted, 0, m_span);
+    }
     m_endAdjustPreview = false;
 }
 
 void CClickToReadEngine::NextSentence()
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     if (!m_current)
     {
         GoToFirstSentence();
@@ -205,7 +213,7 @@ void CClickToReadEngine::NextSentence()
 
 void CClickToReadEngine::PreviousSentence()
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     if (!m_current)
     {
         GoToFirstSentence();
@@ -218,7 +226,7 @@ void CClickToReadEngine::PreviousSentence()
 
 void CClickToReadEngine::GoToFirstSentence()
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     if (m_focusView)
         m_focusView();
     m_playedCount = 0;
@@ -229,7 +237,7 @@ void CClickToReadEngine::GoToFirstSentence()
 
 void CClickToReadEngine::StopPlay()
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     StopTimers();
     m_player.Pause();
     if (m_current)
@@ -238,7 +246,7 @@ void CClickToReadEngine::StopPlay()
 
 void CClickToReadEngine::TogglePause()
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     if (!HasRecording())
     {
         // Nothing to resume: the key shows where the learner is, as the others do. The
@@ -261,6 +269,9 @@ void CClickToReadEngine::TogglePause()
                 m_player.Play();
             m_seekOnPlay = true;
             StartTimer(IEngineTimers::kPoll, kPollIntervalMs);
+            // Paused within a pass, the pass goes on; after a pass ended, another begins.
+            if (m_current && !m_passUnderWay)
+                StartPass();
         }
     }
     else if (state == IPlayer::kReady)
@@ -276,7 +287,7 @@ void CClickToReadEngine::TogglePause()
 
 void CClickToReadEngine::PrepareRecording(const std::string& mp3Path)
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     // Nothing of the lesson that was open may run while the new recording opens.
     StopTimers();
     m_player.PrepareMedia(mp3Path);
@@ -285,7 +296,7 @@ void CClickToReadEngine::PrepareRecording(const std::string& mp3Path)
 void CClickToReadEngine::LoadRecording(const std::string& mp3Path, const std::string& folderText,
                                        const std::string& title)
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     m_lessonKey = folderText + "/" + title;
     StopTimers();
     // The player may already be sounding this lesson's first sentence, begun at program
@@ -355,11 +366,13 @@ void CClickToReadEngine::HaltWithoutRecording()
     // nothing to flow into is too: neither may fall on a later play.
     m_endAdjustPreview = false;
     m_seekOnPlay = true;
+    // A pass that cannot sound to its end is cut off.
+    m_passUnderWay = false;
 }
 
 void CClickToReadEngine::StopTimers()
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     StopTimer(IEngineTimers::kPoll);
     StopTimer(IEngineTimers::kPause);
 }
@@ -378,13 +391,42 @@ void CClickToReadEngine::StopTimer(int id)
 
 void CClickToReadEngine::ForgetCurrentSentence()
 {
-    StatusScope scope(*this);
-    m_current = nullptr;
+    RequestScope scope(*this);
+    MakeCurrent(nullptr);
+}
+
+void CClickToReadEngine::MakeCurrent(CRun* run)
+{
+    if (m_current)
+        Tell(EngineEvent::Kind::SentenceLeft);
+    m_current = run;
+    m_currentStartText = run ? run->m_startText : std::string();
+    m_currentNumber = run ? run->m_number : 0;
+    m_passUnderWay = false;
+    if (m_current)
+        Tell(EngineEvent::Kind::SentenceStarted);
+}
+
+void CClickToReadEngine::StartPass()
+{
+    m_passUnderWay = true;
+    Tell(EngineEvent::Kind::PassStarted, m_playedCount + 1);
+}
+
+void CClickToReadEngine::Tell(EngineEvent::Kind kind, int pass, int pauseMs)
+{
+    EngineEvent event;
+    event.kind = kind;
+    event.startText = m_currentStartText;
+    event.number = m_currentNumber;
+    event.pass = pass;
+    event.pauseMs = pauseMs;
+    m_pendingEvents.push_back(std::move(event));
 }
 
 void CClickToReadEngine::SetRepeatCount(int count)
 {
-    StatusScope scope(*this);
+    RequestScope scope(*this);
     m_repeatCount = count;
     KeepHandOverSeamless();
 }
@@ -411,6 +453,24 @@ void CClickToReadEngine::FollowStatus(std::function<void(const PlaybackStatus&)>
     m_toldStatus = Status();
     listener(m_toldStatus);
     m_statusListeners.push_back(std::move(listener));
+}
+
+void CClickToReadEngine::TellListeners()
+{
+    // Events that a listener's own request adds are told after the ones still waiting,
+    // by the loop already telling them.
+    if (!m_tellingEvents)
+    {
+        m_tellingEvents = true;
+        while (!m_pendingEvents.empty())
+        {
+            const EngineEvent event = std::move(m_pendingEvents.front());
+            m_pendingEvents.pop_front();
+            m_events.Notify(event);
+        }
+        m_tellingEvents = false;
+    }
+    TellStatus();
 }
 
 void CClickToReadEngine::TellStatus()

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "CListenerList.h"
 #include "CSentenceTable.h"
+#include "EngineEvent.h"
 #include "IEnginePage.h"
 #include "IEngineTimers.h"
 #include "IPlayer.h"
 #include "ISentenceNotes.h"
 #include "PlaybackStatus.h"
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +26,9 @@
 /// A lesson without a playable recording (missing or unreadable, the player's duration
 /// reads 0) is still read sentence by sentence: selecting one underlines it and shows its
 /// notes, and nothing plays, no timer runs and nothing moves on by itself.
+///
+/// What it does with its sentences (a sentence started or left, a pass started or ended, a
+/// pause began) it tells the listeners of Events(), which it knows nothing of.
 ///
 /// Its parts are interfaces, so the timing is tested on a fake player and fake timers.
 class CClickToReadEngine
@@ -119,11 +125,22 @@ public:
     /// Adds a listener, told the status now and then whenever it has changed, once the
     /// request or timer tick that changed it is done.
     void FollowStatus(std::function<void(const PlaybackStatus&)> listener);
+    /// Those told what the engine does with its sentences, in the order it did it, once the
+    /// request or timer tick that did it is done: a listener may ask anything of the engine.
+    CListenerList<EngineEvent>& Events() { return m_events; }
 
 private:
-    /// Tells the status listeners of a change once the outermost request is done.
-    class StatusScope;
+    /// Tells the event listeners what happened and the status listeners of a change once
+    /// the outermost request is done.
+    class RequestScope;
+    void TellListeners();
     void TellStatus();
+    /// Notes an event of the current sentence, told when the outermost request is done.
+    void Tell(EngineEvent::Kind kind, int pass = 0, int pauseMs = 0);
+    /// Makes `run` (or none) the current sentence; the one left and the one started are told.
+    void MakeCurrent(CRun* run);
+    /// A pass of the current sentence starts sounding.
+    void StartPass();
     /// The engine's timers, with a note of which of them run.
     void StartTimer(int id, int intervalMs);
     void StopTimer(int id);
@@ -147,6 +164,13 @@ private:
     std::function<void()> m_focusView;
 
     CRun* m_current = nullptr;
+    /// The current sentence's key and number, kept apart from it: the table may be
+    /// emptied before the engine forgets the sentence.
+    std::string m_currentStartText;
+    int m_currentNumber = 0;
+    /// A pass of the current sentence has started and has neither ended nor been cut off;
+    /// a pause by the learner keeps it under way.
+    bool m_passUnderWay = false;
     int m_playedCount = 0;
     bool m_seekOnPlay = true;
     bool m_active = false;
@@ -164,5 +188,8 @@ private:
     bool m_timerRunning[2] = {false, false};
     std::vector<std::function<void(const PlaybackStatus&)>> m_statusListeners;
     PlaybackStatus m_toldStatus;
-    int m_statusDepth = 0;
+    int m_requestDepth = 0;
+    CListenerList<EngineEvent> m_events;
+    std::deque<EngineEvent> m_pendingEvents;
+    bool m_tellingEvents = false;
 };

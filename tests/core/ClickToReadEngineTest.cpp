@@ -833,3 +833,85 @@ TEST_F(EngineTest, TellsWhetherItPlaysAndWhichPassOnceEachChange)
     EXPECT_EQ(told.back(), "");
     EXPECT_EQ(m_engine.Status().state, State::None);
 }
+
+TEST_F(EngineTest, TellsItsListenersWhatItDoesWithEachSentence)
+{
+    using Kind = EngineEvent::Kind;
+    std::vector<std::string> told;
+    m_engine.Events().Add(
+        [&](const EngineEvent& event)
+        {
+            std::string text = event.startText + "#" + std::to_string(event.number) + " ";
+            switch (event.kind)
+            {
+            case Kind::SentenceStarted:
+                text += "started";
+                break;
+            case Kind::PassStarted:
+                text += "pass " + std::to_string(event.pass) + " started";
+                break;
+            case Kind::PassEnded:
+                text += "pass " + std::to_string(event.pass) + " ended";
+                break;
+            case Kind::PauseStarted:
+                text += "pause " + std::to_string(event.pauseMs);
+                break;
+            case Kind::SentenceLeft:
+                text += "left";
+                break;
+            }
+            told.push_back(text);
+        });
+    // A listener that leaves at its first event hears that one only; the others go on.
+    int heardByLeaver = 0;
+    CListenerList<EngineEvent>::Id leaver = 0;
+    leaver = m_engine.Events().Add(
+        [&](const EngineEvent&)
+        {
+            ++heardByLeaver;
+            m_engine.Events().Remove(leaver);
+        });
+
+    // Three passes, then on into the next sentence's first pass: with half a second
+    // between them, or flowing on without a pause after the last.
+    const struct
+    {
+        int span;
+        long long runMs;
+        std::vector<std::string> passes;
+    } cases[] = {
+        {500,
+         8500,
+         {"1#1 pass 1 started", "1#1 pass 1 ended", "1#1 pause 500", "1#1 pass 2 started",
+          "1#1 pass 2 ended", "1#1 pause 500", "1#1 pass 3 started", "1#1 pass 3 ended",
+          "1#1 pause 500"}},
+        {0,
+         7000,
+         {"1#1 pass 1 started", "1#1 pass 1 ended", "1#1 pause 0", "1#1 pass 2 started",
+          "1#1 pass 2 ended", "1#1 pause 0", "1#1 pass 3 started", "1#1 pass 3 ended"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.span);
+        told.clear();
+        Settings(3, c.span, true);
+        Open({1, 3, 5});
+        Advance(c.runMs);
+        // Halted and resumed by the learner, the pass goes on.
+        m_engine.TogglePause();
+        m_engine.TogglePause();
+        // A click elsewhere in the middle of a pass.
+        m_engine.SetPlayPosition("5");
+        // The lesson closes: its sentences are gone before the engine forgets the current.
+        m_sentences.ClearSentences();
+        m_engine.ForgetCurrentSentence();
+
+        std::vector<std::string> expected = {"1#1 started"};
+        expected.insert(expected.end(), c.passes.begin(), c.passes.end());
+        expected.insert(expected.end(),
+                        {"1#1 left", "3#2 started", "3#2 pass 1 started", "3#2 left", "5#3 started",
+                         "5#3 pass 1 started", "5#3 left"});
+        EXPECT_EQ(told, expected);
+    }
+    EXPECT_EQ(heardByLeaver, 1);
+}
