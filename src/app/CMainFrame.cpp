@@ -127,9 +127,14 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
-    // The find dialog works on the lesson and the page, which go with the frame.
-    delete m_findDialog;
-    m_findDialog = nullptr;
+    // The dialogs over the window work on its parts, which go before its child windows do.
+    const wxWindowList children = GetChildren();
+    for (wxWindow* child : children)
+    {
+        auto* dialog = dynamic_cast<wxDialog*>(child);
+        if (dialog && !dialog->IsModal())
+            delete dialog;
+    }
     // The tree's items go with the window; their selection opens nothing any more.
     m_libraryPane->Tree()->Unbind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnLessonSelected, this);
     m_dockManager.UnInit();
@@ -160,12 +165,6 @@ void CMainFrame::BuildLesson()
     };
     m_library->WhenForgettingFolder([this](const wxTreeItemId& folder)
                                     { m_lesson->ForgetFolder(folder); });
-    m_library->WhenForgettingFolder(
-        [this](const wxTreeItemId& folder)
-        {
-            if (m_findDialog)
-                m_findDialog->ForgetFolder(folder);
-        });
     // A lesson without timed lines or without a playable recording can still be read; the
     // status bar says why the sentences stay silent.
     m_lesson->onLoaded = [this](const COpenLesson::LoadedLesson& lesson)
@@ -205,7 +204,8 @@ void CMainFrame::BuildLesson()
 void CMainFrame::AddCommands()
 {
     m_commands.Add(ID_IMPORT, [this] { m_library->ImportFolder(); });
-    m_commands.Add(ID_SETTINGS, [this] { ShowSettingsDialog(); });
+    m_commands.Add(ID_SETTINGS, [this]
+                   { ShowSettingsDialog(this, {m_settings, [this] { ShowPanes(); }}); });
     m_commands.Add(ID_HELP,
                    [this]
                    {
@@ -216,7 +216,15 @@ void CMainFrame::AddCommands()
                        ShowHelpTips(this, m_settings);
                        m_showingTips = false;
                    });
-    m_commands.Add(ID_FIND, [this] { ShowFindDialog(); });
+    m_commands.Add(ID_FIND,
+                   [this]
+                   {
+                       ShowFindDialog(this, FindParts{*m_libraryPane->Tree(), *m_library,
+                                                      *m_lesson, m_view->Page(), m_view->Engine(),
+                                                      m_settings,
+                                                      [this](std::function<void()> work)
+                                                      { m_view->Bridge().Post(std::move(work)); }});
+                   });
     for (int id = ID_LOOK_FIRST; id <= ID_LOOK_LAST; ++id)
         m_commands.Add(
             id, [this, id] { ApplyLook(id); }, {}, [this, id] { return m_lookId == id; });
@@ -422,23 +430,6 @@ void CMainFrame::OnLessonSelected(wxTreeEvent& event)
 void CMainFrame::OpenSelectedLesson(bool reportMissingTranslation)
 {
     m_lesson->OpenSelected(reportMissingTranslation);
-}
-
-void CMainFrame::ShowSettingsDialog()
-{
-    if (!m_settingsDialog)
-        m_settingsDialog = new DialogSetData(this, m_settings, [this] { ShowPanes(); });
-    m_settingsDialog->ShowCurrentValues();
-}
-
-void CMainFrame::ShowFindDialog()
-{
-    if (!m_findDialog)
-        m_findDialog = new CFind(this, FindParts{*m_libraryPane->Tree(), *m_library, *m_lesson,
-                                                 m_view->Page(), m_view->Engine(), m_settings,
-                                                 [this](std::function<void()> work)
-                                                 { m_view->Bridge().Post(std::move(work)); }});
-    m_findDialog->ShowForSelection();
 }
 
 void CMainFrame::ShowPanes()

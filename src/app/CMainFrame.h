@@ -12,7 +12,6 @@
 
 class CAutoCalibration;
 class CFileView;
-class CFind;
 class CLookUp;
 class CKeyboardRouter;
 class CLessonKeys;
@@ -23,7 +22,6 @@ class CSecondStarts;
 class CStatusBarEX;
 class CStudyTools;
 class CSyncFields;
-class DialogSetData;
 class CVocarellView;
 class wxAuiToolBar;
 class wxMenu;
@@ -110,10 +108,6 @@ public:
 
     /// Shows the notes pane and then the library pane, also after the learner closed them.
     void ShowPanes();
-    /// The settings dialog, once it has been opened.
-    DialogSetData* SettingsDialog() const { return m_settingsDialog; }
-    /// The find dialog, once it has been opened.
-    CFind* FindDialog() const { return m_findDialog; }
 
 private:
     void BuildToolBar();
@@ -122,8 +116,6 @@ private:
     void AddCommands();
     void RestoreLayout();
     void ShowPrompt(const wxString& text);
-    void ShowSettingsDialog();
-    void ShowFindDialog();
 
     void OnToolBarMotion(wxMouseEvent& event);
     void OnToolBarLeave(wxMouseEvent& event);
@@ -147,8 +139,6 @@ private:
     CFileView* m_libraryPane = nullptr;
     COutputWnd* m_notesPane = nullptr;
     CVocarellView* m_view = nullptr;
-    DialogSetData* m_settingsDialog = nullptr;
-    CFind* m_findDialog = nullptr;
     bool m_showingTips = false;
     /// A close was put off; it comes back until the window can close.
     bool m_closeRequested = false;

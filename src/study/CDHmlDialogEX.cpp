@@ -11,6 +11,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
+#include <wx/weakref.h>
 
 namespace
 {
@@ -175,4 +176,29 @@ void CDHmlDialogEX::OnClose(wxCloseEvent&)
 {
     m_browser->LoadURL("about:blank");
     Hide();
+}
+
+namespace
+{
+wxWeakRef<CDHmlDialogEX>& Instance()
+{
+    static wxWeakRef<CDHmlDialogEX> instance;
+    return instance;
+}
+} // namespace
+
+CDHmlDialogEX& ShowLookUpDialog(wxWindow* parent, const LookUpDialogContext& context)
+{
+    wxWeakRef<CDHmlDialogEX>& instance = Instance();
+    if (!instance)
+        instance = new CDHmlDialogEX(parent);
+    instance->onPageLoaded = context.onPageLoaded;
+    instance->onTranslation = context.onTranslation;
+    instance->ShowOn(context.url, context.hidden);
+    return *instance;
+}
+
+CDHmlDialogEX* LookUpDialogInstance()
+{
+    return Instance().get();
 }

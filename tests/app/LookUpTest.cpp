@@ -114,7 +114,7 @@ protected:
         return m_server->Posted(path);
     }
 
-    CDHmlDialogEX* Dialog() { return m_frame->LookUp().Dialog(); }
+    CDHmlDialogEX* Dialog() { return LookUpDialogInstance(); }
 
     bool ShownOverTheScreen()
     {

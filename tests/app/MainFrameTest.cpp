@@ -91,8 +91,8 @@ TEST_F(MainFrameTest, ToolbarCommandsRunFromTheTableAndUnbuiltOnesAreDisabled)
     // Import asks for a folder, settings and help show their dialogs; the commands that
     // are not built do nothing; About goes on to the application.
     EXPECT_EQ(m_folderPrompts, promptsBefore + 1);
-    ASSERT_NE(frame->SettingsDialog(), nullptr);
-    EXPECT_TRUE(frame->SettingsDialog()->IsShown());
+    ASSERT_NE(SettingsDialogInstance(), nullptr);
+    EXPECT_TRUE(SettingsDialogInstance()->IsShown());
     ASSERT_EQ(ShownDialogs().size(), 1u);
     EXPECT_EQ(ShownDialogs()[0].caption, "帮助");
     EXPECT_EQ(reachedApp, (std::vector<int>{32834}));

@@ -257,8 +257,8 @@ TEST_F(PagePointerTest, RightAfterADoubleClickTheMenuAndFindHaveTheWord)
     m_input.MouseMove(toolBar->ClientToScreen(button.GetPosition() + button.GetSize() / 2));
     m_input.MouseClick();
     ASSERT_TRUE(
-        PumpUntil([&] { return m_frame->FindDialog() && m_frame->FindDialog()->IsShown(); }));
-    auto* edit = static_cast<wxTextCtrl*>(m_frame->FindDialog()->FindWindow(CFind::ID_EDIT));
+        PumpUntil([&] { return FindDialogInstance() && FindDialogInstance()->IsShown(); }));
+    auto* edit = static_cast<wxTextCtrl*>(FindDialogInstance()->FindWindow(CFind::ID_EDIT));
     EXPECT_EQ(edit->GetValue().utf8_string(), "Sally's");
 }
 

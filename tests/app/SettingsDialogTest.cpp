@@ -51,8 +51,8 @@ protected:
     {
         m_frame->Commands().Execute(CMainFrame::ID_SETTINGS);
         EXPECT_TRUE(PumpUntil(
-            [&] { return m_frame->SettingsDialog() && m_frame->SettingsDialog()->IsShown(); }));
-        return m_frame->SettingsDialog();
+            [&] { return SettingsDialogInstance() && SettingsDialogInstance()->IsShown(); }));
+        return SettingsDialogInstance();
     }
 
     void Change(const std::function<void(CUserSettings&)>& edit)

@@ -59,8 +59,8 @@ TEST_F(FindFolderRemovalTest, FindLetsGoOfTheLessonsOfARemovedFolder)
     const wxTreeItemId two = Tree().GetSelection();
     ASSERT_TRUE(m_frame->Commands().Execute(CMainFrame::ID_FIND));
     ASSERT_TRUE(
-        PumpUntil([&] { return m_frame->FindDialog() && m_frame->FindDialog()->IsShown(); }));
-    CFind& find = *m_frame->FindDialog();
+        PumpUntil([&] { return FindDialogInstance() && FindDialogInstance()->IsShown(); }));
+    CFind& find = *FindDialogInstance();
     // A search from the first lesson of "Course".
     Tree().SelectItem(FindItem(FindItem(Tree().GetRootItem(), "Course"), titles[0]));
     ASSERT_TRUE(PumpUntil([&] { return m_frame->GetTitle().utf8_string() == titles[0]; }));
