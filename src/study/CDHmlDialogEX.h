@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandIds.h"
+
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
@@ -35,8 +37,6 @@ public:
     enum
     {
         ID_BROWSER = 102,
-        ID_BACK = 32821,    ///< "←"
-        ID_FORWARD = 32822, ///< "→"
         /// The wait between clicking the translate button and reading the translation.
         TRANSLATION_WAIT_MS = 1000,
     };

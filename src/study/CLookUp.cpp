@@ -23,7 +23,7 @@ CLookUp::CLookUp(const LookUpParts& parts) : m_parts(parts)
             m_parts.selected);
     }
     m_parts.commands.Add(
-        CStudyTools::ID_AUTO_TRANSLATE, [this] { TranslateLesson(); },
+        ID_AUTO_TRANSLATE, [this] { TranslateLesson(); },
         [this] { return m_parts.notes.TranslationIsShort(); });
     m_parts.notes.onAutoTranslate = [this] { TranslateLesson(); };
 }

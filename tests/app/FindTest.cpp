@@ -64,7 +64,7 @@ protected:
 
     CFind& ShowFind()
     {
-        EXPECT_TRUE(m_frame->Commands().Execute(CMainFrame::ID_FIND));
+        EXPECT_TRUE(m_frame->Commands().Execute(ID_FIND));
         PumpUntil([&] { return FindDialogInstance() && FindDialogInstance()->IsShown(); });
         return *FindDialogInstance();
     }

@@ -223,11 +223,11 @@ TEST_F(MainFrameTest, TheToolbarMenuBringsAClosedPaneBackAndPicksALook)
     manager.Update();
 
     std::unique_ptr<wxMenu> menu = frame->CreateWindowMenu();
-    EXPECT_TRUE(menu->IsChecked(CMainFrame::ID_SHOW_LIBRARY));
-    EXPECT_FALSE(menu->IsChecked(CMainFrame::ID_SHOW_NOTES));
+    EXPECT_TRUE(menu->IsChecked(ID_SHOW_LIBRARY));
+    EXPECT_FALSE(menu->IsChecked(ID_SHOW_NOTES));
     EXPECT_TRUE(menu->IsChecked(210));
 
-    wxCommandEvent show(wxEVT_MENU, CMainFrame::ID_SHOW_NOTES);
+    wxCommandEvent show(wxEVT_MENU, ID_SHOW_NOTES);
     frame->ProcessWindowEvent(show);
     EXPECT_TRUE(manager.GetPane(CMainFrame::kNotesPane).IsShown());
 

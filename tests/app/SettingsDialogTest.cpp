@@ -49,7 +49,7 @@ protected:
 
     DialogSetData* OpenSettings()
     {
-        m_frame->Commands().Execute(CMainFrame::ID_SETTINGS);
+        m_frame->Commands().Execute(ID_SETTINGS);
         EXPECT_TRUE(PumpUntil(
             [&] { return SettingsDialogInstance() && SettingsDialogInstance()->IsShown(); }));
         return SettingsDialogInstance();

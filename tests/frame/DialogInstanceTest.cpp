@@ -30,8 +30,7 @@ TEST_F(DialogInstanceTest, ShownTwiceIsOneDialogThatGoesWithItsFrame)
     const std::function<wxDialog*()> settings = [] { return SettingsDialogInstance(); };
     const std::function<wxDialog*()> find = [] { return FindDialogInstance(); };
     for (const auto& [command, instance] :
-         {std::make_pair(int(CMainFrame::ID_SETTINGS), settings),
-          std::make_pair(int(CMainFrame::ID_FIND), find)})
+         {std::make_pair(int(ID_SETTINGS), settings), std::make_pair(int(ID_FIND), find)})
     {
         wxDialog* first = ShowByCommand(command, instance);
         ASSERT_NE(first, nullptr);
@@ -52,13 +51,12 @@ TEST_F(DialogInstanceTest, ShownTwiceIsOneDialogThatGoesWithItsFrame)
     // A new frame gets dialogs of its own, which work on its parts.
     StartProgram();
     for (const auto& [command, instance] :
-         {std::make_pair(int(CMainFrame::ID_SETTINGS), settings),
-          std::make_pair(int(CMainFrame::ID_FIND), find)})
+         {std::make_pair(int(ID_SETTINGS), settings), std::make_pair(int(ID_FIND), find)})
     {
         wxDialog* shown = ShowByCommand(command, instance);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->GetParent(), m_frame.get());
     }
-    EXPECT_EQ(ShownMessages().size(), 0u);
+    EXPECT_TRUE(ShownMessages().empty());
 }
 } // namespace

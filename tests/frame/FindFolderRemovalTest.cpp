@@ -34,7 +34,7 @@ protected:
         const wxTreeItemId folder = FindItem(Tree().GetRootItem(), name);
         Tree().SelectItem(folder);
         SetMessageAnswer(wxYES);
-        m_frame->Commands().Execute(CFileView::ID_REMOVE);
+        m_frame->Commands().Execute(ID_REMOVE);
         EXPECT_TRUE(PumpUntil([&] { return !FindItem(Tree().GetRootItem(), name).IsOk(); }));
         SetMessageAnswer(wxOK);
         ClearMessages();
@@ -57,7 +57,7 @@ TEST_F(FindFolderRemovalTest, FindLetsGoOfTheLessonsOfARemovedFolder)
     // Shown over a lesson of "Other", which "返回到当前课" goes back to.
     Open("Two");
     const wxTreeItemId two = Tree().GetSelection();
-    ASSERT_TRUE(m_frame->Commands().Execute(CMainFrame::ID_FIND));
+    ASSERT_TRUE(m_frame->Commands().Execute(ID_FIND));
     ASSERT_TRUE(
         PumpUntil([&] { return FindDialogInstance() && FindDialogInstance()->IsShown(); }));
     CFind& find = *FindDialogInstance();
