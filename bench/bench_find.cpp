@@ -119,9 +119,9 @@ int main(int argc, char** argv)
                 status = 6;
                 break;
             }
-            frame->Commands().Execute(CMainFrame::ID_FIND);
-            PumpUntil([&] { return frame->FindDialog() && frame->FindDialog()->IsShown(); });
-            CFind& find = *frame->FindDialog();
+            frame->Commands().Execute(ID_FIND);
+            PumpUntil([&] { return FindDialogInstance() && FindDialogInstance()->IsShown(); });
+            CFind& find = *FindDialogInstance();
             static_cast<wxTextCtrl*>(find.FindWindow(CFind::ID_EDIT))->ChangeValue(kNeedle);
 
             const auto start = Clock::now();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CStudyTools.h"
+#include "CommandIds.h"
 #include "IKeyboardActions.h"
 
 class CCommandTable;
@@ -15,19 +15,6 @@ class CVocarellView;
 class CLessonKeys : public IKeyboardActions
 {
 public:
-    /// The keys' commands.
-    enum
-    {
-        ID_PREVIOUS_LESSON = 1401,
-        ID_NEXT_LESSON = 1402,
-        ID_REPLAY_SENTENCE = 1403,
-        ID_PREVIOUS_SENTENCE = 1404,
-        ID_TOGGLE_PAUSE = 1405,
-        ID_NEXT_SENTENCE = 1406,
-        /// Also the view menu's "复制".
-        ID_COPY_PAGE_SELECTION = CStudyTools::ID_COPY,
-        ID_PRINT = 57607,
-    };
 
     /// Adds the keys' commands to `commands`.
     CLessonKeys(CCommandTable& commands, CVocarellView& view, COpenLesson& lesson,

@@ -11,6 +11,7 @@
 #include "CLessonKeys.h"
 #include "CLessonLibrary.h"
 #include "CLookUp.h"
+#include "CMainToolBar.h"
 #include "COpenLesson.h"
 #include "COutputWnd.h"
 #include "CPauseCache.h"
@@ -20,7 +21,6 @@
 #include "CStatusBarEX.h"
 #include "CStudyTools.h"
 #include "CSyncFields.h"
-#include "CToolBarArt.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
 #include "CommandMenus.h"
@@ -32,8 +32,6 @@
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
-#include <wx/aui/dockart.h>
-#include <wx/config.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -44,52 +42,12 @@ const char* const CMainFrame::kNotesPane = "notes";
 namespace
 {
 const char* const kReady = "就绪";
-
-struct ToolButton
-{
-    int id;
-    const char* label;
-    const char* prompt;
-    wxArtID art;
-};
-
-const ToolButton kToolButtons[] = {
-    {CMainFrame::ID_IMPORT, "导入", "导入MP3", wxART_FOLDER_OPEN},
-    {CMainFrame::ID_SETTINGS, "设置", "设置用户惯用数据", wxART_HELP_SETTINGS},
-    {CMainFrame::ID_BILINGUAL, "双语", "打开或关闭双语对照", wxART_REPORT_VIEW},
-    {CMainFrame::ID_FIND, "查找", "在所有课文中查找相同的单词或语句", wxART_FIND},
-    {CMainFrame::ID_SYNC, "同步", "手动调整声音与每行语句同步", wxART_REDO},
-    {CMainFrame::ID_HELP, "帮助", "查看帮助", wxART_HELP},
-    {CMainFrame::ID_ABOUT, "关于", "联系我们", wxART_INFORMATION},
-};
-struct LookCaption
-{
-    int id;
-    const char* caption;
-};
-
-const LookCaption kLookCaptions[] = {
-    {205, "Windows 2000(&2)"},
-    {206, "Office XP(&X)"},
-    {207, "Windows XP(&W)"},
-    {208, "Office 2003(&3)"},
-    {209, "Visual Studio 200&5"},
-    {210, "Visual Studio 200&8"},
-    {215, "Office 2007 (蓝色样式)(&B)"},
-    {216, "Office 2007 (黑色样式)(&L)"},
-    {217, "Office 2007 (银色样式)(&S)"},
-    {218, "Office 2007 (水绿色样式)(&A)"},
-    {219, "Windows 7(&D)"},
-};
 } // namespace
 
 CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, "无标题 - Vocarell", wxDefaultPosition, wxSize(1000, 700)),
       m_commands([this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); })
 {
-    wxConfigBase* config = wxConfigBase::Get();
-    m_lookId = static_cast<int>(config->ReadLong("ApplicationLook", CVisualLook::kDefaultId));
-
     m_dockManager.SetManagedWindow(this);
     m_dockManager.SetFlags(
         (wxAUI_MGR_DEFAULT & ~(wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_HINT_FADE)) |
@@ -116,7 +74,7 @@ CMainFrame::CMainFrame()
     { m_view->ApplySpeed(RateForSpeedPosition(position)); };
     BuildLesson();
     AddCommands();
-    ApplyLook(m_lookId);
+    ApplyLook(m_looks.Id());
     RestoreLayout();
 
     m_closeRetry.Bind(wxEVT_TIMER,
@@ -127,9 +85,14 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
-    // The find dialog works on the lesson and the page, which go with the frame.
-    delete m_findDialog;
-    m_findDialog = nullptr;
+    // The dialogs over the window work on its parts, which go before its child windows do.
+    const wxWindowList children = GetChildren();
+    for (wxWindow* child : children)
+    {
+        auto* dialog = dynamic_cast<wxDialog*>(child);
+        if (dialog && !dialog->IsModal())
+            delete dialog;
+    }
     // The tree's items go with the window; their selection opens nothing any more.
     m_libraryPane->Tree()->Unbind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnLessonSelected, this);
     m_dockManager.UnInit();
@@ -160,12 +123,6 @@ void CMainFrame::BuildLesson()
     };
     m_library->WhenForgettingFolder([this](const wxTreeItemId& folder)
                                     { m_lesson->ForgetFolder(folder); });
-    m_library->WhenForgettingFolder(
-        [this](const wxTreeItemId& folder)
-        {
-            if (m_findDialog)
-                m_findDialog->ForgetFolder(folder);
-        });
     // A lesson without timed lines or without a playable recording can still be read; the
     // status bar says why the sentences stay silent.
     m_lesson->onLoaded = [this](const COpenLesson::LoadedLesson& lesson)
@@ -205,7 +162,8 @@ void CMainFrame::BuildLesson()
 void CMainFrame::AddCommands()
 {
     m_commands.Add(ID_IMPORT, [this] { m_library->ImportFolder(); });
-    m_commands.Add(ID_SETTINGS, [this] { ShowSettingsDialog(); });
+    m_commands.Add(ID_SETTINGS, [this]
+                   { ShowSettingsDialog(this, {m_settings, [this] { ShowPanes(); }}); });
     m_commands.Add(ID_HELP,
                    [this]
                    {
@@ -216,10 +174,15 @@ void CMainFrame::AddCommands()
                        ShowHelpTips(this, m_settings);
                        m_showingTips = false;
                    });
-    m_commands.Add(ID_FIND, [this] { ShowFindDialog(); });
-    for (int id = ID_LOOK_FIRST; id <= ID_LOOK_LAST; ++id)
-        m_commands.Add(
-            id, [this, id] { ApplyLook(id); }, {}, [this, id] { return m_lookId == id; });
+    m_commands.Add(ID_FIND,
+                   [this]
+                   {
+                       ShowFindDialog(this, FindParts{*m_libraryPane->Tree(), *m_library, *m_lesson,
+                                                      m_view->Page(), m_view->Engine(), m_settings,
+                                                      [this](std::function<void()> work)
+                                                      { m_view->Bridge().Post(std::move(work)); }});
+                   });
+    m_looks.AddCommands(m_commands, [this](int id) { ApplyLook(id); });
     for (auto pane :
          {std::make_pair(ID_SHOW_LIBRARY, kLibraryPane), std::make_pair(ID_SHOW_NOTES, kNotesPane)})
     {
@@ -254,31 +217,14 @@ void CMainFrame::AddCommands()
 
 void CMainFrame::BuildToolBar()
 {
-    m_toolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxAUI_TB_TEXT | wxAUI_TB_GRIPPER | wxAUI_TB_HORIZONTAL);
-    m_toolBar->SetLabel("标准");
-    m_toolBar->SetToolBitmapSize(wxSize(24, 24));
-    for (const ToolButton& button : kToolButtons)
+    m_toolBar = new CMainToolBar(this);
+    m_toolBar->showPrompt = [this](const wxString& prompt)
+    { SetStatusText(prompt.empty() ? wxString(kReady) : prompt); };
+    m_toolBar->onContextMenu = [this]
     {
-        const wxString label = wxString::FromUTF8(button.label);
-        const wxString prompt = wxString::FromUTF8(button.prompt);
-        m_toolBar->AddTool(
-            button.id, label,
-            wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, wxSize(24, 24)),
-            wxBitmapBundle(),
-            button.id == ID_BILINGUAL || button.id == ID_SYNC ? wxITEM_CHECK : wxITEM_NORMAL, label,
-            prompt, nullptr);
-    }
-    m_toolBar->Realize();
-    m_toolBar->Bind(wxEVT_MOTION, &CMainFrame::OnToolBarMotion, this);
-    m_toolBar->Bind(wxEVT_LEAVE_WINDOW, &CMainFrame::OnToolBarLeave, this);
-    m_toolBar->Bind(wxEVT_RIGHT_UP,
-                    [this](wxMouseEvent&)
-                    {
-                        std::unique_ptr<wxMenu> menu = CreateWindowMenu();
-                        PopupMenu(menu.get());
-                    });
-
+        std::unique_ptr<wxMenu> menu = CreateWindowMenu();
+        PopupMenu(menu.get());
+    };
     m_dockManager.AddPane(m_toolBar, wxAuiPaneInfo()
                                          .Name(kToolBarPane)
                                          .Caption("标准")
@@ -331,61 +277,7 @@ void CMainFrame::RestoreLayout()
 
 void CMainFrame::ApplyLook(int id)
 {
-    wxBusyCursor wait;
-    m_lookId = id;
-    m_look = CVisualLook::ForId(id, m_office2007Style);
-
-    wxAuiDockArt* art = m_dockManager.GetArtProvider();
-    art->SetColour(wxAUI_DOCKART_BACKGROUND_COLOUR, m_look.background);
-    art->SetColour(wxAUI_DOCKART_SASH_COLOUR, m_look.sash);
-    art->SetColour(wxAUI_DOCKART_BORDER_COLOUR, m_look.border);
-    art->SetColour(wxAUI_DOCKART_GRIPPER_COLOUR, m_look.background);
-    art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_COLOUR, m_look.activeCaption);
-    art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_GRADIENT_COLOUR, m_look.activeCaptionGradient);
-    art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_COLOUR, m_look.inactiveCaption);
-    art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_GRADIENT_COLOUR, m_look.inactiveCaptionGradient);
-    art->SetColour(wxAUI_DOCKART_ACTIVE_CAPTION_TEXT_COLOUR, m_look.activeCaptionText);
-    art->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_TEXT_COLOUR, m_look.inactiveCaptionText);
-    art->SetMetric(wxAUI_DOCKART_GRADIENT_TYPE, wxAUI_GRADIENT_VERTICAL);
-
-    m_toolBar->SetArtProvider(new CToolBarArt(m_look.toolBar));
-    m_statusBar->SetBackgroundColour(m_look.statusBar);
-    m_statusBar->SetForegroundColour(m_look.statusText);
-
-    // The classic looks leave the docking hints as they are.
-    if (m_look.smartDocking)
-    {
-        const unsigned hints = wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_VENETIAN_BLINDS_HINT |
-                               wxAUI_MGR_RECTANGLE_HINT | wxAUI_MGR_HINT_FADE;
-        m_dockManager.SetFlags((m_dockManager.GetFlags() & ~hints) | kSmartDockingHints);
-    }
-
-    m_notesPane->UseRegularFont();
-    m_dockManager.Update();
-    Refresh(true);
-    Update();
-    wxConfigBase::Get()->Write("ApplicationLook", static_cast<long>(id));
-}
-
-void CMainFrame::ShowPrompt(const wxString& text)
-{
-    if (text == m_shownPrompt)
-        return;
-    m_shownPrompt = text;
-    SetStatusText(text);
-}
-
-void CMainFrame::OnToolBarMotion(wxMouseEvent& event)
-{
-    wxAuiToolBarItem* item = m_toolBar->FindToolByPosition(event.GetX(), event.GetY());
-    ShowPrompt(item && !item->GetLongHelp().empty() ? item->GetLongHelp() : wxString(kReady));
-    event.Skip();
-}
-
-void CMainFrame::OnToolBarLeave(wxMouseEvent& event)
-{
-    ShowPrompt(kReady);
-    event.Skip();
+    m_looks.Apply(id, {*this, m_dockManager, *m_toolBar, *m_statusBar, *m_notesPane});
 }
 
 std::unique_ptr<wxMenu> CMainFrame::CreateWindowMenu()
@@ -394,10 +286,7 @@ std::unique_ptr<wxMenu> CMainFrame::CreateWindowMenu()
     AppendCommand(*menu, m_commands, ID_SHOW_LIBRARY, "目录", wxITEM_CHECK);
     AppendCommand(*menu, m_commands, ID_SHOW_NOTES, "全课译文 / 单句注释 / 生词", wxITEM_CHECK);
     menu->AppendSeparator();
-    auto* looks = new wxMenu;
-    for (const LookCaption& look : kLookCaptions)
-        AppendCommand(*looks, m_commands, look.id, wxString::FromUTF8(look.caption), wxITEM_RADIO);
-    menu->AppendSubMenu(looks, "应用程序外观(&A)");
+    CFrameLook::AppendMenu(*menu, m_commands);
     return menu;
 }
 
@@ -422,23 +311,6 @@ void CMainFrame::OnLessonSelected(wxTreeEvent& event)
 void CMainFrame::OpenSelectedLesson(bool reportMissingTranslation)
 {
     m_lesson->OpenSelected(reportMissingTranslation);
-}
-
-void CMainFrame::ShowSettingsDialog()
-{
-    if (!m_settingsDialog)
-        m_settingsDialog = new DialogSetData(this, m_settings, [this] { ShowPanes(); });
-    m_settingsDialog->ShowCurrentValues();
-}
-
-void CMainFrame::ShowFindDialog()
-{
-    if (!m_findDialog)
-        m_findDialog = new CFind(this, FindParts{*m_libraryPane->Tree(), *m_library, *m_lesson,
-                                                 m_view->Page(), m_view->Engine(), m_settings,
-                                                 [this](std::function<void()> work)
-                                                 { m_view->Bridge().Post(std::move(work)); }});
-    m_findDialog->ShowForSelection();
 }
 
 void CMainFrame::ShowPanes()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "CCommandTable.h"
+#include "CFrameLook.h"
+#include "CMainToolBar.h"
 #include "CSettingsModel.h"
-#include "CVisualLook.h"
+#include "CommandIds.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
@@ -12,7 +14,6 @@
 
 class CAutoCalibration;
 class CFileView;
-class CFind;
 class CLookUp;
 class CKeyboardRouter;
 class CLessonKeys;
@@ -23,7 +24,6 @@ class CSecondStarts;
 class CStatusBarEX;
 class CStudyTools;
 class CSyncFields;
-class DialogSetData;
 class CVocarellView;
 class wxAuiToolBar;
 class wxMenu;
@@ -36,29 +36,6 @@ class wxTreeEvent;
 class CMainFrame : public wxFrame
 {
 public:
-    /// Toolbar commands, in the toolbar's order.
-    enum
-    {
-        ID_IMPORT = 32783,
-        ID_SETTINGS = 32789,
-        ID_BILINGUAL = 32791,
-        ID_FIND = 32799,
-        ID_SYNC = 32852,
-        ID_HELP = 57670,
-        ID_ABOUT = 32834,
-    };
-    /// Look commands: 205 to 219 each select a look.
-    enum
-    {
-        ID_LOOK_FIRST = 205,
-        ID_LOOK_LAST = 219,
-    };
-    /// Commands of the toolbar's context menu that show or hide a pane.
-    enum
-    {
-        ID_SHOW_LIBRARY = 1301,
-        ID_SHOW_NOTES = 1302,
-    };
     /// Pane names in the stored layout.
     static const char* const kToolBarPane;
     static const char* const kLibraryPane;
@@ -89,12 +66,11 @@ public:
     /// Applies look `id` (205 to 219; any other value shows the Office 2007 look) and
     /// stores it as "ApplicationLook".
     void ApplyLook(int id);
-    int LookId() const { return m_lookId; }
-    const CVisualLook& Look() const { return m_look; }
+    int LookId() const { return m_looks.Id(); }
+    const CVisualLook& Look() const { return m_looks.Look(); }
 
     /// The docking hint flags of the look that dock panes "smartly".
-    static constexpr unsigned kSmartDockingHints =
-        wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_VENETIAN_BLINDS_HINT | wxAUI_MGR_HINT_FADE;
+    static constexpr unsigned kSmartDockingHints = CFrameLook::kSmartDockingHints;
     /// The plain docking hint a new window starts with.
     static constexpr unsigned kPlainDockingHints = wxAUI_MGR_RECTANGLE_HINT;
 
@@ -110,10 +86,6 @@ public:
 
     /// Shows the notes pane and then the library pane, also after the learner closed them.
     void ShowPanes();
-    /// The settings dialog, once it has been opened.
-    DialogSetData* SettingsDialog() const { return m_settingsDialog; }
-    /// The find dialog, once it has been opened.
-    CFind* FindDialog() const { return m_findDialog; }
 
 private:
     void BuildToolBar();
@@ -121,12 +93,7 @@ private:
     void BuildLesson();
     void AddCommands();
     void RestoreLayout();
-    void ShowPrompt(const wxString& text);
-    void ShowSettingsDialog();
-    void ShowFindDialog();
 
-    void OnToolBarMotion(wxMouseEvent& event);
-    void OnToolBarLeave(wxMouseEvent& event);
     void TogglePane(const char* name);
     void OnLessonSelected(wxTreeEvent& event);
     void OnSystemColours(wxSysColourChangedEvent& event);
@@ -142,20 +109,15 @@ private:
     CCommandTable m_commands;
     CSettingsModel m_settings;
     wxAuiManager m_dockManager;
-    wxAuiToolBar* m_toolBar = nullptr;
+    CMainToolBar* m_toolBar = nullptr;
     CStatusBarEX* m_statusBar = nullptr;
     CFileView* m_libraryPane = nullptr;
     COutputWnd* m_notesPane = nullptr;
     CVocarellView* m_view = nullptr;
-    DialogSetData* m_settingsDialog = nullptr;
-    CFind* m_findDialog = nullptr;
     bool m_showingTips = false;
     /// A close was put off; it comes back until the window can close.
     bool m_closeRequested = false;
-    int m_lookId = CVisualLook::kDefaultId;
-    int m_office2007Style = CVisualLook::kOffice2007Blue;
-    CVisualLook m_look;
-    wxString m_shownPrompt;
+    CFrameLook m_looks;
     std::unique_ptr<CLessonLibrary> m_library;
     std::unique_ptr<COpenLesson> m_lesson;
     std::unique_ptr<CSecondStarts> m_secondStarts;

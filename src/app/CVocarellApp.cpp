@@ -113,7 +113,7 @@ int CVocarellApp::OnExit()
 
 void CVocarellApp::BindCommands(wxEvtHandler& target)
 {
-    for (int id : {ID_APP_ABOUT, ID_ABOUT_BUTTON})
+    for (int id : {ID_APP_ABOUT, ID_ABOUT})
     {
         target.Bind(
             wxEVT_MENU, [](wxCommandEvent&) { ShowAboutDialog(wxTheApp->GetTopWindow()); }, id);

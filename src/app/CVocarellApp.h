@@ -11,12 +11,6 @@
 class CVocarellApp : public wxApp
 {
 public:
-    /// Commands the application handles itself.
-    enum
-    {
-        ID_APP_ABOUT = 57664,
-        ID_ABOUT_BUTTON = 32834,
-    };
 
     bool OnInit() override;
     wxAppTraits* CreateTraits() override;

@@ -1,18 +1,20 @@
 #include "LookUpServices.h"
 
+#include "CommandIds.h"
+
 #include <sstream>
 
 namespace
 {
 const LookUpPage kPages[kLookUpServiceCount] = {
-    {32803, "百度搜索", "BaiduSearch", "kw", "su", "https://www.baidu.com"},
-    {32807, "百度词典", "BaiduDictionary", "wd", "su", "https://dict.baidu.com/"},
-    {32811, "有道词典", "YoudaoDictionary", "query", "qb", "https://dict.youdao.com/"},
-    {32813, "百度翻译", "BaiduTranslate", "baidu_translate_input", "translate-button",
+    {ID_BAIDU_SEARCH, "百度搜索", "BaiduSearch", "kw", "su", "https://www.baidu.com"},
+    {ID_BAIDU_DICTIONARY, "百度词典", "BaiduDictionary", "wd", "su", "https://dict.baidu.com/"},
+    {ID_YOUDAO_DICTIONARY, "有道词典", "YoudaoDictionary", "query", "qb", "https://dict.youdao.com/"},
+    {ID_BAIDU_TRANSLATE, "百度翻译", "BaiduTranslate", "baidu_translate_input", "translate-button",
      "https://fanyi.baidu.com/"},
-    {32815, "有道翻译", "YoudaoTranslate", "inputText", "translateBtn",
+    {ID_YOUDAO_TRANSLATE, "有道翻译", "YoudaoTranslate", "inputText", "translateBtn",
      "https://fanyi.youdao.com/"},
-    {32817, "必应搜索", "BingSearch", "sb_form_q", "sb_form_go", "https://cn.bing.com/"},
+    {ID_BING_SEARCH, "必应搜索", "BingSearch", "sb_form_q", "sb_form_go", "https://cn.bing.com/"},
 };
 
 std::size_t IndexOf(LookUpService service)

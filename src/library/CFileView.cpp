@@ -32,14 +32,14 @@ CFileView::CFileView(wxWindow* parent, CCommandTable& commands)
         if (importFolder)
             importFolder();
     };
-    commands.Add(ID_IMPORT, import);
+    commands.Add(ID_LIBRARY_IMPORT, import);
     commands.Add(ID_OPEN, import);
     commands.Add(
         ID_REMOVE, [this] { RemoveFolder(); },
         [this] { return m_tree->IsFolderItem(SelectedItem()); });
     commands.Add(
         ID_PROPERTIES, [this] { ShowFolderPath(); }, [this] { return SelectedItem().IsOk(); });
-    // 57634 (ID_EDIT_CUT here) is also the lesson view's copy, which the program's table
+    // 57634 (ID_COPY) is also the lesson view's copy, which the program's table
     // holds once: the view's command.
     for (int ignored : {ID_OPEN_WITH, ID_DUMMY_COMPILE, ID_EDIT_COPY})
         commands.AddIgnored(ignored);
@@ -74,7 +74,7 @@ wxTreeItemId CFileView::SelectedItem() const
 std::unique_ptr<wxMenu> CFileView::CreateContextMenu() const
 {
     auto menu = std::make_unique<wxMenu>();
-    AppendCommand(*menu, m_commands, ID_IMPORT, "导入(&O)");
+    AppendCommand(*menu, m_commands, ID_LIBRARY_IMPORT, "导入(&O)");
     AppendCommand(*menu, m_commands, ID_REMOVE, "移除(&R)");
     menu->AppendSeparator();
     AppendCommand(*menu, m_commands, ID_PROPERTIES, "属性(&P)...");

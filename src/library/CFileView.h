@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandIds.h"
+
 #include <wx/panel.h>
 #include <wx/treebase.h>
 
@@ -18,18 +20,6 @@ class wxMenu;
 class CFileView : public wxPanel
 {
 public:
-    /// The pane's commands.
-    enum
-    {
-        ID_PROPERTIES = 135, ///< "属性(&P)...", also the toolbar's one button
-        ID_OPEN = 136,       ///< the same as import
-        ID_OPEN_WITH = 137,  ///< taken and ignored, like the three below
-        ID_DUMMY_COMPILE = 138,
-        ID_IMPORT = 32790, ///< "导入(&O)"
-        ID_REMOVE = 57632, ///< "移除(&R)"
-        ID_EDIT_CUT = 57634,
-        ID_EDIT_COPY = 57635,
-    };
 
     /// The pane's commands go into `commands`.
     CFileView(wxWindow* parent, CCommandTable& commands);

@@ -59,10 +59,10 @@ COutputWnd::COutputWnd(wxWindow* parent, CCommandTable& commands)
     m_tabs->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP,
                  [this](wxAuiNotebookEvent&) { ShowContextMenu(); });
 
-    for (int id : {ID_CUT, ID_COPY, ID_PASTE})
+    for (int id : {ID_NOTES_CUT, ID_NOTES_COPY, ID_NOTES_PASTE})
         commands.Add(id, [this, id] { RunClipboardCommand(id); });
     commands.Add(
-        ID_AUTO_TRANSLATE, [this] { onAutoTranslate(); },
+        ID_NOTES_AUTO_TRANSLATE, [this] { onAutoTranslate(); },
         [this] { return onAutoTranslate && TranslationIsShort(); });
     BindCommands(*this, commands);
 }
@@ -227,11 +227,11 @@ COutputList* COutputWnd::FocusedEditor() const
 std::unique_ptr<wxMenu> COutputWnd::CreateContextMenu() const
 {
     auto menu = std::make_unique<wxMenu>();
-    AppendCommand(*menu, m_commands, ID_COPY, "复制(&C)");
-    AppendCommand(*menu, m_commands, ID_CUT, "剪切(&X)");
-    AppendCommand(*menu, m_commands, ID_PASTE, "粘贴(&V)");
+    AppendCommand(*menu, m_commands, ID_NOTES_COPY, "复制(&C)");
+    AppendCommand(*menu, m_commands, ID_NOTES_CUT, "剪切(&X)");
+    AppendCommand(*menu, m_commands, ID_NOTES_PASTE, "粘贴(&V)");
     menu->AppendSeparator();
-    AppendCommand(*menu, m_commands, ID_AUTO_TRANSLATE, "自动翻译");
+    AppendCommand(*menu, m_commands, ID_NOTES_AUTO_TRANSLATE, "自动翻译");
 
     // Copy and cut need a selection in the editor the menu is for.
     COutputList* editor = FocusedEditor();
@@ -240,8 +240,8 @@ std::unique_ptr<wxMenu> COutputWnd::CreateContextMenu() const
     if (editor)
         editor->GetSelection(&from, &to);
     const bool selected = editor && from != to;
-    menu->Enable(CCommandTable::MenuId(ID_COPY), selected);
-    menu->Enable(CCommandTable::MenuId(ID_CUT), selected);
+    menu->Enable(CCommandTable::MenuId(ID_NOTES_COPY), selected);
+    menu->Enable(CCommandTable::MenuId(ID_NOTES_CUT), selected);
     return menu;
 }
 
@@ -258,13 +258,13 @@ void COutputWnd::RunClipboardCommand(int id)
         return;
     switch (id)
     {
-    case ID_COPY:
+    case ID_NOTES_COPY:
         editor->Copy();
         break;
-    case ID_CUT:
+    case ID_NOTES_CUT:
         editor->Cut();
         break;
-    case ID_PASTE:
+    case ID_NOTES_PASTE:
         editor->Paste();
         break;
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandIds.h"
 #include "ISentenceNotes.h"
 
 #include <wx/panel.h>
@@ -21,14 +22,6 @@ class wxMenu;
 class COutputWnd : public wxPanel, public ISentenceNotes
 {
 public:
-    /// Commands of the pane's context menu.
-    enum
-    {
-        ID_AUTO_TRANSLATE = 32827,
-        ID_CUT = 32829,
-        ID_COPY = 32830,
-        ID_PASTE = 32831,
-    };
     /// The translation editor may be translated automatically while it holds at most this
     /// many characters, so a real translation is not overwritten by accident.
     static constexpr int kAutoTranslateLimit = 30;

@@ -11,6 +11,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 namespace
 {
@@ -18,6 +19,12 @@ namespace
 /// reports a step and the dialog alone decides what a step does.
 constexpr int kSpinRest = 0;
 constexpr int kSpinReach = 1000000;
+
+wxWeakRef<DialogSetData>& Instance()
+{
+    static wxWeakRef<DialogSetData> instance;
+    return instance;
+}
 } // namespace
 
 DialogSetData::DialogSetData(wxWindow* parent, CSettingsModel& settings,
@@ -235,4 +242,21 @@ void DialogSetData::OnCharHook(wxKeyEvent& event)
         return;
     }
     event.Skip();
+}
+
+DialogSetData& ShowSettingsDialog(wxWindow* parent, const SettingsDialogContext& context)
+{
+    wxWeakRef<DialogSetData>& instance = Instance();
+    // A dialog over another window works on that window's settings.
+    if (instance && instance->GetParent() != parent)
+        delete instance.get();
+    if (!instance)
+        instance = new DialogSetData(parent, context.settings, context.showPanes);
+    instance->ShowCurrentValues();
+    return *instance;
+}
+
+DialogSetData* SettingsDialogInstance()
+{
+    return Instance().get();
 }

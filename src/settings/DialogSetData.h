@@ -13,6 +13,14 @@ class wxRadioButton;
 class wxSpinButton;
 class wxTextCtrl;
 
+/// What the settings dialog works on.
+struct SettingsDialogContext
+{
+    CSettingsModel& settings;
+    /// Shows the notes pane and then the library pane.
+    std::function<void()> showPanes;
+};
+
 /// The settings the learner changes while a lesson plays: how often each sentence is
 /// read, the pause between readings, whether reading goes on to the next sentence, the
 /// background, the text sizes of the lesson and the notes, and a button that brings the
@@ -87,3 +95,9 @@ private:
     wxComboBox* m_notesFont = nullptr;
     wxButton* m_showPanesButton = nullptr;
 };
+
+/// Shows the program's one settings dialog with the learner's current values, creating it
+/// over `parent` the first time; it goes with `parent`.
+DialogSetData& ShowSettingsDialog(wxWindow* parent, const SettingsDialogContext& context);
+/// The settings dialog, once it has been shown; none after it went with its parent.
+DialogSetData* SettingsDialogInstance();

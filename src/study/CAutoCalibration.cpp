@@ -47,14 +47,14 @@ CAutoCalibration::CAutoCalibration(const AutoCalibrationParts& parts,
     : m_parts(parts), m_decoder(std::move(decoder)), m_cacheFolder(std::move(cacheFolder))
 {
     m_parts.commands.Add(
-        CStudyTools::ID_AUTO_CALIBRATE, [this] { Start(); },
+        ID_AUTO_CALIBRATE, [this] { Start(); },
         [this]
         {
             return !IsRunning() && m_parts.sentences.Count() > 1 &&
                    !m_parts.lesson.RecordingPath().empty();
         });
     m_parts.commands.Add(
-        CStudyTools::ID_UNDO_AUTO_CALIBRATE, [this] { Undo(); },
+        ID_UNDO_AUTO_CALIBRATE, [this] { Undo(); },
         [this] { return !IsRunning() && m_calibration.CanUndo(); });
     m_poll.Bind(wxEVT_TIMER, &CAutoCalibration::OnPoll, this);
     // Another lesson: what was found or moved belongs to the one before.

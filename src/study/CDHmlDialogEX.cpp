@@ -11,6 +11,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
+#include <wx/weakref.h>
 
 namespace
 {
@@ -56,17 +57,17 @@ CDHmlDialogEX::CDHmlDialogEX(wxWindow* owner)
 
     // The back and forward commands, where a menu bar would be on a frame.
     auto* commands = new wxBoxSizer(wxHORIZONTAL);
-    for (const auto& [id, caption] : {std::make_pair(int(ID_BACK), "←"),
-                                      std::make_pair(int(ID_FORWARD), "→")})
+    for (const auto& [id, caption] : {std::make_pair(int(ID_LOOK_UP_BACK), "←"),
+                                      std::make_pair(int(ID_LOOK_UP_FORWARD), "→")})
     {
         auto* button = new wxButton(this, CCommandTable::MenuId(id), wxString::FromUTF8(caption), wxDefaultPosition,
                                     wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
         commands->Add(button, 0, wxALL, 2);
     }
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_browser->GoBack(); },
-         CCommandTable::MenuId(ID_BACK));
+         CCommandTable::MenuId(ID_LOOK_UP_BACK));
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_browser->GoForward(); },
-         CCommandTable::MenuId(ID_FORWARD));
+         CCommandTable::MenuId(ID_LOOK_UP_FORWARD));
 
     m_browser = wxWebView::New(this, ID_BROWSER);
     m_browser->EnableContextMenu(true);
@@ -175,4 +176,29 @@ void CDHmlDialogEX::OnClose(wxCloseEvent&)
 {
     m_browser->LoadURL("about:blank");
     Hide();
+}
+
+namespace
+{
+wxWeakRef<CDHmlDialogEX>& Instance()
+{
+    static wxWeakRef<CDHmlDialogEX> instance;
+    return instance;
+}
+} // namespace
+
+CDHmlDialogEX& ShowLookUpDialog(wxWindow* parent, const LookUpDialogContext& context)
+{
+    wxWeakRef<CDHmlDialogEX>& instance = Instance();
+    if (!instance)
+        instance = new CDHmlDialogEX(parent);
+    instance->onPageLoaded = context.onPageLoaded;
+    instance->onTranslation = context.onTranslation;
+    instance->ShowOn(context.url, context.hidden);
+    return *instance;
+}
+
+CDHmlDialogEX* LookUpDialogInstance()
+{
+    return Instance().get();
 }

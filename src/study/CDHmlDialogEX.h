@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandIds.h"
+
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
@@ -9,6 +11,17 @@
 struct LookUpPage;
 class wxWebView;
 class wxWebViewEvent;
+
+/// What a look-up shows and who hears from its page.
+struct LookUpDialogContext
+{
+    /// The address to open, with the dialog shown maximized or kept hidden.
+    std::string url;
+    bool hidden = false;
+    /// See CDHmlDialogEX::onPageLoaded and CDHmlDialogEX::onTranslation.
+    std::function<void(const std::string& url)> onPageLoaded;
+    std::function<void(const std::string& translation)> onTranslation;
+};
 
 /// The look-up dialog: a browser of its own in which the online services are opened, the
 /// text written into a service page and the page's button clicked. It is created once,
@@ -24,8 +37,6 @@ public:
     enum
     {
         ID_BROWSER = 102,
-        ID_BACK = 32821,    ///< "←"
-        ID_FORWARD = 32822, ///< "→"
         /// The wait between clicking the translate button and reading the translation.
         TRANSLATION_WAIT_MS = 1000,
     };
@@ -67,3 +78,9 @@ private:
     std::string m_failedUrl;
     unsigned long m_dialogHandler = 0;
 };
+
+/// Opens the context's address in the program's one look-up dialog, creating it over
+/// `parent` the first time.
+CDHmlDialogEX& ShowLookUpDialog(wxWindow* parent, const LookUpDialogContext& context);
+/// The look-up dialog, once it has been shown; none after it was destroyed.
+CDHmlDialogEX* LookUpDialogInstance();

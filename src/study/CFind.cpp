@@ -19,6 +19,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,12 @@ namespace
 /// How long one slice of a search may keep the window from painting.
 constexpr auto kSliceTime = std::chrono::milliseconds(25);
 const char* const kFindColour = "blue";
+
+wxWeakRef<CFind>& Instance()
+{
+    static wxWeakRef<CFind> instance;
+    return instance;
+}
 
 int Metric(wxSystemMetric metric, wxWindow* window)
 {
@@ -271,4 +278,30 @@ void CFind::OnClose(wxCloseEvent&)
     m_parts.engine.SetFindMode(false);
     m_parts.post([this] { m_parts.page.ClearFindColour(kFindColour); });
     Hide();
+}
+
+CFind& ShowFindDialog(wxWindow* parent, const FindParts& context)
+{
+    wxWeakRef<CFind>& instance = Instance();
+    // A dialog over another window works on that window's library and lesson.
+    if (instance && instance->GetParent() != parent)
+        delete instance.get();
+    if (!instance)
+    {
+        instance = new CFind(parent, context);
+        // The items of a folder leaving the library are freed with it.
+        context.library.WhenForgettingFolder(
+            [dialog = wxWeakRef<CFind>(instance.get())](const wxTreeItemId& folder)
+            {
+                if (dialog)
+                    dialog->ForgetFolder(folder);
+            });
+    }
+    instance->ShowForSelection();
+    return *instance;
+}
+
+CFind* FindDialogInstance()
+{
+    return Instance().get();
 }

@@ -104,3 +104,10 @@ private:
     std::string m_unreadable;
     int m_unreadableCount = 0;
 };
+
+/// Shows the program's one find dialog over the page's selected text (see
+/// CFind::ShowForSelection), creating it over `parent` the first time; it goes with
+/// `parent`.
+CFind& ShowFindDialog(wxWindow* parent, const FindParts& context);
+/// The find dialog, once it has been shown; none after it went with its parent.
+CFind* FindDialogInstance();

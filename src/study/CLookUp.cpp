@@ -23,7 +23,7 @@ CLookUp::CLookUp(const LookUpParts& parts) : m_parts(parts)
             m_parts.selected);
     }
     m_parts.commands.Add(
-        CStudyTools::ID_AUTO_TRANSLATE, [this] { TranslateLesson(); },
+        ID_AUTO_TRANSLATE, [this] { TranslateLesson(); },
         [this] { return m_parts.notes.TranslationIsShort(); });
     m_parts.notes.onAutoTranslate = [this] { TranslateLesson(); };
 }
@@ -32,7 +32,7 @@ CLookUp::~CLookUp()
 {
     // The dialog fills in from the lesson page and writes to the notes pane, which go with
     // the main window.
-    delete m_dialog;
+    delete LookUpDialogInstance();
     m_parts.notes.onAutoTranslate = nullptr;
 }
 
@@ -73,13 +73,11 @@ void CLookUp::TranslateLesson()
 void CLookUp::ShowDialogOn(LookUpService service)
 {
     m_addresses = AddressesFromSettings();
-    if (!m_dialog)
-    {
-        m_dialog = new CDHmlDialogEX(&m_parts.owner);
-        m_dialog->onPageLoaded = [this](const std::string& url) { OnPageLoaded(url); };
-        m_dialog->onTranslation = [this](const std::string& text) { OnTranslation(text); };
-    }
-    m_dialog->ShowOn(m_addresses.Navigated(service), m_autoTranslate);
+    ShowLookUpDialog(&m_parts.owner,
+                     LookUpDialogContext{m_addresses.Navigated(service), m_autoTranslate,
+                                         [this](const std::string& url) { OnPageLoaded(url); },
+                                         [this](const std::string& text)
+                                         { OnTranslation(text); }});
 }
 
 void CLookUp::OnPageLoaded(const std::string& url)
@@ -96,7 +94,9 @@ void CLookUp::OnPageLoaded(const std::string& url)
                 wholeLesson ? m_parts.page.Getlrc() : m_parts.page.GetSelectText();
             if (wholeLesson)
                 m_translatedLesson = m_parts.lesson.DataPath();
-            m_dialog->FillIn(LookUpPageOf(service), text, wholeLesson);
+            // The dialog is gone when the program is closing.
+            if (CDHmlDialogEX* dialog = LookUpDialogInstance())
+                dialog->FillIn(LookUpPageOf(service), text, wholeLesson);
             m_autoTranslate = false;
         });
 }

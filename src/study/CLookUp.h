@@ -6,7 +6,6 @@
 #include <string>
 
 class CCommandTable;
-class CDHmlDialogEX;
 class CLessonPage;
 class COpenLesson;
 class COutputWnd;
@@ -56,8 +55,6 @@ public:
     static LookUpAddresses AddressesFromSettings();
 
     bool AutoTranslatePending() const { return m_autoTranslate; }
-    /// The look-up dialog; none before the first look-up.
-    CDHmlDialogEX* Dialog() const { return m_dialog; }
 
 private:
     void ShowDialogOn(LookUpService service);
@@ -65,7 +62,6 @@ private:
     void OnTranslation(const std::string& translation);
 
     LookUpParts m_parts;
-    CDHmlDialogEX* m_dialog = nullptr;
     LookUpAddresses m_addresses;
     bool m_autoTranslate = false;
     /// The lesson whose text went to the translator.

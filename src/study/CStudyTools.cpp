@@ -24,24 +24,24 @@ struct MenuEntry
 /// The look-up entries, the separators and the entries with a caption of their own; the
 /// hide entries' captions follow their state.
 const MenuEntry kMenuEntries[] = {
-    {CStudyTools::ID_YOUDAO_DICTIONARY, "有道词典"},
-    {CStudyTools::ID_YOUDAO_TRANSLATE, "有道翻译"},
-    {CStudyTools::ID_BING_SEARCH, "必应搜索"},
+    {ID_YOUDAO_DICTIONARY, "有道词典"},
+    {ID_YOUDAO_TRANSLATE, "有道翻译"},
+    {ID_BING_SEARCH, "必应搜索"},
     {0, nullptr},
-    {CStudyTools::ID_BAIDU_DICTIONARY, "百度词典"},
-    {CStudyTools::ID_BAIDU_TRANSLATE, "百度翻译"},
-    {CStudyTools::ID_BAIDU_SEARCH, "百度搜索"},
+    {ID_BAIDU_DICTIONARY, "百度词典"},
+    {ID_BAIDU_TRANSLATE, "百度翻译"},
+    {ID_BAIDU_SEARCH, "百度搜索"},
     {0, nullptr},
-    {CStudyTools::ID_BILINGUAL, "双语对照"},
-    {CStudyTools::ID_HIDE_SENTENCES, nullptr},
-    {CStudyTools::ID_HIDE_TRANSLATIONS, nullptr},
+    {ID_BILINGUAL, "双语对照"},
+    {ID_HIDE_SENTENCES, nullptr},
+    {ID_HIDE_TRANSLATIONS, nullptr},
     {0, nullptr},
-    {CStudyTools::ID_COPY, "复制(&C)\tCtrl+C"},
-    {CStudyTools::ID_AUTO_TRANSLATE, "自动翻译"},
-    {CStudyTools::ID_NEW_WORD, "设置生词"},
+    {ID_COPY, "复制(&C)\tCtrl+C"},
+    {ID_AUTO_TRANSLATE, "自动翻译"},
+    {ID_NEW_WORD, "设置生词"},
     {0, nullptr},
-    {CStudyTools::ID_AUTO_CALIBRATE, "自动校准句尾"},
-    {CStudyTools::ID_UNDO_AUTO_CALIBRATE, "撤销自动校准"},
+    {ID_AUTO_CALIBRATE, "自动校准句尾"},
+    {ID_UNDO_AUTO_CALIBRATE, "撤销自动校准"},
 };
 
 } // namespace

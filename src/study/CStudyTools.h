@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandIds.h"
 #include <memory>
 
 class CCommandTable;
@@ -35,25 +36,6 @@ struct StudyToolParts
 class CStudyTools
 {
 public:
-    /// Commands of the view's menu and the toolbar.
-    enum
-    {
-        ID_BILINGUAL = 32794,         ///< "双语对照", the menu's entry
-        ID_BILINGUAL_BUTTON = 32791,  ///< the toolbar's "双语"
-        ID_HIDE_SENTENCES = 32796,    ///< "隐藏原文" / "显示原文"
-        ID_HIDE_TRANSLATIONS = 32795, ///< "隐藏译文" / "显示译文"
-        ID_NEW_WORD = 32798,          ///< "设置生词"
-        ID_COPY = 57634,              ///< "复制", also Ctrl+C and Ctrl+Insert
-        ID_AUTO_TRANSLATE = 32853,    ///< "自动翻译"
-        ID_YOUDAO_DICTIONARY = 32811,
-        ID_YOUDAO_TRANSLATE = 32815,
-        ID_BING_SEARCH = 32817,
-        ID_BAIDU_DICTIONARY = 32807,
-        ID_BAIDU_TRANSLATE = 32813,
-        ID_BAIDU_SEARCH = 32803,
-        ID_AUTO_CALIBRATE = 32870,      ///< "自动校准句尾" (CAutoCalibration)
-        ID_UNDO_AUTO_CALIBRATE = 32871, ///< "撤销自动校准" (CAutoCalibration)
-    };
 
     /// Adds the commands to the table, except copy, which the keys add; a rendered lesson
     /// shows everything again.

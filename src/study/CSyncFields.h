@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandIds.h"
+
 class CCommandTable;
 class CLessonPage;
 class COpenLesson;
@@ -11,10 +13,6 @@ class CSentenceTable;
 class CSyncFields
 {
 public:
-    enum
-    {
-        ID_SYNC = 32852, ///< "同步"
-    };
 
     /// Adds the command to the table; it is checked while the fields are shown.
     CSyncFields(CCommandTable& commands, CLessonPage& page, CSentenceTable& sentences,

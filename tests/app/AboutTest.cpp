@@ -58,9 +58,9 @@ std::string TitleOfDialogOpenedBy(int command, std::string* texts = nullptr)
 TEST(Application, BothAboutCommandsOpenTheAboutBox)
 {
     CVocarellApp::BindCommands(*wxTheApp);
-    EXPECT_EQ(TitleOfDialogOpenedBy(CVocarellApp::ID_APP_ABOUT), "关于 Vocarell");
+    EXPECT_EQ(TitleOfDialogOpenedBy(ID_APP_ABOUT), "关于 Vocarell");
     std::string texts;
-    EXPECT_EQ(TitleOfDialogOpenedBy(CVocarellApp::ID_ABOUT_BUTTON, &texts), "关于 Vocarell");
+    EXPECT_EQ(TitleOfDialogOpenedBy(ID_ABOUT, &texts), "关于 Vocarell");
     // The version the build was made as, and the licences of the program and its libraries.
     EXPECT_NE(texts.find("Vocarell " VOCARELL_VERSION "\n"), std::string::npos) << texts;
     for (const char* licence : {"MIT", "wxWindows Library Licence", "libmpv", "WebKitGTK"})

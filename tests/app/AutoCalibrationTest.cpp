@@ -106,8 +106,8 @@ TEST_F(AutoCalibrationTest, EndsMoveToTheTrueEndsExceptTheLearnersAndComeBackOnU
     frame->View()->Sentences().SetEndAdjust(runs[2]->m_startText, "-200");
 
     std::unique_ptr<wxMenu> menu = frame->StudyTools().CreateContextMenu();
-    const int calibrate = CCommandTable::MenuId(CStudyTools::ID_AUTO_CALIBRATE);
-    const int undo = CCommandTable::MenuId(CStudyTools::ID_UNDO_AUTO_CALIBRATE);
+    const int calibrate = CCommandTable::MenuId(ID_AUTO_CALIBRATE);
+    const int undo = CCommandTable::MenuId(ID_UNDO_AUTO_CALIBRATE);
     ASSERT_NE(menu->FindItem(calibrate), nullptr);
     EXPECT_EQ(menu->FindItem(calibrate)->GetItemLabel().utf8_string(), "自动校准句尾");
     EXPECT_TRUE(menu->FindItem(calibrate)->IsEnabled());
@@ -122,7 +122,7 @@ TEST_F(AutoCalibrationTest, EndsMoveToTheTrueEndsExceptTheLearnersAndComeBackOnU
 
     CAutoCalibration& calibration = frame->AutoCalibration();
     bool progressShown = false;
-    Run(CStudyTools::ID_AUTO_CALIBRATE,
+    Run(ID_AUTO_CALIBRATE,
         [&]
         {
             progressShown = progressShown || StatusText().rfind("正在分析录音：", 0) == 0;
@@ -148,11 +148,11 @@ TEST_F(AutoCalibrationTest, EndsMoveToTheTrueEndsExceptTheLearnersAndComeBackOnU
                             { return entry.is_regular_file(); }),
               1);
 
-    Run(CStudyTools::ID_UNDO_AUTO_CALIBRATE, [&] { return runs[0]->m_endAdjust == 0; });
+    Run(ID_UNDO_AUTO_CALIBRATE, [&] { return runs[0]->m_endAdjust == 0; });
     for (std::size_t k = 0; k < runs.size(); ++k)
         EXPECT_EQ(runs[k]->m_endAdjust, k == 2 ? -200 : 0) << k;
     EXPECT_EQ(FieldValue(*runs[0]), "0");
-    EXPECT_FALSE(frame->Commands().IsEnabled(CStudyTools::ID_UNDO_AUTO_CALIBRATE));
+    EXPECT_FALSE(frame->Commands().IsEnabled(ID_UNDO_AUTO_CALIBRATE));
 }
 
 TEST_F(AutoCalibrationTest, AnAnalysisUnderWayStopsForAnotherLessonAndForClosing)
@@ -173,7 +173,7 @@ TEST_F(AutoCalibrationTest, AnAnalysisUnderWayStopsForAnotherLessonAndForClosing
     {
         SCOPED_TRACE(closing ? "closing" : "another lesson");
         Open("Long");
-        ASSERT_TRUE(frame->Commands().Execute(CStudyTools::ID_AUTO_CALIBRATE));
+        ASSERT_TRUE(frame->Commands().Execute(ID_AUTO_CALIBRATE));
         ASSERT_TRUE(PumpUntil([&] { return calibration.IsRunning(); }));
         if (closing)
         {
@@ -251,7 +251,7 @@ TEST_F(AutoCalibrationTest, ARecordingThatStallsHoldsUpNeitherAnotherLessonNorTh
         ASSERT_EQ(mkfifo(recording.c_str(), 0600), 0);
         writers.push_back(::open(recording.c_str(), O_RDWR | O_NONBLOCK));
         ASSERT_GE(writers.back(), 0);
-        ASSERT_TRUE(frame->Commands().Execute(CStudyTools::ID_AUTO_CALIBRATE));
+        ASSERT_TRUE(frame->Commands().Execute(ID_AUTO_CALIBRATE));
         ASSERT_TRUE(PumpUntil([&] { return frame->AutoCalibration().IsRunning(); }));
     };
 
@@ -347,7 +347,7 @@ TEST_F(AutoCalibrationTest, AReadNothingBreaksOffNeverHoldsUpTheClose)
                                  { frame->View()->Bridge().Post(std::move(work)); },
                                  [](const std::string&) {}},
             std::make_unique<CStuckDecoder>(stuck), m_cache);
-        ASSERT_TRUE(commands.Execute(CStudyTools::ID_AUTO_CALIBRATE));
+        ASSERT_TRUE(commands.Execute(ID_AUTO_CALIBRATE));
         ASSERT_TRUE(PumpUntil(
             [&]
             {

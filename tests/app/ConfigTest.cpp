@@ -238,7 +238,7 @@ TEST_F(ConfigTest, RemovedFoldersAreGoneAndWithNoneLeftTheNextStartAsksForOne)
     EXPECT_EQ(frame->View()->Engine().LessonKey(), "Kept ?^%/What? ^1%");
     Tree()->SelectItem(removedItem);
     SetMessageAnswer(wxYES);
-    frame->Commands().Execute(CFileView::ID_REMOVE);
+    frame->Commands().Execute(ID_REMOVE);
     SetMessageAnswer(wxOK);
     std::string stored = CloseAndRead();
     EXPECT_FALSE(Contains(stored, removed)) << stored;
@@ -252,7 +252,7 @@ TEST_F(ConfigTest, RemovedFoldersAreGoneAndWithNoneLeftTheNextStartAsksForOne)
 
     Tree()->SelectItem(Tree()->GetFirstChild(Tree()->GetRootItem(), cookie));
     SetMessageAnswer(wxYES);
-    frame->Commands().Execute(CFileView::ID_REMOVE);
+    frame->Commands().Execute(ID_REMOVE);
     SetMessageAnswer(wxOK);
     stored = CloseAndRead();
     EXPECT_FALSE(Contains(stored, "<FolderPath>")) << stored;

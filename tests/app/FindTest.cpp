@@ -64,19 +64,19 @@ protected:
 
     CFind& ShowFind()
     {
-        EXPECT_TRUE(m_frame->Commands().Execute(CMainFrame::ID_FIND));
-        PumpUntil([&] { return m_frame->FindDialog() && m_frame->FindDialog()->IsShown(); });
-        return *m_frame->FindDialog();
+        EXPECT_TRUE(m_frame->Commands().Execute(ID_FIND));
+        PumpUntil([&] { return FindDialogInstance() && FindDialogInstance()->IsShown(); });
+        return *FindDialogInstance();
     }
 
-    wxTextCtrl& Edit() { return *static_cast<wxTextCtrl*>(m_frame->FindDialog()->FindWindow(CFind::ID_EDIT)); }
+    wxTextCtrl& Edit() { return *static_cast<wxTextCtrl*>(FindDialogInstance()->FindWindow(CFind::ID_EDIT)); }
 
     /// Clicks a button of the dialog as the learner does and waits for the search to end.
     void Click(int id)
     {
-        auto* button = static_cast<wxButton*>(m_frame->FindDialog()->FindWindow(id));
+        auto* button = static_cast<wxButton*>(FindDialogInstance()->FindWindow(id));
         gtk_button_clicked(GTK_BUTTON(button->GetHandle()));
-        PumpUntil([&] { return !m_frame->FindDialog()->Searching(); });
+        PumpUntil([&] { return !FindDialogInstance()->Searching(); });
         PumpFor(50);
     }
 
@@ -174,7 +174,7 @@ TEST_F(FindTest, WholeWordFollowsTheCheckBoxAndTheSetting)
     StartWith({{"A", {"Start."}}, {"B", {"Another one."}}, {"C", {"At the end."}}});
     Open("A");
     ShowFind();
-    auto* box = static_cast<wxCheckBox*>(m_frame->FindDialog()->FindWindow(CFind::ID_WHOLE_WORD));
+    auto* box = static_cast<wxCheckBox*>(FindDialogInstance()->FindWindow(CFind::ID_WHOLE_WORD));
     ASSERT_TRUE(box->GetValue());
     Find("the", CFind::ID_NEXT);
     EXPECT_EQ(Title(), "C");

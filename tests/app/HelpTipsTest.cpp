@@ -222,7 +222,7 @@ TEST_F(HelpTipsFrameTest, NoFolderNoTipAndTheButtonShowsTheTipsAnyway)
             Click(dialog.ShowAtStartBox());
             return wxID_CANCEL;
         });
-    frame->Commands().Execute(CMainFrame::ID_HELP);
+    frame->Commands().Execute(ID_HELP);
     ASSERT_EQ(ShownDialogs().size(), 1u);
     EXPECT_EQ(ShownDialogs()[0].summary, "共7条，当前是第1条。");
     EXPECT_EQ(frame->Settings().Values().helpCode, 6);

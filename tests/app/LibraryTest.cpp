@@ -175,10 +175,10 @@ TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
         if (item.IsOk())
             Tree()->SelectItem(item);
         wxTheApp->ProcessIdle();
-        EXPECT_EQ(pane->ToolBar()->GetToolEnabled(CFileView::ID_PROPERTIES), properties);
-        EXPECT_TRUE(enabled(CFileView::ID_IMPORT));
-        EXPECT_EQ(enabled(CFileView::ID_REMOVE), remove);
-        EXPECT_EQ(enabled(CFileView::ID_PROPERTIES), properties);
+        EXPECT_EQ(pane->ToolBar()->GetToolEnabled(ID_PROPERTIES), properties);
+        EXPECT_TRUE(enabled(ID_LIBRARY_IMPORT));
+        EXPECT_EQ(enabled(ID_REMOVE), remove);
+        EXPECT_EQ(enabled(ID_PROPERTIES), properties);
     };
     // Nothing is selected before the first import; the import opens its first lesson.
     expectStates(wxTreeItemId(), false, false);
@@ -199,7 +199,7 @@ TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
     Tree()->SelectItem(lesson);
     PumpFor(100);
     ClearMessages();
-    m_frame->Commands().Execute(CFileView::ID_PROPERTIES);
+    m_frame->Commands().Execute(ID_PROPERTIES);
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].text, course);
     EXPECT_EQ(ShownMessages()[0].caption, "文件路径");
@@ -207,11 +207,11 @@ TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
 
     // Remove on a lesson does nothing; on the folder it asks first.
     ClearMessages();
-    m_frame->Commands().Execute(CFileView::ID_REMOVE);
+    m_frame->Commands().Execute(ID_REMOVE);
     EXPECT_TRUE(ShownMessages().empty());
     Tree()->SelectItem(folder);
     SetMessageAnswer(wxNO);
-    m_frame->Commands().Execute(CFileView::ID_REMOVE);
+    m_frame->Commands().Execute(ID_REMOVE);
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].text, "目录将被移除，是否继续?");
     EXPECT_TRUE(ShownMessages()[0].style & wxICON_QUESTION);
@@ -219,7 +219,7 @@ TEST_F(LibraryTest, TheContextMenuRemovesFoldersAndShowsTheirPath)
     EXPECT_EQ(m_frame->Library().FolderMap().size(), 1u);
 
     SetMessageAnswer(wxYES);
-    m_frame->Commands().Execute(CFileView::ID_REMOVE);
+    m_frame->Commands().Execute(ID_REMOVE);
     SetMessageAnswer(wxOK);
     EXPECT_TRUE(Children(Tree()->GetRootItem()).empty());
     EXPECT_TRUE(m_frame->Library().FolderMap().empty());
@@ -377,7 +377,7 @@ TEST_F(LibraryTest, PageDownStopsAtTheLastLessonAndALessonWithoutRecordingSaysSo
     // Removing the folder of the open lesson leaves the lesson open, with nowhere to go.
     Tree()->SelectItem(folder);
     SetMessageAnswer(wxYES);
-    frame->Commands().Execute(CFileView::ID_REMOVE);
+    frame->Commands().Execute(ID_REMOVE);
     SetMessageAnswer(wxOK);
     EXPECT_EQ(frame->GetTitle(), "Two");
     EXPECT_EQ(frame->View()->Sentences().Count(), 4u);

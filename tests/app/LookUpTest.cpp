@@ -114,7 +114,7 @@ protected:
         return m_server->Posted(path);
     }
 
-    CDHmlDialogEX* Dialog() { return m_frame->LookUp().Dialog(); }
+    CDHmlDialogEX* Dialog() { return LookUpDialogInstance(); }
 
     bool ShownOverTheScreen()
     {
@@ -133,7 +133,7 @@ TEST_F(LookUpTest, LooksUpTheSelectionOnTheServicePage)
 {
     StartWithLesson({"It's an apple.", "A train ride."});
     SelectSentence(0);
-    Choose(CStudyTools::ID_BAIDU_SEARCH);
+    Choose(ID_BAIDU_SEARCH);
     EXPECT_EQ(WaitForPosts("/sent/search"), std::vector<std::string>{"It's an apple."});
     EXPECT_TRUE(ShownOverTheScreen());
     // The service page's own dialog never showed, and it reached nothing of the program.
@@ -143,7 +143,7 @@ TEST_F(LookUpTest, LooksUpTheSelectionOnTheServicePage)
 
     // The selection that exists once the page has loaded is the one looked up.
     SelectSentence(0);
-    Choose(CStudyTools::ID_YOUDAO_DICTIONARY);
+    Choose(ID_YOUDAO_DICTIONARY);
     SelectSentence(1);
     EXPECT_EQ(WaitForPosts("/sent/dict"), std::vector<std::string>{"A train ride."});
 
@@ -172,14 +172,14 @@ TEST_F(LookUpTest, HostileTextIsFilledInLiterally)
     };
     StartWithLesson(lines);
     SelectSentence(0);
-    Choose(CStudyTools::ID_BAIDU_SEARCH);
+    Choose(ID_BAIDU_SEARCH);
     WaitForPosts("/sent/search");
     SelectSentence(1);
-    Choose(CStudyTools::ID_BAIDU_SEARCH);
+    Choose(ID_BAIDU_SEARCH);
     EXPECT_EQ(WaitForPosts("/sent/search", 2), (std::vector<std::string>{lines[0], lines[1]}));
 
     // The whole lesson, line breaks and all, into the translator's text box.
-    m_frame->Commands().Execute(COutputWnd::ID_AUTO_TRANSLATE);
+    m_frame->Commands().Execute(ID_NOTES_AUTO_TRANSLATE);
     std::string lesson;
     for (const std::string& line : lines)
         lesson += line + "\n";
@@ -200,10 +200,10 @@ TEST_F(LookUpTest, TranslatesTheWholeLessonIntoAShortTranslation)
         std::string after;
     };
     const Case cases[] = {
-        {"", "-", CStudyTools::ID_AUTO_TRANSLATE, kTranslation},
-        {thirty, "-", COutputWnd::ID_AUTO_TRANSLATE, kTranslation},
-        {"", thirty, CStudyTools::ID_AUTO_TRANSLATE, kTranslation},
-        {"", thirtyOne, COutputWnd::ID_AUTO_TRANSLATE, thirtyOne},
+        {"", "-", ID_AUTO_TRANSLATE, kTranslation},
+        {thirty, "-", ID_NOTES_AUTO_TRANSLATE, kTranslation},
+        {"", thirty, ID_AUTO_TRANSLATE, kTranslation},
+        {"", thirtyOne, ID_NOTES_AUTO_TRANSLATE, thirtyOne},
     };
     std::size_t posts = 0;
     for (const Case& c : cases)
@@ -228,15 +228,15 @@ TEST_F(LookUpTest, TranslatesTheWholeLessonIntoAShortTranslation)
 
     // With more than 30 characters neither command is offered.
     m_frame->NotesPane()->SetTranslationText(thirtyOne);
-    EXPECT_FALSE(m_frame->Commands().IsEnabled(CStudyTools::ID_AUTO_TRANSLATE));
-    EXPECT_FALSE(m_frame->Commands().IsEnabled(COutputWnd::ID_AUTO_TRANSLATE));
+    EXPECT_FALSE(m_frame->Commands().IsEnabled(ID_AUTO_TRANSLATE));
+    EXPECT_FALSE(m_frame->Commands().IsEnabled(ID_NOTES_AUTO_TRANSLATE));
     m_frame->NotesPane()->SetTranslationText(thirty);
-    EXPECT_TRUE(m_frame->Commands().IsEnabled(CStudyTools::ID_AUTO_TRANSLATE));
+    EXPECT_TRUE(m_frame->Commands().IsEnabled(ID_AUTO_TRANSLATE));
 
     // The translation is the lesson's: it is kept with its notes, and shows numbered when
     // the lesson opens again.
     m_frame->NotesPane()->SetTranslationText("");
-    Choose(CStudyTools::ID_AUTO_TRANSLATE);
+    Choose(ID_AUTO_TRANSLATE);
     ASSERT_TRUE(PumpUntil([&] { return Translation() == kTranslation; }));
     CloseFrame();
     StartProgram();
@@ -250,8 +250,8 @@ TEST_F(LookUpTest, AServiceOutOfReachChangesNothing)
     m_frame->NotesPane()->SetTranslationText("mine");
     PointServicesAt(CLoopbackHttpServer::ClosedUrl());
     SelectSentence(0);
-    Choose(CStudyTools::ID_YOUDAO_DICTIONARY);
-    Choose(CStudyTools::ID_AUTO_TRANSLATE);
+    Choose(ID_YOUDAO_DICTIONARY);
+    Choose(ID_AUTO_TRANSLATE);
     PumpFor(2000);
     EXPECT_EQ(Translation(), "mine");
     EXPECT_TRUE(ShownMessages().empty());
@@ -264,7 +264,7 @@ TEST_F(LookUpTest, AServiceOutOfReachChangesNothing)
     // hidden.
     EXPECT_TRUE(m_frame->LookUp().AutoTranslatePending());
     PointServicesAt(m_server->Url());
-    Choose(CStudyTools::ID_YOUDAO_DICTIONARY);
+    Choose(ID_YOUDAO_DICTIONARY);
     EXPECT_EQ(WaitForPosts("/sent/dict"),
               std::vector<std::string>{"First sentence.Second sentence."});
     EXPECT_FALSE(Dialog()->IsShown());
@@ -275,7 +275,7 @@ TEST_F(LookUpTest, ReappearsMaximizedAfterItsCloseBox)
 {
     StartWithLesson({"First sentence."});
     SelectSentence(0);
-    Choose(CStudyTools::ID_BAIDU_SEARCH);
+    Choose(ID_BAIDU_SEARCH);
     WaitForPosts("/sent/search");
     CDHmlDialogEX* dialog = Dialog();
     dialog->SetSize(wxRect(10, 10, 300, 200));
@@ -284,7 +284,7 @@ TEST_F(LookUpTest, ReappearsMaximizedAfterItsCloseBox)
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_EQ(dialog->WebView()->GetCurrentURL(), "about:blank");
 
-    Choose(CStudyTools::ID_BAIDU_SEARCH);
+    Choose(ID_BAIDU_SEARCH);
     EXPECT_EQ(Dialog(), dialog);
     EXPECT_TRUE(ShownOverTheScreen());
     EXPECT_EQ(WaitForPosts("/sent/search", 2).size(), 2u);

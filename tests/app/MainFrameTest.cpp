@@ -91,8 +91,8 @@ TEST_F(MainFrameTest, ToolbarCommandsRunFromTheTableAndUnbuiltOnesAreDisabled)
     // Import asks for a folder, settings and help show their dialogs; the commands that
     // are not built do nothing; About goes on to the application.
     EXPECT_EQ(m_folderPrompts, promptsBefore + 1);
-    ASSERT_NE(frame->SettingsDialog(), nullptr);
-    EXPECT_TRUE(frame->SettingsDialog()->IsShown());
+    ASSERT_NE(SettingsDialogInstance(), nullptr);
+    EXPECT_TRUE(SettingsDialogInstance()->IsShown());
     ASSERT_EQ(ShownDialogs().size(), 1u);
     EXPECT_EQ(ShownDialogs()[0].caption, "帮助");
     EXPECT_EQ(reachedApp, (std::vector<int>{32834}));
@@ -223,11 +223,11 @@ TEST_F(MainFrameTest, TheToolbarMenuBringsAClosedPaneBackAndPicksALook)
     manager.Update();
 
     std::unique_ptr<wxMenu> menu = frame->CreateWindowMenu();
-    EXPECT_TRUE(menu->IsChecked(CMainFrame::ID_SHOW_LIBRARY));
-    EXPECT_FALSE(menu->IsChecked(CMainFrame::ID_SHOW_NOTES));
+    EXPECT_TRUE(menu->IsChecked(ID_SHOW_LIBRARY));
+    EXPECT_FALSE(menu->IsChecked(ID_SHOW_NOTES));
     EXPECT_TRUE(menu->IsChecked(210));
 
-    wxCommandEvent show(wxEVT_MENU, CMainFrame::ID_SHOW_NOTES);
+    wxCommandEvent show(wxEVT_MENU, ID_SHOW_NOTES);
     frame->ProcessWindowEvent(show);
     EXPECT_TRUE(manager.GetPane(CMainFrame::kNotesPane).IsShown());
 

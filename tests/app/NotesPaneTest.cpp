@@ -254,28 +254,28 @@ TEST_F(NotesPaneTest, TheMenuEnablesCopyAndCutOnlyWithASelection)
 
     annotation->SetSelection(3, 3);
     std::unique_ptr<wxMenu> menu = m_notes->CreateContextMenu();
-    EXPECT_FALSE(menu->IsEnabled(CCommandTable::MenuId(COutputWnd::ID_COPY)));
-    EXPECT_FALSE(menu->IsEnabled(CCommandTable::MenuId(COutputWnd::ID_CUT)));
-    EXPECT_TRUE(menu->IsEnabled(CCommandTable::MenuId(COutputWnd::ID_PASTE)));
+    EXPECT_FALSE(menu->IsEnabled(CCommandTable::MenuId(ID_NOTES_COPY)));
+    EXPECT_FALSE(menu->IsEnabled(CCommandTable::MenuId(ID_NOTES_CUT)));
+    EXPECT_TRUE(menu->IsEnabled(CCommandTable::MenuId(ID_NOTES_PASTE)));
     EXPECT_EQ(
-        menu->FindItem(CCommandTable::MenuId(COutputWnd::ID_COPY))->GetItemLabel().utf8_string(),
+        menu->FindItem(CCommandTable::MenuId(ID_NOTES_COPY))->GetItemLabel().utf8_string(),
         "复制(&C)");
     EXPECT_TRUE(menu->FindItemByPosition(3)->IsSeparator());
     EXPECT_EQ(menu->FindItemByPosition(4)->GetId(),
-              CCommandTable::MenuId(COutputWnd::ID_AUTO_TRANSLATE));
+              CCommandTable::MenuId(ID_NOTES_AUTO_TRANSLATE));
 
     annotation->SetSelection(2, 7);
     menu = m_notes->CreateContextMenu();
-    EXPECT_TRUE(menu->IsEnabled(CCommandTable::MenuId(COutputWnd::ID_COPY)));
-    EXPECT_TRUE(menu->IsEnabled(CCommandTable::MenuId(COutputWnd::ID_CUT)));
+    EXPECT_TRUE(menu->IsEnabled(CCommandTable::MenuId(ID_NOTES_COPY)));
+    EXPECT_TRUE(menu->IsEnabled(CCommandTable::MenuId(ID_NOTES_CUT)));
 
     // Copy from the annotation, paste into the new words.
-    m_frame->Commands().Execute(COutputWnd::ID_COPY);
+    m_frame->Commands().Execute(ID_NOTES_COPY);
     COutputList* newWords = m_notes->NewWordsEditor();
     m_notes->Tabs()->SetSelection(2);
     newWords->SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == newWords; }, 3000));
-    m_frame->Commands().Execute(COutputWnd::ID_PASTE);
+    m_frame->Commands().Execute(ID_NOTES_PASTE);
     EXPECT_TRUE(PumpUntil([&] { return m_notes->NewWordsText() == "train"; }, 3000))
         << m_notes->NewWordsText();
 
@@ -285,10 +285,10 @@ TEST_F(NotesPaneTest, TheMenuEnablesCopyAndCutOnlyWithASelection)
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == tree; }, 3000));
     newWords->SetSelection(0, 5);
     menu = m_notes->CreateContextMenu();
-    EXPECT_FALSE(menu->IsEnabled(CCommandTable::MenuId(COutputWnd::ID_COPY)));
-    EXPECT_TRUE(menu->IsEnabled(CCommandTable::MenuId(COutputWnd::ID_PASTE)));
-    m_frame->Commands().Execute(COutputWnd::ID_CUT);
-    m_frame->Commands().Execute(COutputWnd::ID_PASTE);
+    EXPECT_FALSE(menu->IsEnabled(CCommandTable::MenuId(ID_NOTES_COPY)));
+    EXPECT_TRUE(menu->IsEnabled(CCommandTable::MenuId(ID_NOTES_PASTE)));
+    m_frame->Commands().Execute(ID_NOTES_CUT);
+    m_frame->Commands().Execute(ID_NOTES_PASTE);
     PumpFor(100);
     EXPECT_EQ(m_notes->NewWordsText(), "train");
 }
@@ -315,12 +315,12 @@ TEST_F(NotesPaneTest, AutomaticTranslationIsOfferedForAtMostThirtyCharacters)
     {
         m_notes->InitialiseTranslationFromXML(c.text);
         EXPECT_EQ(m_notes->CreateContextMenu()->IsEnabled(
-                      CCommandTable::MenuId(COutputWnd::ID_AUTO_TRANSLATE)),
+                      CCommandTable::MenuId(ID_NOTES_AUTO_TRANSLATE)),
                   c.enabled)
             << c.text;
     }
     m_notes->InitialiseTranslationFromXML("");
-    m_frame->Commands().Execute(COutputWnd::ID_AUTO_TRANSLATE);
+    m_frame->Commands().Execute(ID_NOTES_AUTO_TRANSLATE);
     EXPECT_TRUE(asked);
 }
 

@@ -115,7 +115,7 @@ TEST_F(NotesSafetyTest, EditsMadeWithoutACurrentSentenceAreKeptWhenTheLessonIsLe
 
     Type(Notes()->TranslationEditor(), "只有译文");
     Type(Notes()->NewWordsEditor(), "ticket");
-    m_frame->Commands().Execute(CLessonKeys::ID_NEXT_LESSON);
+    m_frame->Commands().Execute(ID_NEXT_LESSON);
     ASSERT_EQ(m_frame->GetTitle(), "Next");
     const std::string stored = StoredText(course + "/Alpha.run");
     EXPECT_TRUE(Contains(stored, "<Translation>只有译文</Translation>")) << stored;

@@ -232,7 +232,7 @@ TEST_F(PagePointerTest, RightAfterADoubleClickTheMenuAndFindHaveTheWord)
                 {
                     if (event.GetMenu() && enabled.empty())
                     {
-                        for (int id : {CStudyTools::ID_YOUDAO_DICTIONARY, CStudyTools::ID_NEW_WORD})
+                        for (int id : {ID_YOUDAO_DICTIONARY, ID_NEW_WORD})
                         {
                             wxMenuItem* item = event.GetMenu()->FindItem(CCommandTable::MenuId(id));
                             enabled.push_back(item && item->IsEnabled());
@@ -252,13 +252,13 @@ TEST_F(PagePointerTest, RightAfterADoubleClickTheMenuAndFindHaveTheWord)
 
     // "查找" on the toolbar, clicked with the pointer, opens with the word.
     wxAuiToolBar* toolBar = m_frame->ToolBar();
-    const wxRect button = toolBar->GetToolRect(CMainFrame::ID_FIND);
+    const wxRect button = toolBar->GetToolRect(ID_FIND);
     ASSERT_FALSE(button.IsEmpty());
     m_input.MouseMove(toolBar->ClientToScreen(button.GetPosition() + button.GetSize() / 2));
     m_input.MouseClick();
     ASSERT_TRUE(
-        PumpUntil([&] { return m_frame->FindDialog() && m_frame->FindDialog()->IsShown(); }));
-    auto* edit = static_cast<wxTextCtrl*>(m_frame->FindDialog()->FindWindow(CFind::ID_EDIT));
+        PumpUntil([&] { return FindDialogInstance() && FindDialogInstance()->IsShown(); }));
+    auto* edit = static_cast<wxTextCtrl*>(FindDialogInstance()->FindWindow(CFind::ID_EDIT));
     EXPECT_EQ(edit->GetValue().utf8_string(), "Sally's");
 }
 
@@ -296,7 +296,7 @@ TEST_F(PagePointerTest, AClickOnEmptySpacePausesWhereverItIs)
 TEST_F(PagePointerTest, AnArrowStepsOncePerClickRepeatsOnlyWhenHeldAndTheKeysEditTheField)
 {
     OpenWords();
-    ASSERT_TRUE(m_frame->Commands().Execute(CSyncFields::ID_SYNC));
+    ASSERT_TRUE(m_frame->Commands().Execute(ID_SYNC));
     const CRun* run = View().Sentences().FindSentence("2.5");
     ASSERT_NE(run, nullptr);
     const auto shown = [&] { return Eval("document.getElementById('dvRun2n5inpt').value"); };

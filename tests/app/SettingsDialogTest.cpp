@@ -49,10 +49,10 @@ protected:
 
     DialogSetData* OpenSettings()
     {
-        m_frame->Commands().Execute(CMainFrame::ID_SETTINGS);
+        m_frame->Commands().Execute(ID_SETTINGS);
         EXPECT_TRUE(PumpUntil(
-            [&] { return m_frame->SettingsDialog() && m_frame->SettingsDialog()->IsShown(); }));
-        return m_frame->SettingsDialog();
+            [&] { return SettingsDialogInstance() && SettingsDialogInstance()->IsShown(); }));
+        return SettingsDialogInstance();
     }
 
     void Change(const std::function<void(CUserSettings&)>& edit)

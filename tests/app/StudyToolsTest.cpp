@@ -168,16 +168,16 @@ TEST_F(StudyToolsTest, BilingualDisplayPairsTheTranslationAndSaysOnceWhenThereIs
     Open("Paired");
     EXPECT_EQ(TranslationLines(), "-|-|-|-");
 
-    Run(CStudyTools::ID_BILINGUAL);
+    Run(ID_BILINGUAL);
     EXPECT_TRUE(m_frame->Settings().Values().comparison);
     EXPECT_EQ(TranslationLines(), "A|B|-|-");
-    EXPECT_TRUE(m_frame->Commands().IsChecked(CStudyTools::ID_BILINGUAL));
-    EXPECT_TRUE(m_frame->Commands().IsChecked(CStudyTools::ID_BILINGUAL_BUTTON));
+    EXPECT_TRUE(m_frame->Commands().IsChecked(ID_BILINGUAL));
+    EXPECT_TRUE(m_frame->Commands().IsChecked(ID_BILINGUAL_BUTTON));
     EXPECT_TRUE(PumpUntil(
         [&]
         {
             m_frame->ToolBar()->UpdateWindowUI();
-            return m_frame->ToolBar()->GetToolToggled(CStudyTools::ID_BILINGUAL_BUTTON);
+            return m_frame->ToolBar()->GetToolToggled(ID_BILINGUAL_BUTTON);
         }));
     EXPECT_TRUE(ShownMessages().empty());
 
@@ -189,10 +189,10 @@ TEST_F(StudyToolsTest, BilingualDisplayPairsTheTranslationAndSaysOnceWhenThereIs
     EXPECT_TRUE(ShownMessages().empty());
 
     // The toolbar's button: off quietly, on with the notice, which leaves it on.
-    Run(CStudyTools::ID_BILINGUAL_BUTTON);
+    Run(ID_BILINGUAL_BUTTON);
     EXPECT_FALSE(m_frame->Settings().Values().comparison);
     EXPECT_TRUE(ShownMessages().empty());
-    Run(CStudyTools::ID_BILINGUAL_BUTTON);
+    Run(ID_BILINGUAL_BUTTON);
     ASSERT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(ShownMessages()[0].text, kMissingTranslation);
     EXPECT_EQ(ShownMessages()[0].caption, "提示");
@@ -203,8 +203,8 @@ TEST_F(StudyToolsTest, BilingualDisplayPairsTheTranslationAndSaysOnceWhenThereIs
     // What the learner types into the translation editor shows at the next toggle.
     m_frame->NotesPane()->TranslationEditor()->SetFocus();
     m_frame->NotesPane()->TranslationEditor()->WriteText("Eins\nZwei");
-    Run(CStudyTools::ID_BILINGUAL);
-    Run(CStudyTools::ID_BILINGUAL);
+    Run(ID_BILINGUAL);
+    Run(ID_BILINGUAL);
     EXPECT_EQ(TranslationLines(), "Eins|Zwei|-|-");
     EXPECT_EQ(ShownMessages().size(), 1u);
 }
@@ -217,28 +217,28 @@ TEST_F(StudyToolsTest, HidingAllThenUncoveringOneLineAndAFreshRenderingShowsAll)
 
     // No lesson yet: only the states and the captions change; translations cannot be
     // hidden without bilingual display, but their caption follows their state.
-    Run(CStudyTools::ID_HIDE_SENTENCES);
+    Run(ID_HIDE_SENTENCES);
     EXPECT_FALSE(tools.SentencesShown());
     EXPECT_EQ(MenuNow()[9], "显示原文 +");
     EXPECT_EQ(MenuNow()[10], "隐藏译文 -");
-    Run(CStudyTools::ID_HIDE_TRANSLATIONS);
+    Run(ID_HIDE_TRANSLATIONS);
     EXPECT_TRUE(tools.TranslationsShown());
-    Run(CStudyTools::ID_HIDE_SENTENCES);
+    Run(ID_HIDE_SENTENCES);
     EXPECT_TRUE(tools.SentencesShown());
 
-    Run(CStudyTools::ID_BILINGUAL);
+    Run(ID_BILINGUAL);
     Open("One");
-    Run(CStudyTools::ID_HIDE_SENTENCES);
+    Run(ID_HIDE_SENTENCES);
     EXPECT_EQ(Visibilities(), "hidden shown hidden shown hidden hidden");
     EXPECT_EQ(MenuNow()[9], "显示原文 +");
     Eval("document.getElementById('Run2n5').previousElementSibling.click(); 0");
     EXPECT_EQ(Visibilities(), "hidden shown visible shown hidden hidden");
     EXPECT_EQ(Eval("document.getElementById('Run2n5').previousElementSibling.textContent"), "隐藏");
 
-    Run(CStudyTools::ID_HIDE_TRANSLATIONS);
+    Run(ID_HIDE_TRANSLATIONS);
     EXPECT_EQ(Visibilities(), "hidden hidden visible hidden hidden hidden");
     EXPECT_EQ(MenuNow()[10], "显示译文 +");
-    Run(CStudyTools::ID_HIDE_SENTENCES);
+    Run(ID_HIDE_SENTENCES);
     EXPECT_EQ(Visibilities(), "visible hidden visible hidden visible visible");
     // Only the buttons of the hidden translation lines stay.
     EXPECT_EQ(
@@ -248,7 +248,7 @@ TEST_F(StudyToolsTest, HidingAllThenUncoveringOneLineAndAFreshRenderingShowsAll)
 
     // Another lesson, or the same one rendered again, shows every line, and so do the
     // menu's captions.
-    Run(CStudyTools::ID_HIDE_SENTENCES);
+    Run(ID_HIDE_SENTENCES);
     Open("Two");
     EXPECT_EQ(Visibilities(), "shown shown shown shown");
     EXPECT_TRUE(tools.SentencesShown());
@@ -267,7 +267,7 @@ TEST_F(StudyToolsTest, MarkedNewWordsAreListedColouredAndBackAfterARestart)
     Open("One");
     // "First line of One." / "Second line." / "Third line." / "Last line."
     Select(0, 0, 5);
-    Choose(CStudyTools::ID_NEW_WORD);
+    Choose(ID_NEW_WORD);
     EXPECT_EQ(m_frame->NotesPane()->NewWordsText(), "First");
     EXPECT_EQ(Coloured(), "First");
     EXPECT_EQ(Eval("String(getSelection().isCollapsed)"), "true");
@@ -276,12 +276,12 @@ TEST_F(StudyToolsTest, MarkedNewWordsAreListedColouredAndBackAfterARestart)
 
     Select(0, 6, 10);
     EXPECT_EQ(MenuNow()[14], "设置生词 +");
-    Choose(CStudyTools::ID_NEW_WORD);
+    Choose(ID_NEW_WORD);
     EXPECT_EQ(m_frame->NotesPane()->NewWordsText(), "First\nline");
     EXPECT_EQ(Coloured(), "First|line|line|line|line");
     // Already listed: nothing changes.
     Select(1, 7, 11);
-    Choose(CStudyTools::ID_NEW_WORD);
+    Choose(ID_NEW_WORD);
     EXPECT_EQ(m_frame->NotesPane()->NewWordsText(), "First\nline");
 
     // Leaving the lesson stores the list; the colouring comes back with the lesson, and
@@ -328,7 +328,7 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
     EXPECT_EQ(MenuNow(), withoutSelection);
 
     Select(1, 0, 6);
-    Run(CStudyTools::ID_BILINGUAL);
+    Run(ID_BILINGUAL);
     Select(1, 0, 6);
     std::vector<std::string> entries = MenuNow();
     for (int i : {0, 1, 2, 4, 5, 6, 14})
@@ -348,7 +348,7 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
          "r.setEnd(t, 7); getSelection().removeAllRanges(); getSelection().addRange(r); 0");
     EXPECT_EQ(MenuNow()[14], "设置生词 +");
     SetClipboardText("before");
-    Run(CStudyTools::ID_COPY);
+    Run(ID_COPY);
     EXPECT_EQ(ClipboardText(), "");
 }
 
@@ -356,13 +356,13 @@ TEST_F(StudyToolsTest, CopyingAfterHidingAndShowingLeavesTheButtonCaptionsOut)
 {
     StartWith({"One"});
     Open("One");
-    Run(CStudyTools::ID_HIDE_SENTENCES);
-    Run(CStudyTools::ID_HIDE_SENTENCES);
+    Run(ID_HIDE_SENTENCES);
+    Run(ID_HIDE_SENTENCES);
     Eval("var items = document.querySelectorAll('#Run > li'), r = document.createRange();"
          "r.setStartBefore(items[1].firstChild); r.setEndAfter(items[2].children[1]);"
          "getSelection().removeAllRanges(); getSelection().addRange(r); 0");
     SetClipboardText("before");
-    Run(CStudyTools::ID_COPY);
+    Run(ID_COPY);
     EXPECT_EQ(ClipboardText(), "Second line.\nThird line.");
 
     // Nothing selected: the clipboard is emptied, also through Ctrl+C on the page.
@@ -496,7 +496,7 @@ TEST_F(StudyToolsTest, TogglesKeepTheSentenceThePauseAndThePlace)
     };
     const auto bilingualButton = [&]
     {
-        const wxRect rect = m_frame->ToolBar()->GetToolRect(CStudyTools::ID_BILINGUAL_BUTTON);
+        const wxRect rect = m_frame->ToolBar()->GetToolRect(ID_BILINGUAL_BUTTON);
         wxUIActionSimulator mouse;
         mouse.MouseMove(
             m_frame->ToolBar()->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
@@ -521,12 +521,12 @@ TEST_F(StudyToolsTest, TogglesKeepTheSentenceThePauseAndThePlace)
     EXPECT_EQ(view.Player().PlayState(), IPlayer::kPlaying);
     EXPECT_LE(std::abs(top(25) - place), 1.0);
 
-    Run(CStudyTools::ID_HIDE_SENTENCES);
+    Run(ID_HIDE_SENTENCES);
     EXPECT_EQ(current(), "25");
     EXPECT_LE(std::abs(top(25) - place), 1.0);
-    Run(CStudyTools::ID_HIDE_TRANSLATIONS);
-    Run(CStudyTools::ID_HIDE_SENTENCES);
-    Run(CStudyTools::ID_HIDE_TRANSLATIONS);
+    Run(ID_HIDE_TRANSLATIONS);
+    Run(ID_HIDE_SENTENCES);
+    Run(ID_HIDE_TRANSLATIONS);
     EXPECT_LE(std::abs(top(25) - place), 1.0);
     EXPECT_EQ(Eval("String(Array.prototype.filter.call(document.querySelectorAll('#Run li > "
                    "button'), function (b) { return getComputedStyle(b).display !== 'none'; })"
@@ -539,7 +539,7 @@ TEST_F(StudyToolsTest, TogglesKeepTheSentenceThePauseAndThePlace)
     ASSERT_EQ(view.Player().PlayState(), IPlayer::kPaused);
     bilingualButton();
     ASSERT_TRUE(PumpUntil([&] { return !hasTranslation(25); }));
-    Run(CStudyTools::ID_HIDE_SENTENCES);
+    Run(ID_HIDE_SENTENCES);
     EXPECT_EQ(current(), "25");
     EXPECT_EQ(view.Player().PlayState(), IPlayer::kPaused);
     EXPECT_TRUE(inSight(25));

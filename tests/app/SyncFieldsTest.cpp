@@ -28,7 +28,7 @@ protected:
 
     void Sync()
     {
-        ASSERT_TRUE(m_frame->Commands().Execute(CSyncFields::ID_SYNC));
+        ASSERT_TRUE(m_frame->Commands().Execute(ID_SYNC));
         PumpFor(20);
     }
 
@@ -51,7 +51,7 @@ protected:
         PumpFor(50);
     }
 
-    bool Pressed() { return m_frame->Commands().IsChecked(CSyncFields::ID_SYNC); }
+    bool Pressed() { return m_frame->Commands().IsChecked(ID_SYNC); }
 
     std::string m_course;
 };

@@ -34,7 +34,7 @@ protected:
         const wxTreeItemId folder = FindItem(Tree().GetRootItem(), name);
         Tree().SelectItem(folder);
         SetMessageAnswer(wxYES);
-        m_frame->Commands().Execute(CFileView::ID_REMOVE);
+        m_frame->Commands().Execute(ID_REMOVE);
         EXPECT_TRUE(PumpUntil([&] { return !FindItem(Tree().GetRootItem(), name).IsOk(); }));
         SetMessageAnswer(wxOK);
         ClearMessages();
@@ -57,10 +57,10 @@ TEST_F(FindFolderRemovalTest, FindLetsGoOfTheLessonsOfARemovedFolder)
     // Shown over a lesson of "Other", which "返回到当前课" goes back to.
     Open("Two");
     const wxTreeItemId two = Tree().GetSelection();
-    ASSERT_TRUE(m_frame->Commands().Execute(CMainFrame::ID_FIND));
+    ASSERT_TRUE(m_frame->Commands().Execute(ID_FIND));
     ASSERT_TRUE(
-        PumpUntil([&] { return m_frame->FindDialog() && m_frame->FindDialog()->IsShown(); }));
-    CFind& find = *m_frame->FindDialog();
+        PumpUntil([&] { return FindDialogInstance() && FindDialogInstance()->IsShown(); }));
+    CFind& find = *FindDialogInstance();
     // A search from the first lesson of "Course".
     Tree().SelectItem(FindItem(FindItem(Tree().GetRootItem(), "Course"), titles[0]));
     ASSERT_TRUE(PumpUntil([&] { return m_frame->GetTitle().utf8_string() == titles[0]; }));
