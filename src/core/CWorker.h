@@ -62,8 +62,8 @@ public:
     template <typename Work, typename Done> void Run(Work work, Done done)
     {
         Launch(
-            [work = std::move(work), done = std::move(done)](
-                const Context& context) mutable -> std::function<void()>
+            [work = std::move(work),
+             done = std::move(done)](const Context& context) mutable -> std::function<void()>
             {
                 using Result = std::decay_t<decltype(work(context))>;
                 auto result = std::make_shared<Result>(work(context));

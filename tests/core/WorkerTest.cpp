@@ -162,8 +162,8 @@ TEST(Worker, AResultIsDroppedWhenItsOwnerWentBeforeItArrived)
         bool reported = false;
         {
             // Handed-over results reach the owner through `this` pointers like these.
-            auto owner = std::make_unique<CWorker>(
-                gui, [&queued](std::function<void()> work) { queued.push_back(std::move(work)); });
+            auto owner = std::make_unique<CWorker>(gui, [&queued](std::function<void()> work)
+                                                   { queued.push_back(std::move(work)); });
             owner->Run(
                 [&reported](const CWorker::Context& context)
                 {
