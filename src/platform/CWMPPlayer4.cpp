@@ -414,7 +414,8 @@ void CWMPPlayer4::LoadMedia(const std::string& path)
         BeginLoad(name);
     m_preparedFile.clear();
     const unsigned restartsBefore = m_restartsBeforeLoad;
-    const bool answered = m_loadStarted && WaitFor([this] { return m_loadFinished; }, kLoadSeconds);
+    const bool answered =
+        m_loadStarted && WaitFor([this] { return m_loadFinished; }, kLoadSeconds);
     m_loadingEntry = -1;
     if (!answered || m_loadFailed)
     {
