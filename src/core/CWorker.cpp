@@ -3,9 +3,10 @@
 #include <condition_variable>
 #include <mutex>
 
+/// Work on its way to the GUI thread holds the job; the job holds nothing that holds that
+/// work (the way to the GUI thread belongs to the thread and its context).
 struct CWorker::Job
 {
-    std::shared_ptr<IGuiThread> gui;
     Queue queue;
     std::atomic<bool> stop{false};
     /// On the GUI thread only: the result was handed over or dropped; nothing more of
@@ -31,7 +32,7 @@ const std::atomic<bool>& CWorker::Context::StopFlag() const
 
 void CWorker::Context::Report(std::function<void()> update) const
 {
-    Deliver(m_job, std::move(update));
+    Deliver(m_job, *m_gui, std::move(update));
 }
 
 CWorker::CWorker(std::shared_ptr<IGuiThread> gui, Queue queue, std::chrono::milliseconds stopWait)
@@ -48,29 +49,28 @@ void CWorker::Launch(std::function<std::function<void()>(const Context&)> body)
 {
     Cancel();
     m_job = std::make_shared<Job>();
-    m_job->gui = m_gui;
     m_job->queue = m_queue;
     // The thread holds the job and the work, never the worker: one let go outlives it.
     m_thread = std::thread(
-        [job = m_job, body = std::move(body)]
+        [job = m_job, gui = m_gui, body = std::move(body)]
         {
-            std::function<void()> handOver = body(Context(job));
+            std::function<void()> handOver = body(Context(job, gui));
             {
                 std::lock_guard<std::mutex> lock(job->mutex);
                 job->handOver = std::move(handOver);
                 job->done = true;
             }
             job->ended.notify_all();
-            Deliver(job, [job] { HandOver(job); });
+            Deliver(job, *gui, [job] { HandOver(job); });
         });
 }
 
-void CWorker::Deliver(const std::shared_ptr<Job>& job, std::function<void()> work)
+void CWorker::Deliver(const std::shared_ptr<Job>& job, IGuiThread& gui, std::function<void()> work)
 {
     // A stopped job sends nothing more: its owner may be going, and the program with it.
     if (job->stop)
         return;
-    job->gui->Run(
+    gui.Run(
         [job, work = std::move(work)]() mutable
         {
             if (job->over)

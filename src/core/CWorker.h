@@ -41,8 +41,12 @@ public:
 
     private:
         friend class CWorker;
-        explicit Context(std::shared_ptr<Job> job) : m_job(std::move(job)) {}
+        Context(std::shared_ptr<Job> job, std::shared_ptr<IGuiThread> gui)
+            : m_job(std::move(job)), m_gui(std::move(gui))
+        {
+        }
         std::shared_ptr<Job> m_job;
+        std::shared_ptr<IGuiThread> m_gui;
     };
 
     /// `gui` brings results to the GUI thread; `queue`, when given, queues them there once
@@ -86,7 +90,8 @@ private:
     void Launch(std::function<std::function<void()>(const Context&)> body);
     /// From any thread: runs `work` on the GUI thread (through the queue, when there is
     /// one) unless the job is over by then.
-    static void Deliver(const std::shared_ptr<Job>& job, std::function<void()> work);
+    static void Deliver(const std::shared_ptr<Job>& job, IGuiThread& gui,
+                        std::function<void()> work);
     /// On the GUI thread: runs the finished job's result callback, once.
     static void HandOver(const std::shared_ptr<Job>& job);
 
