@@ -1,16 +1,16 @@
 #include "CMpvLibrary.h"
 
+#include "CWorker.h"
+#include "CWxGuiThread.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <future>
+#include <memory>
 #include <mutex>
 
 namespace
 {
-std::mutex g_lock;
-std::shared_future<const CMpvLibrary*> g_loaded;
-
 template <typename Function> bool Find(void* handle, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(dlsym(handle, name));
@@ -47,25 +47,25 @@ bool CMpvLibrary::Open()
 
 void CMpvLibrary::StartLoading()
 {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (g_loaded.valid())
-        return;
-    g_loaded = std::async(std::launch::async,
-                          []() -> const CMpvLibrary*
-                          {
-                              static CMpvLibrary library;
-                              return library.Open() ? &library : nullptr;
-                          })
-                   .share();
+    static std::once_flag started;
+    std::call_once(started,
+                   []
+                   {
+                       // Loading cannot be broken off; the worker lets it go at the end.
+                       static CWorker loader(std::make_shared<CWxGuiThread>());
+                       // Players take the library through Get(), which waits for the load.
+                       loader.Run([](const CWorker::Context&) { return Get(); },
+                                  [](const CMpvLibrary*) {});
+                   });
 }
 
 const CMpvLibrary* CMpvLibrary::Get()
 {
-    StartLoading();
-    std::shared_future<const CMpvLibrary*> loaded;
+    // The first caller loads it; callers meanwhile, on any thread, wait for that load.
+    static const CMpvLibrary* const loaded = []() -> const CMpvLibrary*
     {
-        std::lock_guard<std::mutex> lock(g_lock);
-        loaded = g_loaded;
-    }
-    return loaded.get();
+        static CMpvLibrary library;
+        return library.Open() ? &library : nullptr;
+    }();
+    return loaded;
 }

@@ -8,10 +8,11 @@
 class CMpvLibrary
 {
 public:
-    /// Starts loading libmpv on a thread of its own.
+    /// Starts loading libmpv on a thread of its own (on the GUI thread, once).
     static void StartLoading();
     /// The library once loaded (waiting for the load when it is still going on, or loading
     /// it now when nobody started it); null when libmpv cannot be found or lacks a function.
+    /// Callable from any thread.
     static const CMpvLibrary* Get();
 
     decltype(&mpv_create) create = nullptr;

@@ -1,6 +1,8 @@
 #include "CWMPPlayer4.h"
 
 #include "CMpvLibrary.h"
+#include "CWorker.h"
+#include "CWxGuiThread.h"
 
 #include <wx/app.h>
 #include <wx/log.h>
@@ -11,7 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -49,20 +51,26 @@ struct AheadPlay
     double start = 0;
     double end = 0;
     int volume = 100;
-    /// The instance it plays on, made and started on a thread of its own; null when mpv
-    /// would not start it.
-    std::future<mpv_handle*> instance;
+    /// Makes and starts the instance it plays on, on a thread of its own.
+    CWorker maker{std::make_shared<CWxGuiThread>()};
+    /// The instance once the maker has handed it over; null when mpv would not start it.
+    mpv_handle* instance = nullptr;
+
+    /// The instance, waiting for the maker when it is still at work.
+    mpv_handle* Instance()
+    {
+        maker.Finish();
+        return instance;
+    }
 };
 
 std::mutex g_aheadLock;
-std::optional<AheadPlay> g_ahead;
+std::unique_ptr<AheadPlay> g_ahead;
 
-std::optional<AheadPlay> TakeAheadPlay()
+std::unique_ptr<AheadPlay> TakeAheadPlay()
 {
     std::lock_guard<std::mutex> lock(g_aheadLock);
-    std::optional<AheadPlay> ahead = std::move(g_ahead);
-    g_ahead.reset();
-    return ahead;
+    return std::move(g_ahead);
 }
 } // namespace
 
@@ -83,7 +91,7 @@ void CWMPPlayer4::PlayAhead(const std::string& recording, double start, double e
         return;
     // libmpv takes a good part of the start-up to load; the window is built meanwhile,
     // and the play sounds as soon as mpv can, long before the player is built with it.
-    auto play = [file, start, end, volume]() -> mpv_handle*
+    auto play = [file, start, end, volume](const CWorker::Context&) -> mpv_handle*
     {
         const CMpvLibrary* lib = CMpvLibrary::Get();
         mpv_handle* mpv = lib ? CreateInstance(*lib) : nullptr;
@@ -98,7 +106,13 @@ void CWMPPlayer4::PlayAhead(const std::string& recording, double start, double e
         }
         return mpv;
     };
-    g_ahead = AheadPlay{file, start, end, volume, std::async(std::launch::async, play)};
+    g_ahead = std::make_unique<AheadPlay>();
+    AheadPlay* ahead = g_ahead.get();
+    ahead->file = file;
+    ahead->start = start;
+    ahead->end = end;
+    ahead->volume = volume;
+    ahead->maker.Run(play, [ahead](mpv_handle* mpv) { ahead->instance = mpv; });
 }
 
 mpv_handle* CWMPPlayer4::CreateInstance(const CMpvLibrary& lib)
@@ -157,9 +171,9 @@ bool CWMPPlayer4::Start()
     if (m_startTried)
         return m_mpv != nullptr;
     m_startTried = true;
-    std::optional<AheadPlay> ahead = TakeAheadPlay();
+    std::unique_ptr<AheadPlay> ahead = TakeAheadPlay();
     m_lib = CMpvLibrary::Get();
-    if (ahead && (m_mpv = ahead->instance.get()) != nullptr)
+    if (ahead && (m_mpv = ahead->Instance()) != nullptr)
     {
         // The play begun at program start carries on here, as a load this player began.
         m_ahead = Ahead::Playing;
@@ -197,9 +211,9 @@ CWMPPlayer4::~CWMPPlayer4()
     if (!m_startTried)
     {
         // An instance made for a play that no player started ends with the player.
-        if (std::optional<AheadPlay> ahead = TakeAheadPlay())
+        if (std::unique_ptr<AheadPlay> ahead = TakeAheadPlay())
         {
-            if (mpv_handle* mpv = ahead->instance.get())
+            if (mpv_handle* mpv = ahead->Instance())
                 CMpvLibrary::Get()->terminate_destroy(mpv);
         }
         return;

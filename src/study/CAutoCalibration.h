@@ -1,19 +1,18 @@
 #pragma once
 
 #include "CEndCalibration.h"
+#include "CWorker.h"
 #include "IAudioDecoder.h"
-
-#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 class CCommandTable;
 class CLessonPage;
 class COpenLesson;
 class CSentenceTable;
+struct RecordingAnalysis;
 
 /// The parts of the program the automatic calibration of sentence ends acts on.
 struct AutoCalibrationParts
@@ -42,26 +41,21 @@ public:
     CAutoCalibration(const AutoCalibrationParts& parts, std::unique_ptr<IAudioDecoder> decoder,
                      std::string cacheFolder);
     /// Stops an analysis under way; waits for its thread only briefly.
-    ~CAutoCalibration();
+    ~CAutoCalibration() = default;
 
     CAutoCalibration(const CAutoCalibration&) = delete;
     CAutoCalibration& operator=(const CAutoCalibration&) = delete;
 
     /// Whether an analysis is under way.
-    bool IsRunning() const { return m_worker.joinable(); }
+    bool IsRunning() const { return m_worker.IsRunning(); }
     /// How many sentence ends the last calibration moved; -1 before one finished.
     int LastMoved() const { return m_lastMoved; }
 
 private:
     void Start();
     void Undo();
-    void OnPoll(wxTimerEvent& event);
-    struct Job;
-    void Finish(const std::shared_ptr<Job>& job);
+    void Finish(const std::string& recording, const RecordingAnalysis& result);
     void Cancel();
-    /// Asks the analysis under way to stop and lets its thread go: joined when it ends
-    /// within a moment, else left to end by itself.
-    void Abandon();
     /// Makes the page's end-adjust fields show the sentences' corrections again.
     void ShowCorrections();
 
@@ -72,8 +66,6 @@ private:
     CEndCalibration m_calibration;
     int m_lastMoved = -1;
 
-    std::thread m_worker;
-    /// The analysis under way or last finished; shared with its worker.
-    std::shared_ptr<Job> m_job;
-    wxTimer m_poll;
+    /// Runs the analyses; goes first, so that nothing it hands back finds the rest gone.
+    CWorker m_worker;
 };
