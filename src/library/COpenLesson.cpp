@@ -77,6 +77,10 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         ReportFileError(lyricPath, lyric.error, FileOperation::Read, m_parts.parent);
         return;
     }
+    if (IsOpen())
+        for (const std::function<void()>& listener : m_closedListeners)
+            listener();
+    m_serial = ++m_opens;
     m_dataPath = LessonFilePath(folderPath, title, ".run");
     m_scriptPath = lyricPath;
     m_folderPath = folderPath;
@@ -130,6 +134,8 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         onColoured();
     if (onCaption)
         onCaption(caption);
+    for (const std::function<void()>& listener : m_openedListeners)
+        listener();
 }
 
 std::string COpenLesson::LoadStoredData()

@@ -27,6 +27,8 @@ constexpr auto kStopWait = std::chrono::milliseconds(500);
 struct CAutoCalibration::Job
 {
     std::string recording;
+    /// The opening of the lesson the analysis is for.
+    std::uint64_t lesson = 0;
     std::atomic<bool> cancel{false};
     std::atomic<int> percent{0};
     std::mutex mutex;
@@ -76,6 +78,7 @@ void CAutoCalibration::Start()
 {
     m_job = std::make_shared<Job>();
     m_job->recording = m_parts.lesson.RecordingPath();
+    m_job->lesson = m_parts.lesson.Serial();
     m_parts.showStatus("正在分析录音：0%");
     // The worker holds what it uses, so that one left behind needs nothing that is gone.
     m_worker = std::thread(
@@ -135,7 +138,7 @@ void CAutoCalibration::OnPoll(wxTimerEvent&)
 void CAutoCalibration::Finish(const std::shared_ptr<Job>& job)
 {
     // The lesson may have changed while the work waited in the queue.
-    if (job != m_job || job->recording != m_parts.lesson.RecordingPath())
+    if (job != m_job || job->lesson != m_parts.lesson.Serial())
         return;
     const RecordingAnalysis& result = job->result;
     if (!result.ok)
