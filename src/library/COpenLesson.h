@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CLessonSentences.h"
+
 #include <wx/timer.h>
 #include <wx/treebase.h>
 
@@ -89,6 +91,10 @@ public:
     const std::string& FolderPath() const { return m_folderPath; }
     const std::string& Title() const { return m_title; }
 
+    /// The open lesson's sentences, read when it opened, with the translation lines shown
+    /// then; none with no lesson open.
+    const CLessonSentences& Sentences() const { return m_sentences; }
+
     /// Names one opening of a lesson: it grows by one at each open, the same lesson opened
     /// again included, and is 0 before any lesson opened. Work begun for the open lesson
     /// keeps it, and finds by it whether that lesson is still the one open.
@@ -154,6 +160,7 @@ private:
     std::string m_scriptPath;
     std::string m_folderPath;
     std::string m_title;
+    CLessonSentences m_sentences;
     std::uint64_t m_serial = 0;
     /// How many lessons were opened: the next open's serial is one more.
     std::uint64_t m_opens = 0;
