@@ -107,8 +107,9 @@ public:
     {
         m_openedListeners.push_back(std::move(listener));
     }
-    /// Adds a listener told when the open lesson is left for another, before anything of
-    /// the next one is read in; Serial() is still the one that closes.
+    /// Adds a listener told when the open lesson is left for another, once the next one's
+    /// script has been read and before anything of the open one gives way; Serial() is
+    /// still the one that closes. A lesson that cannot be read leaves the open one open.
     void WhenClosed(std::function<void()> listener)
     {
         m_closedListeners.push_back(std::move(listener));
