@@ -340,7 +340,7 @@ void CMainFrame::StopEngineTimers()
 
 bool CMainFrame::SaveConfig()
 {
-    return m_view->SaveConfig(m_library->FolderPaths());
+    return m_view->Config().Save(m_view->Engine().LessonKey(), m_library->FolderPaths());
 }
 
 void CMainFrame::StoreAnnotation()

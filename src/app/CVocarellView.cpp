@@ -2,21 +2,15 @@
 
 #include "AppDir.h"
 #include "CMessageBox.h"
-#include "StartTrace.h"
 #include "COutputWnd.h"
 #include "CPageScheme.h"
 #include "CSettingsModel.h"
-#include "CWMPPlayer4.h"
-#include "LegacyCodePage.h"
-#include "SetAsideFile.h"
-#include "StoredDocument.h"
-#include "WriteStoredDocument.h"
+#include "StartTrace.h"
 
 #include <wx/clipbrd.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
-
 
 CVocarellView::CVocarellView(wxWindow* parent, CSettingsModel& settings)
     : wxPanel(parent, wxID_ANY), m_settings(settings)
@@ -29,6 +23,7 @@ CVocarellView::CVocarellView(wxWindow* parent, CSettingsModel& settings)
 
     m_bridge = std::make_unique<CWebBridge>(m_webView, *this, ExternalMethods(), GetAppDir());
     m_page = std::make_unique<CLessonPage>(*m_bridge);
+    m_config = std::make_unique<CConfigFile>(*m_page, m_settings, this);
     m_bridge->onPageLost = [this] { OnPageLost(); };
     m_webView->Bind(wxEVT_WEBVIEW_NAVIGATING, &CVocarellView::OnNavigating, this);
     m_webView->Bind(wxEVT_WEBVIEW_ERROR, &CVocarellView::OnLoadError, this);
@@ -38,48 +33,14 @@ CVocarellView::CVocarellView(wxWindow* parent, CSettingsModel& settings)
 void CVocarellView::AttachNotes(COutputWnd& notes)
 {
     m_notes = &notes;
-    auto player = std::make_unique<CWMPPlayer4>();
-    // mpv starts while the page loads rather than when the first lesson opens.
-    player->Start();
-    m_player = std::move(player);
-
-    m_timers = std::make_unique<CEngineTimers>([this](std::function<void()> work)
-                                               { m_bridge->Post(std::move(work)); },
-                                               [this](int id) { m_engine->OnTimer(id); });
-    m_engine =
-        std::make_unique<CClickToReadEngine>(m_sentences, *m_player, *m_page, notes, *m_timers);
-    m_engine->SetFocusViewCallback([this] { m_webView->SetFocus(); });
-    FollowSettings();
-}
-
-void CVocarellView::FollowSettings()
-{
-    m_settings.Follow(
-        [this](const CUserSettings& values, SettingSet changed)
-        {
-            if (changed.Has(Setting::RepeatCound))
-                m_engine->SetRepeatCount(values.repeatCound);
-            if (changed.Has(Setting::Span))
-                m_engine->SetSpan(values.span);
-            if (changed.Has(Setting::AutoNext))
-                m_engine->SetAutoNext(values.autoNext);
-            if (changed.Has(Setting::AutoPlay))
-                m_engine->SetAutoPlay(values.autoPlay);
-            if (changed.Has(Setting::BgColor))
-                m_page->SetBackgroundColor(values.bgColor);
-            // The player takes the volume as it is, also beyond the slider's end.
-            if (changed.Has(Setting::Volume))
-                m_player->SetVolume(values.volume);
-            if (changed.Has(Setting::ContentFont))
-                m_page->SetContentFontSize(values.contentFont);
-        });
+    m_context = std::make_unique<CEngineContext>(m_sentences, *m_page, *m_bridge, notes, m_settings,
+                                                 [this] { m_webView->SetFocus(); });
 }
 
 CVocarellView::~CVocarellView()
 {
-    // The engine goes before the timers, the player and the page it drives.
-    m_engine.reset();
-    m_timers.reset();
+    // The engine goes before the page it drives.
+    m_context.reset();
 }
 
 /// One method of window.external: name, number of arguments, handler. GetAppDir is
@@ -161,7 +122,7 @@ std::string CVocarellView::CallScript(const std::string& argument1, const std::s
 
 void CVocarellView::ApplySpeed(double rate)
 {
-    m_player->SetRate(rate);
+    Player().SetRate(rate);
 }
 
 void CVocarellView::CopyPageSelection()
@@ -174,33 +135,19 @@ void CVocarellView::CopyPageSelection()
     }
 }
 
-std::string CVocarellView::ConfigPath()
-{
-    return GetConfigPath();
-}
-
 void CVocarellView::OpenCreateXMLConfig(const Args&)
 {
     MarkStartStep("page");
     m_bridge->SetPageLoaded();
     if (m_restoringPage)
-    {
         RestorePage();
-        return;
-    }
-    const std::string path = ConfigPath();
-    const StoredDocument stored = ReadStoredDocument(path, LegacyCodePage());
-    std::string problem = stored.problem;
-    // The page has taken the defaults when it cannot use the text.
-    if (!m_page->OpenCreateXMLConfig(stored.text))
-        problem = "内容已损坏";
-    if (!problem.empty())
-        SetAsideConfig(path, problem);
+    else
+        m_config->Load();
 }
 
 void CVocarellView::OnPageLost()
 {
-    m_engine->StopTimers();
+    Engine().StopTimers();
     m_restoringPage = true;
     CMessageBox::Show("课文页面意外关闭了，现在重新载入。程序中的译文、注释和生词都还在。", "提示",
                       wxOK | wxICON_WARNING, this);
@@ -212,7 +159,7 @@ void CVocarellView::RestorePage()
     // The new page holds the stored configuration again; the settings and the library
     // stay as the program has them, and are written from there at close.
     m_ignoreConfigReport = true;
-    m_page->OpenCreateXMLConfig(ReadStoredDocument(ConfigPath(), LegacyCodePage()).text);
+    m_config->LoadAgain();
     m_ignoreConfigReport = false;
     m_restoringPage = false;
     const CUserSettings& values = m_settings.Values();
@@ -222,34 +169,9 @@ void CVocarellView::RestorePage()
         onPageRestored();
 }
 
-void CVocarellView::SetAsideConfig(const std::string& path, const std::string& problem)
-{
-    // The learner's file is kept under another name; the next close writes a fresh one.
-    const SetAsideResult moved = SetAsideFile(path);
-    m_configWritable = moved.ok;
-    const std::string text =
-        moved.ok ? "配置文件“" + path + "”无法使用（" + problem + "），已改名为“" + moved.newPath +
-                       "”保留。本次使用默认设置。"
-                 : "配置文件“" + path + "”无法使用（" + problem + "），也无法改名保留（" +
-                       moved.error + "）。本次使用默认设置，退出时不会改写该文件。";
-    CMessageBox::Show(wxString::FromUTF8(text), "提示", wxOK | wxICON_WARNING, this);
-}
-
 void CVocarellView::InitialiseUserDataFromXML(const Args& args)
 {
-    m_settings.Load(CUserSettings::FromReport(args));
-    MarkStartStep("configuration");
-}
-
-bool CVocarellView::SaveConfig(const std::vector<std::string>& folders)
-{
-    if (!m_page->IsLoaded())
-        return true;
-    return m_configWritable &&
-           WriteStoredDocument(ConfigPath(),
-                               m_page->SetUserDataToXML(m_settings.Values().AsStored(),
-                                                        m_engine->LessonKey(), folders),
-                               this);
+    m_config->TakeSettings(args);
 }
 
 void CVocarellView::CreateRun(const Args& args)
@@ -266,7 +188,7 @@ void CVocarellView::SetEndAdjust(const Args& args)
 {
     if (!m_sentences.SetEndAdjust(args[0], args[1]))
         return;
-    m_engine->SetEndAdjustPreview();
+    Engine().SetEndAdjustPreview();
     if (onSentenceEdited)
         onSentenceEdited();
 }
@@ -278,12 +200,12 @@ void CVocarellView::CreateNumberButton(const Args&)
 
 void CVocarellView::SetPlayPosition(const Args& args)
 {
-    m_engine->SetPlayPosition(args[0]);
+    Engine().SetPlayPosition(args[0]);
 }
 
 void CVocarellView::StopPlay(const Args&)
 {
-    m_engine->StopPlay();
+    Engine().StopPlay();
 }
 
 void CVocarellView::InitialiseTranslationFromXML(const Args& args)

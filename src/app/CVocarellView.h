@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CClickToReadEngine.h"
-#include "CEngineTimers.h"
-#include "CSentenceTable.h"
+#include "CConfigFile.h"
+#include "CEngineContext.h"
 #include "CLessonPage.h"
+#include "CSentenceTable.h"
 #include "CWebBridge.h"
 #include "IPlayer.h"
 
@@ -47,13 +47,13 @@ public:
     wxWebView* WebView() const { return m_webView; }
 
     /// The media player of the lesson's recording.
-    IPlayer& Player() { return *m_player; }
+    IPlayer& Player() { return m_context->Player(); }
 
     /// The sentences of the open lesson.
     CSentenceTable& Sentences() { return m_sentences; }
 
     /// The click-to-read engine of the open lesson.
-    CClickToReadEngine& Engine() { return *m_engine; }
+    CClickToReadEngine& Engine() { return m_context->Engine(); }
 
     /// What the page's library calls do: add a folder (path, remembered folder, remembered
     /// lesson), reselect the remembered lesson, ask for a folder to import.
@@ -73,14 +73,8 @@ public:
 
     void InvokeExternal(const std::string& method, const std::vector<std::string>& args) override;
 
-    /// Has the page put the settings (with the lesson key of the loaded recording) and the
-    /// folder list into the configuration document and writes it to "Config.dt". Nothing
-    /// is written while the page has not loaded the configuration. False when the file
-    /// should have been written and was not.
-    bool SaveConfig(const std::vector<std::string>& folders);
-
-    /// The configuration file in the program directory.
-    static std::string ConfigPath();
+    /// The configuration file, which the page reads at start and writes at close.
+    CConfigFile& Config() { return *m_config; }
 
     /// Told when the page is back after its web process ended: the lesson can be opened
     /// in it again.
@@ -102,7 +96,6 @@ private:
 
     void OpenCreateXMLConfig(const Args& args);
     void InitialiseUserDataFromXML(const Args& args);
-    void SetAsideConfig(const std::string& path, const std::string& problem);
     void CreateRun(const Args& args);
     void InitialiseRunFromXML(const Args& args);
     void SetEndAdjust(const Args& args);
@@ -117,7 +110,6 @@ private:
     void ShowHelp(const Args& args);
     void ShowContextMenu(const Args& args);
 
-    void FollowSettings();
     void OnPageLost();
     void RestorePage();
     void OnNavigating(wxWebViewEvent& event);
@@ -128,18 +120,14 @@ private:
     CSettingsModel& m_settings;
     std::unique_ptr<CWebBridge> m_bridge;
     std::unique_ptr<CLessonPage> m_page;
-    std::unique_ptr<IPlayer> m_player;
+    std::unique_ptr<CConfigFile> m_config;
     CSentenceTable m_sentences;
     std::function<void(const std::vector<std::string>&)> m_addFolder;
     std::function<void()> m_reselect;
     std::function<void()> m_import;
-    /// False when an unusable configuration file could not be moved aside: it is then left
-    /// alone rather than replaced.
-    bool m_configWritable = true;
     /// The page is being loaded again after its web process ended.
     bool m_restoringPage = false;
     /// What the reloaded page reports of the stored configuration is not taken.
     bool m_ignoreConfigReport = false;
-    std::unique_ptr<CEngineTimers> m_timers;
-    std::unique_ptr<CClickToReadEngine> m_engine;
+    std::unique_ptr<CEngineContext> m_context;
 };

@@ -1,11 +1,8 @@
 #include "LessonTextSearch.h"
 
+#include "CLessonSentences.h"
 #include "LessonScript.h"
-#include "LrcReader.h"
 #include "UnicodeText.h"
-
-#include <string_view>
-#include <vector>
 
 namespace
 {
@@ -75,51 +72,6 @@ bool IsWordCharacter(char16_t c)
     return c < 0xE000 || c >= 0xF900;
 }
 
-/// digits ":" digits "." digits, each run at least one digit long.
-bool IsScriptTime(std::string_view time)
-{
-    std::size_t at = 0;
-    for (char separator : {':', '.', '\0'})
-    {
-        const std::size_t digitsStart = at;
-        while (at < time.size() && time[at] >= '0' && time[at] <= '9')
-            ++at;
-        if (at == digitsStart)
-            return false;
-        if (separator == '\0')
-            return at == time.size();
-        if (at >= time.size() || time[at] != separator)
-            return false;
-        ++at;
-    }
-    return false;
-}
-
-/// The cue texts of a subtitle script's lines as the host writes them (ScriptLyricText):
-/// each line "[m:ss.fff]" and a text taken as it is; the last line, with the time alone,
-/// gives none. A line the page cannot take whole (it holds a Unicode line or paragraph
-/// separator) shows nothing there either.
-std::vector<std::string> ScriptCueTexts(std::string_view text)
-{
-    std::vector<std::string> texts;
-    for (std::size_t start = 0; start < text.size();)
-    {
-        std::size_t end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        const std::string_view line = text.substr(start, end - start);
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        const std::size_t close = line.find(']');
-        if (line.empty() || line[0] != '[' || close == std::string_view::npos ||
-            !IsScriptTime(line.substr(1, close - 1)) || close + 1 == line.size() ||
-            line.find("\u2028") != std::string_view::npos ||
-            line.find("\u2029") != std::string_view::npos)
-            continue;
-        texts.emplace_back(line.substr(close + 1));
-    }
-    return texts;
-}
-
 bool IsWholeWord(const std::u16string& text, std::size_t at, std::size_t length)
 {
     const bool before = at > 0 && IsWordCharacter(text[at - 1]);
@@ -132,16 +84,8 @@ bool IsWholeWord(const std::u16string& text, std::size_t at, std::size_t length)
 std::u16string JoinedLessonText(const LessonScript& script)
 {
     std::string joined;
-    if (script.subtitles)
-    {
-        for (const std::string& text : ScriptCueTexts(script.text))
-            joined += text;
-    }
-    else
-    {
-        for (const LrcReader::Sentence& sentence : LrcReader(script.text).Sentences())
-            joined += sentence.Text();
-    }
+    for (const CLessonSentences::Sentence& sentence : CLessonSentences::ReadScript(script))
+        joined += sentence.text;
     return Utf8ToUtf16(joined);
 }
 

@@ -14,8 +14,8 @@ constexpr std::size_t kLessonSearchWindow = 10000;
 
 /// The text of a lesson as one string: its sentences as the page renders them, in time
 /// order, each as it is shown (the lines of a sentence one under the other), joined with
-/// nothing between them. An LRC text is read as LrcReader reads it; a subtitle script's
-/// cues show their texts as they are. Empty when the lesson has no sentence.
+/// nothing between them, as CLessonSentences reads them. Empty when the lesson has no
+/// sentence.
 std::u16string JoinedLessonText(const LessonScript& script);
 
 /// Whether `text` occurs in the joined text of `script`, ending within the first

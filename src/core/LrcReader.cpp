@@ -442,3 +442,8 @@ LrcReader::LrcReader(const std::string& lrcText)
         sentence.lines.push_back(std::move(entry.text));
     }
 }
+
+std::string ScriptNumberText(double value)
+{
+    return NumberText(value);
+}

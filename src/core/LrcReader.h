@@ -54,3 +54,7 @@ private:
     std::string m_title;
     std::vector<Sentence> m_sentences;
 };
+
+/// `value` written as the page's script writes a number (String(number)): "76.23", "5",
+/// "119.99000000000001". The page names sentences by their starts in this form.
+std::string ScriptNumberText(double value);

@@ -15,7 +15,7 @@
 #include "StoredDocument.h"
 #include "TextRecordFile.h"
 
-COpenLesson::COpenLesson(const LessonParts& parts) : m_parts(parts)
+COpenLesson::COpenLesson(const LessonParts& parts) : m_parts(parts), m_sentences(parts.sentences)
 {
     m_autosave.Bind(wxEVT_TIMER, &COpenLesson::OnAutosave, this);
 }
@@ -77,6 +77,10 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         ReportFileError(lyricPath, lyric.error, FileOperation::Read, m_parts.parent);
         return;
     }
+    if (IsOpen())
+        for (const std::function<void()>& listener : m_closedListeners)
+            listener();
+    m_serial = ++m_opens;
     m_dataPath = LessonFilePath(folderPath, title, ".run");
     m_scriptPath = lyricPath;
     m_folderPath = folderPath;
@@ -88,6 +92,7 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     m_autosave.Stop();
     m_parts.notes.EmptyLessonTexts();
     m_parts.sentences.ClearSentences();
+    m_sentences.Read(lyric);
     m_parts.sentences.SetScriptEnds(lyric.ends);
     engine.ForgetCurrentSentence();
     // The recording opens while the page shows the lesson.
@@ -98,6 +103,7 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     const bool bilingual = m_parts.settings.Values().comparison;
     if (bilingual && translation.empty() && reportMissingTranslation)
         CMessageBox::Notice("要在“全课译文”文本框加入内容后才能启用双语对照!", m_parts.parent);
+    m_sentences.SetTranslation(bilingual ? translation : "");
     std::string caption;
     if (lyric.subtitles)
     {
@@ -130,6 +136,8 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
         onColoured();
     if (onCaption)
         onCaption(caption);
+    for (const std::function<void()>& listener : m_openedListeners)
+        listener();
 }
 
 std::string COpenLesson::LoadStoredData()

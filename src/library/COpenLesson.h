@@ -1,8 +1,11 @@
 #pragma once
 
+#include "CLessonSentences.h"
+
 #include <wx/timer.h>
 #include <wx/treebase.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -88,6 +91,30 @@ public:
     const std::string& FolderPath() const { return m_folderPath; }
     const std::string& Title() const { return m_title; }
 
+    /// The open lesson's sentences, read when it opened, with the translation lines shown
+    /// then; none with no lesson open.
+    const CLessonSentences& Sentences() const { return m_sentences; }
+
+    /// Names one opening of a lesson: it grows by one at each open, the same lesson opened
+    /// again included, and is 0 before any lesson opened. Work begun for the open lesson
+    /// keeps it, and finds by it whether that lesson is still the one open.
+    std::uint64_t Serial() const { return m_serial; }
+    /// Whether a lesson is open.
+    bool IsOpen() const { return m_serial != 0; }
+    /// Adds a listener told each time a lesson has opened, once everything in it is shown
+    /// and its recording loaded; Serial() is already the new lesson's.
+    void WhenOpened(std::function<void()> listener)
+    {
+        m_openedListeners.push_back(std::move(listener));
+    }
+    /// Adds a listener told when the open lesson is left for another, once the next one's
+    /// script has been read and before anything of the open one gives way; Serial() is
+    /// still the one that closes. A lesson that cannot be read leaves the open one open.
+    void WhenClosed(std::function<void()> listener)
+    {
+        m_closedListeners.push_back(std::move(listener));
+    }
+
     /// What a lesson that has just opened lacks.
     struct LoadedLesson
     {
@@ -134,6 +161,10 @@ private:
     std::string m_scriptPath;
     std::string m_folderPath;
     std::string m_title;
+    CLessonSentences m_sentences;
+    std::uint64_t m_serial = 0;
+    /// How many lessons were opened: the next open's serial is one more.
+    std::uint64_t m_opens = 0;
     bool m_changed = false;
     bool m_opening = false;
     /// A data file that could not be used nor moved aside: it is never written over.
@@ -142,4 +173,6 @@ private:
     bool m_failureReported = false;
     wxTimer m_autosave;
     std::vector<std::function<void()>> m_renderedListeners;
+    std::vector<std::function<void()>> m_openedListeners;
+    std::vector<std::function<void()>> m_closedListeners;
 };

@@ -38,7 +38,7 @@ void CQuickStart::Keep(const COpenLesson& lesson, const CClickToReadEngine& engi
     // A window closed before any lesson opened leaves the snapshot as it is: whether it
     // still holds is for the files to say. After a failed write the files are not what
     // the program held, and no snapshot may vouch for them.
-    if (stored && lesson.DataPath().empty())
+    if (stored && !lesson.IsOpen())
         return;
     std::string text;
     const std::optional<CClickToReadEngine::OpeningPlay> play = engine.FirstSentencePlay();

@@ -47,6 +47,7 @@ CAutoCalibration::CAutoCalibration(const AutoCalibrationParts& parts,
 void CAutoCalibration::Start()
 {
     const std::string recording = m_parts.lesson.RecordingPath();
+    const std::uint64_t lesson = m_parts.lesson.Serial();
     m_parts.showStatus("正在分析录音：0%");
     // The work holds what it uses, so that one left behind needs nothing that is gone.
     m_worker.Run(
@@ -71,7 +72,8 @@ void CAutoCalibration::Start()
                 },
                 context.StopFlag());
         },
-        [this, recording](const RecordingAnalysis& result) { Finish(recording, result); });
+        [this, recording, lesson](const RecordingAnalysis& result)
+        { Finish(lesson, recording, result); });
 }
 
 void CAutoCalibration::Cancel()
@@ -82,10 +84,11 @@ void CAutoCalibration::Cancel()
     m_parts.showStatus("");
 }
 
-void CAutoCalibration::Finish(const std::string& recording, const RecordingAnalysis& result)
+void CAutoCalibration::Finish(std::uint64_t lesson, const std::string& recording,
+                              const RecordingAnalysis& result)
 {
     // The lesson may have changed while the result waited in the queue.
-    if (recording != m_parts.lesson.RecordingPath())
+    if (lesson != m_parts.lesson.Serial())
         return;
     if (!result.ok)
     {

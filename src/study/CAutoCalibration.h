@@ -4,6 +4,7 @@
 #include "CWorker.h"
 #include "IAudioDecoder.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,7 +55,8 @@ public:
 private:
     void Start();
     void Undo();
-    void Finish(const std::string& recording, const RecordingAnalysis& result);
+    void Finish(std::uint64_t lesson, const std::string& recording,
+                const RecordingAnalysis& result);
     void Cancel();
     /// Makes the page's end-adjust fields show the sentences' corrections again.
     void ShowCorrections();

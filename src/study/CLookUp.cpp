@@ -93,7 +93,7 @@ void CLookUp::OnPageLoaded(const std::string& url)
             const std::string text =
                 wholeLesson ? m_parts.page.Getlrc() : m_parts.page.GetSelectText();
             if (wholeLesson)
-                m_translatedLesson = m_parts.lesson.DataPath();
+                m_translatedLesson = m_parts.lesson.Serial();
             // The dialog is gone when the program is closing.
             if (CDHmlDialogEX* dialog = LookUpDialogInstance())
                 dialog->FillIn(LookUpPageOf(service), text, wholeLesson);
@@ -105,7 +105,7 @@ void CLookUp::OnTranslation(const std::string& translation)
 {
     // A translation that came too late for its lesson, or came back empty, is dropped; a
     // translation longer than a few words is the learner's and is never replaced.
-    if (m_parts.lesson.DataPath() != m_translatedLesson || translation.empty() ||
+    if (m_parts.lesson.Serial() != m_translatedLesson || translation.empty() ||
         !m_parts.notes.TranslationIsShort())
         return;
     m_parts.notes.SetTranslationText(translation);

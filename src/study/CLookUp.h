@@ -2,6 +2,7 @@
 
 #include "LookUpServices.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -64,6 +65,6 @@ private:
     LookUpParts m_parts;
     LookUpAddresses m_addresses;
     bool m_autoTranslate = false;
-    /// The lesson whose text went to the translator.
-    std::string m_translatedLesson;
+    /// The opening of the lesson whose text went to the translator (COpenLesson::Serial()).
+    std::uint64_t m_translatedLesson = 0;
 };

@@ -108,7 +108,7 @@ void CStudyTools::ToggleBilingual()
     m_parts.settings.Change([](CUserSettings& s) { s.comparison = !s.comparison; });
     // The open lesson gains or loses its translation lines in place: reading goes on where
     // it is, paused or not, and the page keeps the sentence in sight where it is.
-    if (m_parts.lesson.DataPath().empty())
+    if (!m_parts.lesson.IsOpen())
         return;
     const bool bilingual = Bilingual();
     const std::string translation = bilingual ? m_parts.notes.TranslationText() : "";

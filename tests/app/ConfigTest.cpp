@@ -1,5 +1,6 @@
 // The configuration file: the settings and folders the program starts with, what it writes
 // at close, and what it does with a file it cannot use.
+#include "CConfigFile.h"
 #include "CFileView.h"
 #include "COutputList.h"
 #include "COutputWnd.h"
@@ -336,4 +337,41 @@ TEST_F(ConfigTest, OutlandishValuesInAHandEditedFileDoNoHarm)
         PumpFor(1500);
         CloseAndRead();
     }
+}
+
+TEST_F(ConfigTest, TheConfigFileWritesReadsAndKeepsAsideTheFileOnDisk)
+{
+    CMainFrame* frame = Start();
+    CConfigFile& config = frame->View()->Config();
+    EXPECT_EQ(CConfigFile::Path(), ConfigPath());
+    const std::string course = MakeTempDir("vocarell-config-file") + "/Course";
+
+    ASSERT_TRUE(config.Save("Course/One", {course}));
+    const TextReadResult written = ReadTextRecordFile(ConfigPath());
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_TRUE(Contains(written.text, ">Course/One</UserSet>")) << written.text;
+    EXPECT_TRUE(Contains(written.text, "<FolderPath>" + course + "</FolderPath>"));
+    EXPECT_TRUE(Contains(written.text, "RepeatCound=\"3\""));
+
+    // What the file holds becomes the program's settings.
+    WriteTextRecordFile(ConfigPath(), ConfigText("RepeatCound=\"7\" Span=\"2500\"", "", {}));
+    config.Load();
+    EXPECT_TRUE(PumpUntil([&] { return frame->View()->Engine().RepeatCount() == 7; }));
+    EXPECT_EQ(frame->View()->Engine().Span(), 2500);
+
+    // A file that cannot be used is kept aside, once told, and the next save writes anew.
+    const std::string broken = "\x05no record";
+    std::ofstream(ConfigPath(), std::ios::binary | std::ios::trunc) << broken;
+    ClearMessages();
+    config.Load();
+    std::vector<std::string> told;
+    for (const ShownMessage& message : ShownMessages())
+        if (Contains(message.text, "Config.dt"))
+            told.push_back(message.text);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(Contains(told[0], "Config.dt.broken")) << told[0];
+    EXPECT_EQ(FileBytes(ConfigPath() + ".broken"), broken);
+    EXPECT_FALSE(fs::exists(ConfigPath()));
+    ASSERT_TRUE(config.Save("", {}));
+    EXPECT_TRUE(ReadTextRecordFile(ConfigPath()).ok);
 }

@@ -185,3 +185,45 @@ TEST_F(LessonFilesTest, ALessonNamedInTheLegacyCodePageOpensKeepsItsNotesAndCome
     CRun* first = frame->View()->Engine().CurrentSentence();
     EXPECT_EQ(first->m_annotation, "乘坐");
 }
+
+TEST_F(LessonFilesTest, EachOpeningOfALessonHasItsOwnSerialAndIsToldToListeners)
+{
+    const std::string course = MakeTempDir("vocarell-serial") + "/Course";
+    fs::create_directories(course);
+    const SampleLesson sample = ReadSampleLesson();
+    for (const std::string title : {"One", "Two"})
+    {
+        fs::copy_file(sample.lrcPath, course + "/" + title + ".lrc");
+        fs::copy_file(sample.mp3Path, course + "/" + title + ".mp3");
+    }
+    CMainFrame* frame = StartProgram();
+    COpenLesson& lesson = frame->Lesson();
+    EXPECT_FALSE(lesson.IsOpen());
+    EXPECT_EQ(lesson.Serial(), 0u);
+    std::vector<std::string> told;
+    lesson.WhenOpened([&] { told.push_back("opened " + std::to_string(lesson.Serial())); });
+    lesson.WhenClosed([&] { told.push_back("closed " + std::to_string(lesson.Serial())); });
+
+    frame->Library().AddLessonFolder(course, "", "");
+    Tree()->SelectItem(Lesson("One"));
+    ASSERT_TRUE(lesson.IsOpen());
+    const std::uint64_t first = lesson.Serial();
+    Tree()->SelectItem(Lesson("Two"));
+    Tree()->SelectItem(Lesson("One"));
+    // The same lesson, its files unchanged, opened again in a page loaded anew.
+    lesson.Reopen();
+    const auto s = [first](int n) { return std::to_string(first + n); };
+    EXPECT_EQ(told, (std::vector<std::string>{"opened " + s(0), "closed " + s(0), "opened " + s(1),
+                                              "closed " + s(1), "opened " + s(2), "closed " + s(2),
+                                              "opened " + s(3)}));
+    EXPECT_EQ(lesson.Serial(), first + 3);
+
+    // A lesson that cannot be read leaves the open one as it was.
+    fs::remove(course + "/Two.lrc");
+    fs::create_directory(course + "/Two.lrc");
+    ClearMessages();
+    Tree()->SelectItem(Lesson("Two"));
+    EXPECT_EQ(ShownMessages().size(), 1u);
+    EXPECT_EQ(lesson.Serial(), first + 3);
+    EXPECT_EQ(told.size(), 7u);
+}
