@@ -166,3 +166,12 @@ std::string CLessonSentences::Note(const Sentence& sentence) const
     const CRun* run = m_notes.FindSentence(sentence.time);
     return run ? run->m_annotation : std::string();
 }
+
+std::optional<SentenceRange> CLessonSentences::Range(const Sentence& sentence,
+                                                     double duration) const
+{
+    const CRun* run = m_notes.FindSentence(sentence.time);
+    if (!run)
+        return std::nullopt;
+    return SentenceRangeOf(m_notes, *run, duration);
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SentenceRange.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +26,6 @@ public:
         std::string text;
         /// The translation line the page shows under it; "" for none.
         std::string translation;
-        // The range the player plays for the sentence is the sentence range function's,
-        // given this sentence and the next; it is not kept here.
     };
 
     /// The notes are the ones `notes` holds for each sentence's key, as the learner edits
@@ -44,6 +45,10 @@ public:
     const std::vector<Sentence>& Sentences() const { return m_sentences; }
     /// The learner's note on `sentence` as it is now; "" when it has none.
     std::string Note(const Sentence& sentence) const;
+    /// The stretch of the recording that playing `sentence` sounds, as the engine plays it
+    /// now (with the end adjusts in force), for a recording of `duration` seconds
+    /// (kDurationNotKnown for one not open); none when the table does not hold it.
+    std::optional<SentenceRange> Range(const Sentence& sentence, double duration) const;
 
     /// The sentences of `script` as the page renders them, without translation lines.
     static std::vector<Sentence> ReadScript(const LessonScript& script);

@@ -80,6 +80,15 @@ TEST(CLessonSentencesTest, PairsTranslationLinesAndNotesWithTheSentences)
     table.FindSentence("2")->m_annotation = "note";
     EXPECT_EQ(lesson.Note(lesson.Sentences()[1]), "note");
     EXPECT_EQ(lesson.Note(lesson.Sentences()[0]), "");
+
+    // The range is the one the engine plays, with the end adjust in force.
+    EXPECT_FALSE(lesson.Range(lesson.Sentences()[0], kDurationNotKnown));
+    table.FindSentence("2")->m_endAdjust = 200;
+    const std::optional<SentenceRange> range = lesson.Range(lesson.Sentences()[1], 2.5);
+    ASSERT_TRUE(range);
+    EXPECT_DOUBLE_EQ(range->start, 1.95);
+    EXPECT_DOUBLE_EQ(range->end, 2.5);
+    EXPECT_DOUBLE_EQ(lesson.Range(lesson.Sentences()[1], kDurationNotKnown)->end, 3.15);
     lesson.Clear();
     EXPECT_TRUE(lesson.Sentences().empty());
 }
