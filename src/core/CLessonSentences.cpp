@@ -4,6 +4,7 @@
 #include "CSentenceTable.h"
 #include "LessonScript.h"
 #include "LrcReader.h"
+#include "TextLines.h"
 
 #include <charconv>
 #include <set>
@@ -40,30 +41,13 @@ bool ScriptSeconds(std::string_view time, double& seconds)
     return true;
 }
 
-/// The lines of `text`, each ending at CR LF, CR or LF.
-std::vector<std::string_view> Lines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start <= text.size();)
-    {
-        std::size_t end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        lines.push_back(text.substr(start, end - start));
-        if (end == text.size())
-            break;
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
-
 /// The sentences of the lines the host writes for a subtitle script: each line
 /// "[m:ss.fff]" and a text taken as it is; a line with the time alone, the last cue's end,
 /// gives none.
 std::vector<CLessonSentences::Sentence> ScriptLineSentences(std::string_view text)
 {
     std::vector<CLessonSentences::Sentence> sentences;
-    for (std::string_view line : Lines(text))
+    for (std::string_view line : TextLines(text))
     {
         const std::size_t close = line.find(']');
         double seconds = 0;

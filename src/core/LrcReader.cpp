@@ -1,5 +1,7 @@
 #include "LrcReader.h"
 
+#include "TextLines.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -383,15 +385,8 @@ LrcReader::LrcReader(const std::string& lrcText)
 {
     std::vector<TimedText> timed;
     double offset = 0;
-    const std::string_view text(lrcText);
-    for (std::size_t start = 0; start <= text.size();)
+    for (const std::string_view line : TextLines(lrcText))
     {
-        std::size_t end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        const std::string_view line = text.substr(start, end - start);
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-
         TitleIn(line, m_title);
         OffsetIn(line, offset);
         TimedLine timedLine = ReadTimedLine(line);

@@ -2,6 +2,7 @@
 
 #include "LyricText.h"
 #include "ReadWholeFile.h"
+#include "TextLines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,27 +10,6 @@
 
 namespace
 {
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (c == '\r' || c == '\n')
-        {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        }
-        else
-            line += c;
-    }
-    lines.push_back(line);
-    return lines;
-}
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\f' || c == '\v';
@@ -254,15 +234,15 @@ SubtitleScript ParseSubtitleScript(const std::string& input)
     std::string text = input;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string_view> lines = TextLines(text);
     const bool webVtt = !lines.empty() && lines[0].compare(0, 6, "WEBVTT") == 0;
 
     SubtitleScript script;
     std::vector<PendingCue> pending;
     bool collecting = false;
-    for (const std::string& raw : lines)
+    for (const std::string_view raw : lines)
     {
-        const std::string line = Trimmed(raw);
+        const std::string line = Trimmed(std::string(raw));
         if (line.empty())
         {
             collecting = false;
