@@ -15,6 +15,7 @@
 #include "COpenLesson.h"
 #include "COutputWnd.h"
 #include "CPauseCache.h"
+#include "CPracticeTracker.h"
 #include "CQuickStart.h"
 #include "CSecondStarts.h"
 #include "CStartSnapshot.h"
@@ -210,6 +211,9 @@ void CMainFrame::AddCommands()
             [this](const std::string& text)
             { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); }},
         std::make_unique<CFFmpegDecoder>(), CPauseCache::DefaultFolder());
+    m_practice = std::make_unique<CPracticeTracker>(PracticeTrackerParts{
+        m_commands, m_view->Engine(), *m_lesson, *m_library, m_view->Page(), this,
+        [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); }});
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());
@@ -369,6 +373,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     const bool configStored = SaveConfig();
     StoreAnnotation();
     const bool lessonStored = m_lesson->StoreAtClose();
+    m_practice->StoreAtClose();
     CQuickStart(CStartSnapshot::DefaultPath())
         .Keep(*m_lesson, m_view->Engine(), m_settings.Values(), GetConfigPath(),
               configStored && lessonStored);

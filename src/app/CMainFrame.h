@@ -20,6 +20,7 @@ class CLessonKeys;
 class CLessonLibrary;
 class COpenLesson;
 class COutputWnd;
+class CPracticeTracker;
 class CSecondStarts;
 class CStatusBarEX;
 class CStudyTools;
@@ -60,6 +61,7 @@ public:
     CSyncFields& SyncFields() { return *m_syncFields; }
     CLookUp& LookUp() { return *m_lookUp; }
     CAutoCalibration& AutoCalibration() { return *m_autoCalibration; }
+    CPracticeTracker& Practice() { return *m_practice; }
     /// What later starts of the program hand over to this window.
     CSecondStarts& SecondStarts() { return *m_secondStarts; }
 
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<CSyncFields> m_syncFields;
     std::unique_ptr<CLookUp> m_lookUp;
     std::unique_ptr<CAutoCalibration> m_autoCalibration;
+    std::unique_ptr<CPracticeTracker> m_practice;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
     /// Tries a put-off close again.

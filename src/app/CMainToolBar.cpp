@@ -20,6 +20,7 @@ const ToolButton kToolButtons[] = {
     {ID_BILINGUAL_BUTTON, "双语", "打开或关闭双语对照", wxART_REPORT_VIEW},
     {ID_FIND, "查找", "在所有课文中查找相同的单词或语句", wxART_FIND},
     {ID_SYNC, "同步", "手动调整声音与每行语句同步", wxART_REDO},
+    {ID_PRACTICE_RECORD, "学习记录", "查看练习记录和进步图表", wxART_LIST_VIEW},
     {ID_HELP, "帮助", "查看帮助", wxART_HELP},
     {ID_ABOUT, "关于", "联系我们", wxART_INFORMATION},
 };

@@ -12,7 +12,8 @@ enum CommandId : int
     ID_SETTINGS = 32789,
     ID_BILINGUAL_BUTTON = 32791, ///< "双语"
     ID_FIND = 32799,
-    ID_SYNC = 32852, ///< "同步"
+    ID_SYNC = 32852,            ///< "同步"
+    ID_PRACTICE_RECORD = 32881, ///< "学习记录", also in the lesson view's menu
     ID_HELP = 57670,
     ID_ABOUT = 32834, ///< handled by the application, as is the one below
     ID_APP_ABOUT = 57664,

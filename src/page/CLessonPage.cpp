@@ -215,3 +215,8 @@ void CLessonPage::ClearFindColour(const std::string& colour)
 {
     Call("ClearFindColour", colour);
 }
+
+void CLessonPage::ShowPracticeMarks(const std::string& marks)
+{
+    Call("ShowPracticeMarks", marks);
+}

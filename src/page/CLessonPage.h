@@ -111,6 +111,12 @@ public:
     /// Takes away the colouring that SelectText gave with `colour`.
     void ClearFindColour(const std::string& colour);
 
+    // ---- the practice markers -----------------------------------------------------------
+    /// Shows beside each listed sentence how it is practised. `marks` joins with "?" one
+    /// entry a sentence, "start text^passes heard^best dictation score in percent" (-1:
+    /// none); sentences not listed keep their marker.
+    void ShowPracticeMarks(const std::string& marks);
+
     // ---- the page's look -----------------------------------------------------------------
     /// 1 grey, anything else white.
     void SetBackgroundColor(int color);

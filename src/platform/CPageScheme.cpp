@@ -4,6 +4,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
+
 namespace
 {
 const char* const Host = "vocarell";
@@ -26,9 +28,29 @@ const char* MimeTypeOf(const std::string& name)
     return "application/octet-stream";
 }
 
+/// Serves a file of the system's JavaScript folder, where Debian puts the script libraries
+/// the program's pages use; false when the name is none of its files.
+bool ServeSystemScript(WebKitURISchemeRequest* request, const std::string& name)
+{
+    const std::string prefix = CPageScheme::SystemScriptPrefix;
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.find("..") != std::string::npos)
+        return false;
+    const std::string path = CPageScheme::SystemScriptFolder() + "/" + name.substr(prefix.size());
+    GFile* file = g_file_new_for_path(path.c_str());
+    GFileInputStream* stream = g_file_read(file, nullptr, nullptr);
+    g_object_unref(file);
+    if (!stream)
+        return false;
+    webkit_uri_scheme_request_finish(request, G_INPUT_STREAM(stream), -1, MimeTypeOf(name));
+    g_object_unref(stream);
+    return true;
+}
+
 void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer)
 {
     const std::string name = CPageScheme::FileNameOf(webkit_uri_scheme_request_get_uri(request));
+    if (!name.empty() && ServeSystemScript(request, name))
+        return;
     const EmbeddedFile* file = name.empty() ? nullptr : FindEmbeddedFile(name);
     if (!file)
     {
@@ -55,6 +77,12 @@ void CPageScheme::Register()
     registered = true;
     WebKitWebContext* context = webkit_web_context_get_default();
     webkit_web_context_register_uri_scheme(context, Scheme, OnSchemeRequest, nullptr, nullptr);
+}
+
+std::string CPageScheme::SystemScriptFolder()
+{
+    const char* folder = std::getenv("VOCARELL_JAVASCRIPT_DIR");
+    return folder && *folder ? folder : "/usr/share/javascript";
 }
 
 std::string CPageScheme::UrlOf(const std::string& fileName)

@@ -42,6 +42,8 @@ const MenuEntry kMenuEntries[] = {
     {0, nullptr},
     {ID_AUTO_CALIBRATE, "自动校准句尾"},
     {ID_UNDO_AUTO_CALIBRATE, "撤销自动校准"},
+    {0, nullptr},
+    {ID_PRACTICE_RECORD, "学习记录"},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "CDHmlDialogEX.h"
 #include "CFind.h"
 #include "CMainFrame.h"
+#include "CPracticeChartDialog.h"
 #include "DialogSetData.h"
 #include "FrameFixture.h"
 #include "WxTest.h"
@@ -29,8 +30,10 @@ TEST_F(DialogInstanceTest, ShownTwiceIsOneDialogThatGoesWithItsFrame)
     StartProgram();
     const std::function<wxDialog*()> settings = [] { return SettingsDialogInstance(); };
     const std::function<wxDialog*()> find = [] { return FindDialogInstance(); };
+    const std::function<wxDialog*()> progress = [] { return PracticeChartDialogInstance(); };
     for (const auto& [command, instance] :
-         {std::make_pair(int(ID_SETTINGS), settings), std::make_pair(int(ID_FIND), find)})
+         {std::make_pair(int(ID_SETTINGS), settings), std::make_pair(int(ID_FIND), find),
+          std::make_pair(int(ID_PRACTICE_RECORD), progress)})
     {
         wxDialog* first = ShowByCommand(command, instance);
         ASSERT_NE(first, nullptr);
@@ -47,11 +50,13 @@ TEST_F(DialogInstanceTest, ShownTwiceIsOneDialogThatGoesWithItsFrame)
     EXPECT_EQ(SettingsDialogInstance(), nullptr);
     EXPECT_EQ(FindDialogInstance(), nullptr);
     EXPECT_EQ(LookUpDialogInstance(), nullptr);
+    EXPECT_EQ(PracticeChartDialogInstance(), nullptr);
 
     // A new frame gets dialogs of its own, which work on its parts.
     StartProgram();
     for (const auto& [command, instance] :
-         {std::make_pair(int(ID_SETTINGS), settings), std::make_pair(int(ID_FIND), find)})
+         {std::make_pair(int(ID_SETTINGS), settings), std::make_pair(int(ID_FIND), find),
+          std::make_pair(int(ID_PRACTICE_RECORD), progress)})
     {
         wxDialog* shown = ShowByCommand(command, instance);
         ASSERT_NE(shown, nullptr);
