@@ -76,7 +76,10 @@ void CPracticeTracker::OnPlaying(bool playing)
         return;
     CountPracticeTime();
     m_playing = playing;
-    m_playingSince = std::chrono::steady_clock::now();
+    // The time of a play that stopped reaches the disk as a pass does; while the engine
+    // plays, it goes with the passes that end.
+    if (!playing && m_store.HasChanges() && !m_storeTimer.IsRunning())
+        m_storeTimer.StartOnce(kStoreDelayMs);
 }
 
 void CPracticeTracker::CountPracticeTime()
@@ -86,11 +89,7 @@ void CPracticeTracker::CountPracticeTime()
     {
         const double seconds = std::chrono::duration<double>(now - m_playingSince).count();
         if (seconds > 0)
-        {
             m_store.Change().AddPracticeSeconds(LocalDay(Now()), seconds);
-            if (!m_storeTimer.IsRunning())
-                m_storeTimer.StartOnce(kStoreDelayMs);
-        }
     }
     m_playingSince = now;
 }

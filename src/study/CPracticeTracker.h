@@ -75,7 +75,7 @@ public:
 private:
     void OnEvent(const EngineEvent& event);
     void OnPlaying(bool playing);
-    /// Adds the practice time under way up to now; it goes on when `playing`.
+    /// Adds the practice time under way up to now to the record; it is counted on from now.
     void CountPracticeTime();
     void Changed(const std::string& startText);
     void ShowMarks(bool all);

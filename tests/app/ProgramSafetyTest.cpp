@@ -163,12 +163,18 @@ TEST(ProgramSafety, AFolderThatCannotBeWrittenIsToldAndLeftWithoutAHalfWrittenFi
     const std::string run = folder + "/" + kSampleTitle + ".run";
     ASSERT_TRUE(FileComesToHold(appDir + "/messages.log", run));
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    // Told once while it runs, and again at the close that would lose the text.
-    EXPECT_EQ(CountOf(FileText(appDir + "/messages.log"), "无法保存"), 1u);
+    // Told once while it runs, and again at the close that would lose the text. The
+    // practice record of the lesson playing is told the same way, apart.
+    const std::string notesFailure = "无法保存课文数据文件";
+    const std::string practiceFailure = "无法保存练习记录文件";
+    EXPECT_EQ(CountOf(FileText(appDir + "/messages.log"), notesFailure), 1u);
+    EXPECT_LE(CountOf(FileText(appDir + "/messages.log"), practiceFailure), 1u);
     EXPECT_EQ(program.Close(), 0);
-    EXPECT_EQ(CountOf(FileText(appDir + "/messages.log"), "无法保存"), 2u);
+    EXPECT_EQ(CountOf(FileText(appDir + "/messages.log"), notesFailure), 2u);
+    EXPECT_EQ(CountOf(FileText(appDir + "/messages.log"), practiceFailure), 2u);
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_FALSE(Contains(entry.path().filename().string(), ".run") ||
+                     Contains(entry.path().filename().string(), ".practice") ||
                      Contains(entry.path().filename().string(), "vocarell-save"))
             << entry.path();
 }
