@@ -68,20 +68,19 @@ PassSpeedsReading ReadPassSpeeds(const std::string& text)
         at = end;
         if (!IsNumber(token))
         {
-            reading.problem =
-                "“" + token + "”不是速度：请填写数字，用逗号或空格隔开，如 0.75, 1, 1.25";
+            reading.problem = "“" + token + "”不是数字";
             break;
         }
         const double speed = std::round(std::strtod(token.c_str(), nullptr) * 1000) / 1000;
         if (speed < kSlowestRate || speed > kFastestRate)
         {
-            reading.problem = "速度“" + token + "”超出范围：每个速度须在 " + Shown(kSlowestRate) +
-                              " 到 " + Shown(kFastestRate) + " 之间";
+            reading.problem = "“" + token + "”超出 " + Shown(kSlowestRate) + " 到 " +
+                              Shown(kFastestRate) + " 的范围";
             break;
         }
         if (reading.speeds.size() == kMostPassSpeeds)
         {
-            reading.problem = "速度太多：最多 " + std::to_string(kMostPassSpeeds) + " 个";
+            reading.problem = "最多 " + std::to_string(kMostPassSpeeds) + " 个速度";
             break;
         }
         reading.speeds.push_back(speed);

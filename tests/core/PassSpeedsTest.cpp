@@ -27,13 +27,13 @@ TEST(PassSpeeds, ListsReadWithAnySeparatorAndWrongOnesSayWhatIsWrong)
         {"0.5\t2", {0.5, 2}, nullptr},
         {".8 1.", {0.8, 1}, nullptr},
         {"1.2345", {1.235}, nullptr},
-        {"0.4, 1", {}, "“0.4”超出范围"},
-        {"1, 2.01", {}, "“2.01”超出范围"},
-        {"1; 1.5", {}, "“1;”不是速度"},
-        {"-1", {}, "“-1”不是速度"},
-        {"1x", {}, "“1x”不是速度"},
-        {"1..2", {}, "“1..2”不是速度"},
-        {"nan", {}, "“nan”不是速度"},
+        {"0.4, 1", {}, "“0.4”超出 0.5 到 2 的范围"},
+        {"1, 2.01", {}, "“2.01”超出 0.5 到 2 的范围"},
+        {"1; 1.5", {}, "“1;”不是数字"},
+        {"-1", {}, "“-1”不是数字"},
+        {"1x", {}, "“1x”不是数字"},
+        {"1..2", {}, "“1..2”不是数字"},
+        {"nan", {}, "“nan”不是数字"},
     };
     for (const Case& c : cases)
     {
@@ -45,7 +45,7 @@ TEST(PassSpeeds, ListsReadWithAnySeparatorAndWrongOnesSayWhatIsWrong)
         else
             EXPECT_TRUE(reading.Ok()) << reading.problem;
     }
-    EXPECT_NE(ReadPassSpeeds("3").problem.find("0.5 到 2"), std::string::npos);
+    EXPECT_EQ(ReadPassSpeeds("3").problem, "“3”超出 0.5 到 2 的范围");
     std::string many;
     for (std::size_t k = 0; k <= kMostPassSpeeds; ++k)
         many += "1 ";
