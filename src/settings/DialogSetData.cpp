@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/gbsizer.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -117,18 +118,22 @@ void DialogSetData::BuildControls()
         return new wxTextCtrl(this, id, "", wxDefaultPosition, units(31, 15),
                               wxTE_READONLY | wxTE_CENTRE);
     };
-    const auto valueRow =
-        [this](const char* label, wxTextCtrl* edit, wxSpinButton* button, const char* unit)
+    // The value rows share their columns, so that the fields stand one above another:
+    // a label (or a box), the field, its spin and its unit.
+    auto* values = new wxGridBagSizer(FromDIP(8), 0);
+    const auto valueRow = [this, values](int row, wxWindow* label, wxTextCtrl* edit,
+                                         wxSpinButton* button, const char* unit)
     {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(label)), 0,
-                 wxALIGN_CENTER_VERTICAL | wxRIGHT, wxDLG_UNIT(this, wxSize(3, 0)).x);
-        row->Add(edit, 0, wxALIGN_CENTER_VERTICAL);
-        row->Add(button, 0, wxEXPAND);
-        row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(unit)), 0,
-                 wxALIGN_CENTER_VERTICAL | wxLEFT, wxDLG_UNIT(this, wxSize(2, 0)).x);
-        return row;
+        values->Add(label, wxGBPosition(row, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                    wxDLG_UNIT(this, wxSize(3, 0)).x);
+        values->Add(edit, wxGBPosition(row, 1), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        values->Add(button, wxGBPosition(row, 2), wxDefaultSpan, wxEXPAND);
+        values->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(unit)),
+                    wxGBPosition(row, 3), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxLEFT,
+                    wxDLG_UNIT(this, wxSize(2, 0)).x);
     };
+    const auto label = [this](const char* text)
+    { return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text)); };
     // The sizes 8 to 30 in ascending order; the field is editable, but only a size
     // chosen from the list changes anything.
     const auto fontList = [&units](wxWindow* parent, int id)
@@ -186,22 +191,15 @@ void DialogSetData::BuildControls()
     m_showPanesButton =
         new wxButton(this, IDC_SHOW_PANES, "显示面板", wxDefaultPosition, units(79, 14));
 
-    auto* factorRow = new wxBoxSizer(wxHORIZONTAL);
-    factorRow->Add(m_pauseFactorBox, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, units(3, 0).x);
-    factorRow->Add(m_pauseFactorEdit, 0, wxALIGN_CENTER_VERTICAL);
-    factorRow->Add(m_pauseFactorSpin, 0, wxEXPAND);
-    factorRow->Add(new wxStaticText(this, wxID_ANY, "倍"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT,
-                   units(2, 0).x);
-    auto* speedsRow = new wxBoxSizer(wxHORIZONTAL);
-    speedsRow->Add(new wxStaticText(this, wxID_ANY, "每遍速度"), 0,
-                   wxALIGN_CENTER_VERTICAL | wxRIGHT, units(3, 0).x);
-    speedsRow->Add(m_passSpeedsEdit, 0, wxALIGN_CENTER_VERTICAL);
+    valueRow(0, label("朗读次数"), m_repeatEdit, m_repeatSpin, "次");
+    valueRow(1, label("间隔时间"), m_pauseEdit, m_pauseSpin, "秒");
+    valueRow(2, m_pauseFactorBox, m_pauseFactorEdit, m_pauseFactorSpin, "倍");
+    values->Add(label("每遍速度"), wxGBPosition(3, 0), wxDefaultSpan,
+                wxALIGN_CENTER_VERTICAL | wxRIGHT, units(3, 0).x);
+    values->Add(m_passSpeedsEdit, wxGBPosition(3, 1), wxGBSpan(1, 3), wxALIGN_CENTER_VERTICAL);
 
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(valueRow("朗读次数", m_repeatEdit, m_repeatSpin, "次"), 0, wxBOTTOM, gap);
-    left->Add(valueRow("间隔时间", m_pauseEdit, m_pauseSpin, "秒"), 0, wxBOTTOM, gap);
-    left->Add(factorRow, 0, wxBOTTOM, gap);
-    left->Add(speedsRow, 0, wxBOTTOM, gap / 2);
+    left->Add(values, 0, wxBOTTOM, gap / 2);
     left->Add(m_passSpeedsProblem, 0, wxEXPAND | wxBOTTOM, gap / 2);
     left->Add(m_autoNextBox);
 
