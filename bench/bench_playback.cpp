@@ -6,6 +6,10 @@
 //                        how much audio the player let out past a sentence's limit
 //                        (end - 0.05 s) before the play halted, counted in the samples it
 //                        emitted (PCM output into a file);
+//   overshoot_max_ms_speed_075, overshoot_max_ms_speed_125
+//                        the same at 0.75 and 1.25 times the speed, as the learner hears
+//                        it: the samples emitted past the ones the stretch up to the limit
+//                        takes at that speed;
 //   poll_only_overshoot_median_ms, poll_only_overshoot_max_ms
 //                        the same without the player's own pause point, so that the 100 ms
 //                        poll alone ends each play: the audible stop is the position where
@@ -81,12 +85,15 @@ std::uintmax_t FileSize(const std::string& path)
 }
 
 /// Clicks every sentence but the last (which runs to the end of the recording) in turn;
-/// each plays once and halts. With `pcmFile`, the overshoot is counted in its samples.
-Figures Measure(IPlayer& player, const SampleLesson& lesson, const std::string& pcmFile)
+/// each plays once, at `rate`, and halts. With `pcmFile`, the overshoot is counted in its
+/// samples.
+Figures Measure(IPlayer& player, const SampleLesson& lesson, const std::string& pcmFile,
+                double rate = 1.0)
 {
     Figures figures;
     CStandaloneEngine standalone(player);
     CClickToReadEngine& engine = standalone.engine;
+    engine.SetSliderRate(rate);
     engine.SetRepeatCount(1);
     engine.SetSpan(0);
     engine.SetAutoNext(false);
@@ -121,10 +128,11 @@ Figures Measure(IPlayer& player, const SampleLesson& lesson, const std::string& 
         figures.clickToSound.push_back(
             std::chrono::duration<double, std::milli>(sound - click).count());
         PumpFinely([] { return false; }, 200);
-        const double stop =
-            pcmFile.empty() ? player.CurrentPosition()
-                            : start + (FileSize(pcmFile) - before) / kBytesPerFrame / kSampleRate;
-        figures.overshoot.push_back((stop - limit) * 1000.0);
+        // Emitted samples sound for their own length: the recording's time over the rate.
+        const double stop = pcmFile.empty() ? player.CurrentPosition()
+                                            : start + (FileSize(pcmFile) - before) /
+                                                          kBytesPerFrame / kSampleRate * rate;
+        figures.overshoot.push_back((stop - limit) / rate * 1000.0);
     }
     engine.StopPlay();
     return figures;
@@ -160,6 +168,8 @@ int main(int argc, char** argv)
         Figures timed;
         Figures poll;
         Figures emitted;
+        Figures slower;
+        Figures faster;
         {
             setenv("VOCARELL_AUDIO", "null", 1);
             CWMPPlayer4 player;
@@ -171,15 +181,21 @@ int main(int argc, char** argv)
             setenv("VOCARELL_AUDIO", ("pcm:" + pcmFile).c_str(), 1);
             CWMPPlayer4 player;
             emitted = Measure(player, lesson, pcmFile);
+            slower = Measure(player, lesson, pcmFile, 0.75);
+            faster = Measure(player, lesson, pcmFile, 1.25);
         }
         PrintDetail("null output", timed);
         PrintDetail("poll only", poll);
         PrintDetail("pcm output", emitted);
-        if (!timed.ok || !poll.ok || !emitted.ok)
+        PrintDetail("pcm output at 0.75", slower);
+        PrintDetail("pcm output at 1.25", faster);
+        if (!timed.ok || !poll.ok || !emitted.ok || !slower.ok || !faster.ok)
             result = 4;
         std::printf("click_to_sound_ms: %.1f ms\n", Median(timed.clickToSound));
         std::printf("overshoot_median_ms: %.1f ms\n", Median(emitted.overshoot));
         std::printf("overshoot_max_ms: %.1f ms\n", Max(emitted.overshoot));
+        std::printf("overshoot_max_ms_speed_075: %.1f ms\n", Max(slower.overshoot));
+        std::printf("overshoot_max_ms_speed_125: %.1f ms\n", Max(faster.overshoot));
         std::printf("poll_only_overshoot_median_ms: %.1f ms\n", Median(poll.overshoot));
         std::printf("poll_only_overshoot_max_ms: %.1f ms\n", Max(poll.overshoot));
     }

@@ -5,6 +5,7 @@
 #include "CSettingsModel.h"
 #include "CWMPPlayer4.h"
 #include "CWebBridge.h"
+#include "PassSpeeds.h"
 
 CEngineContext::CEngineContext(CSentenceTable& sentences, CLessonPage& page, CWebBridge& bridge,
                                COutputWnd& notes, CSettingsModel& settings,
@@ -43,6 +44,11 @@ void CEngineContext::FollowSettings(CSettingsModel& settings, CLessonPage& page)
                 m_engine->SetAutoNext(values.autoNext);
             if (changed.Has(Setting::AutoPlay))
                 m_engine->SetAutoPlay(values.autoPlay);
+            // A stored list that does not read plays as no list; it stays stored as it is.
+            if (changed.Has(Setting::PassSpeeds))
+                m_engine->SetPassSpeeds(ReadPassSpeeds(values.passSpeeds).speeds);
+            if (changed.Has(Setting::PauseFactor))
+                m_engine->SetPauseFactor(values.pauseFactorTenths / 10.0);
             if (changed.Has(Setting::BgColor))
                 page.SetBackgroundColor(values.bgColor);
             // The player takes the volume as it is, also beyond the slider's end.

@@ -61,7 +61,7 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"OpenCreateXMLConfig", 1, &CVocarellView::OpenCreateXMLConfig},
         {"SetPlayPosition", 2, &CVocarellView::SetPlayPosition},
         {"CreateRun", 5, &CVocarellView::CreateRun},
-        {"InitialiseUserDataFromXML", 12, &CVocarellView::InitialiseUserDataFromXML, true},
+        {"InitialiseUserDataFromXML", 14, &CVocarellView::InitialiseUserDataFromXML, true},
         {"StopPlay", 1, &CVocarellView::StopPlay},
         {"AddFileNameToTreeView", 3, &CVocarellView::AddFileNameToTreeView, true},
         {"SetPreMp3", 1, &CVocarellView::SetPreMp3, true},
@@ -122,7 +122,8 @@ std::string CVocarellView::CallScript(const std::string& argument1, const std::s
 
 void CVocarellView::ApplySpeed(double rate)
 {
-    Player().SetRate(rate);
+    // The engine decides which pass the slider's speed is for.
+    Engine().SetSliderRate(rate);
 }
 
 void CVocarellView::CopyPageSelection()

@@ -85,8 +85,8 @@ public:
     /// The page has filled the library at start: the moment for a usage tip.
     std::function<void()> onShowHelp;
 
-    /// Sets the player's playback rate, 1.0 for the standard speed (the status bar's speed
-    /// slider).
+    /// The status bar's speed slider was set to `rate`, 1.0 for the standard speed: the
+    /// engine plays at it as far as a list of pass speeds leaves it.
     void ApplySpeed(double rate);
 
 private:

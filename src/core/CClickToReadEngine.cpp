@@ -1,5 +1,6 @@
 #include "CClickToReadEngine.h"
 
+#include "PassSpeeds.h"
 #include "SentenceRange.h"
 
 #include <algorithm>
@@ -50,7 +51,10 @@ double CClickToReadEngine::LimitOf(const CRun& run) const
 
 bool CClickToReadEngine::TakesSeamlessHandOver() const
 {
-    return m_span == 0 && m_playedCount + 1 == m_repeatCount && m_autoNext && !m_endAdjustPreview;
+    // The next sentence's first pass flows on only at the speed this one ends at: a
+    // speed changed on the way would let the next sentence's start sound at this one's.
+    return NoPauseAfterPass() && m_playedCount + 1 == m_repeatCount && m_autoNext &&
+           !m_endAdjustPreview && PassRate(1) == m_rate;
 }
 
 void CClickToReadEngine::ArmPauseAtLimit(double position)
@@ -77,6 +81,70 @@ void CClickToReadEngine::KeepHandOverSeamless()
         m_player.ClearPauseAt();
         m_pauseAtSet = false;
     }
+}
+
+void CClickToReadEngine::FollowHandOver()
+{
+    KeepHandOverSeamless();
+    if (!m_pauseAtSet && m_current && m_passUnderWay && m_timerRunning[IEngineTimers::kPoll] &&
+        !TakesSeamlessHandOver())
+        ArmPauseAtLimit(m_player.CurrentPosition());
+}
+
+double CClickToReadEngine::PassRate(int pass) const
+{
+    return SpeedOfPass(m_passSpeeds, pass).value_or(m_sliderRate);
+}
+
+double CClickToReadEngine::TakeNextPassRate()
+{
+    const double rate = m_nextPassRate.value_or(PassRate(m_playedCount + 1));
+    m_nextPassRate.reset();
+    return rate;
+}
+
+void CClickToReadEngine::ApplyRate(double rate)
+{
+    if (rate == m_rate)
+        return;
+    m_rate = rate;
+    m_player.SetRate(rate);
+}
+
+void CClickToReadEngine::SetPassSpeeds(std::vector<double> speeds)
+{
+    RequestScope scope(*this);
+    m_passSpeeds = std::move(speeds);
+    m_nextPassRate.reset();
+    ApplyRate(PassRate(m_playedCount + 1));
+    FollowHandOver();
+}
+
+void CClickToReadEngine::SetSliderRate(double rate)
+{
+    RequestScope scope(*this);
+    m_sliderRate = rate;
+    if (!m_passSpeeds.empty() && !m_passUnderWay)
+        m_nextPassRate = rate;
+    ApplyRate(rate);
+    FollowHandOver();
+}
+
+void CClickToReadEngine::SetPauseFactor(double factor)
+{
+    RequestScope scope(*this);
+    m_pauseFactor = factor;
+    FollowHandOver();
+}
+
+int CClickToReadEngine::PauseAfterPassMs() const
+{
+    if (m_pauseFactor <= 0 || !m_current)
+        return m_span;
+    // Media time over the speed is the time the pass took to sound.
+    const SentenceRange range = SentenceRangeOf(m_sentences, *m_current, m_player.Duration());
+    const double sounded = std::max(range.end - range.start, 0.0) / m_rate;
+    return static_cast<int>(std::lround(m_pauseFactor * sounded * 1000));
 }
 
 void CClickToReadEngine::SetPlayPosition(const std::string& startText)
@@ -125,9 +193,13 @@ void CClickToReadEngine::PlayCurrentSentence()
         return;
     }
     const double start = SentenceRangeOf(m_sentences, *m_current, m_player.Duration()).start;
+    const bool plays = PlayConditionHolds();
+    // The speed goes before the seek: a player may go back to its position after a change.
+    if (plays)
+        ApplyRate(TakeNextPassRate());
     if (m_seekOnPlay)
         m_player.SetCurrentPosition(start);
-    if (PlayConditionHolds())
+    if (plays)
     {
         ArmPauseAtLimit(start);
         if (m_seekOnPlay)
@@ -190,8 +262,9 @@ void CClickToReadEngine::OnTimer(int id)
     StopTimer(IEngineTimers::kPoll);
     if ((m_playedCount < m_repeatCount || m_autoNext) && !m_endAdjustPreview)
     {
-        StartTimer(IEngineTimers::kPause, m_span);
-        Tell(EngineEvent::Kind::PauseStarted, 0, m_span);
+        const int pauseMs = PauseAfterPassMs();
+        StartTimer(IEngineTimers::kPause, pauseMs);
+        Tell(EngineEvent::Kind::PauseStarted, 0, pauseMs);
     }
     m_endAdjustPreview = false;
 }
@@ -263,6 +336,9 @@ void CClickToReadEngine::TogglePause()
     {
         if (PlayConditionHolds())
         {
+            // After a pass ended, the next takes its own speed.
+            if (m_current && !m_passUnderWay)
+                ApplyRate(TakeNextPassRate());
             // Playback resumes where the player stands, which may be past the limit.
             ArmPauseAtLimit(m_player.CurrentPosition());
             if (m_seekOnPlay)
@@ -353,7 +429,10 @@ std::optional<CClickToReadEngine::OpeningPlay> CClickToReadEngine::FirstSentence
     OpeningPlay play;
     play.start = range.start;
     play.limit = range.end;
-    const bool flowsOn = m_span == 0 && m_repeatCount == 1 && m_autoNext;
+    // A play begun ahead sounds at the recording's own speed, before any setting is read.
+    if (SpeedOfPass(m_passSpeeds, 1).value_or(1.0) != 1.0)
+        return std::nullopt;
+    const bool flowsOn = NoPauseAfterPass() && m_repeatCount == 1 && m_autoNext;
     if (!flowsOn && play.start < play.limit)
         play.end = play.limit;
     return play;
@@ -403,6 +482,8 @@ void CClickToReadEngine::MakeCurrent(CRun* run)
     m_currentStartText = run ? run->m_startText : std::string();
     m_currentNumber = run ? run->m_number : 0;
     m_passUnderWay = false;
+    // A speed the learner set between passes was for this sentence's next pass only.
+    m_nextPassRate.reset();
     if (m_current)
         Tell(EngineEvent::Kind::SentenceStarted);
 }
@@ -421,6 +502,8 @@ void CClickToReadEngine::Tell(EngineEvent::Kind kind, int pass, int pauseMs)
     event.number = m_currentNumber;
     event.pass = pass;
     event.pauseMs = pauseMs;
+    if (pass > 0)
+        event.rate = m_rate;
     m_pendingEvents.push_back(std::move(event));
 }
 
@@ -434,6 +517,7 @@ void CClickToReadEngine::SetRepeatCount(int count)
 PlaybackStatus CClickToReadEngine::Status() const
 {
     PlaybackStatus status;
+    status.rate = m_rate;
     if (!m_current || !HasRecording())
         return status;
     // The pause between passes belongs to the reading: the learner has not halted it.

@@ -112,6 +112,22 @@ public:
     bool AutoNext() const { return m_autoNext; }
     void SetAutoPlay(bool autoPlay) { m_autoPlay = autoPlay; }
     bool AutoPlay() const { return m_autoPlay; }
+    /// The speed of each pass of a sentence: pass k at the k-th, every further pass at the
+    /// last. An empty list plays every pass at the slider's speed. A new list holds at
+    /// once, for the pass under way or, between passes, for the next.
+    void SetPassSpeeds(std::vector<double> speeds);
+    const std::vector<double>& PassSpeeds() const { return m_passSpeeds; }
+    /// The learner set the speed slider to `rate`. Without a list of speeds every pass
+    /// plays at it from now on. With one it holds for the rest of the pass under way, or,
+    /// between passes, for the next; the pass after that takes the list again.
+    void SetSliderRate(double rate);
+    /// The pause after each pass as a multiple of how long the pass sounded: the
+    /// sentence's stretch of the recording divided by the speed it ended at. 0 keeps the
+    /// fixed pause of SetSpan().
+    void SetPauseFactor(double factor);
+    double PauseFactor() const { return m_pauseFactor; }
+    /// The speed the player plays at now (1 is the recording's own).
+    double Rate() const { return m_rate; }
 
     /// Folder item text, "/", lesson title of the loaded recording; "" before the first.
     const std::string& LessonKey() const { return m_lessonKey; }
@@ -155,6 +171,19 @@ private:
     void ArmPauseAtLimit(double position);
     /// A setting changed during a play: a play that now flows on must not halt.
     void KeepHandOverSeamless();
+    /// A speed or pause setting changed during a play: a play that now flows on must not
+    /// halt, and one that now ends in a pause halts at the limit by itself.
+    void FollowHandOver();
+    /// The speed pass `pass` (from 1) of the current sentence plays at by the settings.
+    double PassRate(int pass) const;
+    /// The speed of the pass about to start: the slider's, when the learner set it
+    /// between passes, else the pass's own.
+    double TakeNextPassRate();
+    void ApplyRate(double rate);
+    /// Whether a pass ends in no pause at all.
+    bool NoPauseAfterPass() const { return m_span == 0 && m_pauseFactor <= 0; }
+    /// How long the pause after the pass just ended lasts.
+    int PauseAfterPassMs() const;
 
     CSentenceTable& m_sentences;
     IPlayer& m_player;
@@ -181,6 +210,12 @@ private:
 
     int m_repeatCount = 3;
     int m_span = 0;
+    double m_pauseFactor = 0;
+    std::vector<double> m_passSpeeds;
+    double m_sliderRate = 1.0;
+    double m_rate = 1.0;
+    /// The slider's speed for the next pass, set between passes while a list holds.
+    std::optional<double> m_nextPassRate;
     bool m_autoNext = true;
     bool m_autoPlay = true;
     std::string m_lessonKey;

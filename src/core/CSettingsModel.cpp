@@ -27,6 +27,8 @@ SettingSet SettingSet::Between(const CUserSettings& a, const CUserSettings& b)
     compare(Setting::HelpCode, a.helpCode, b.helpCode);
     compare(Setting::IsAutoShowHelp, a.isAutoShowHelp, b.isAutoShowHelp);
     compare(Setting::IsAllMate, a.isAllMate, b.isAllMate);
+    compare(Setting::PassSpeeds, a.passSpeeds, b.passSpeeds);
+    compare(Setting::PauseFactor, a.pauseFactorTenths, b.pauseFactorTenths);
     return changed;
 }
 

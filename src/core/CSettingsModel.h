@@ -21,6 +21,8 @@ enum class Setting
     HelpCode,
     IsAutoShowHelp,
     IsAllMate,
+    PassSpeeds,
+    PauseFactor,
     Count,
 };
 

@@ -1,5 +1,6 @@
 #include "CUserSettings.h"
 
+#include "PauseFactor.h"
 #include "TextForms.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ CUserSettings CUserSettings::FromReport(const std::vector<std::string>& values)
     s.helpCode = LeadingInt(text(9, "1"));
     s.isAutoShowHelp = LeadingInt(text(10, "1"));
     s.isAllMate = FlagFromText(text(11, "true"));
+    s.passSpeeds = text(12, "");
+    s.pauseFactorTenths = PauseFactorTenthsFromText(text(13, "0"));
     return s;
 }
 
@@ -36,13 +39,21 @@ CUserSettings CUserSettings::AsStored() const
 std::string CUserSettings::SettingsString(const std::string& lessonKey) const
 {
     const std::vector<std::string> parts = {
-        std::to_string(repeatCound), FlagText(autoNext),
-        std::to_string(span),        FlagText(autoPlay),
-        FlagText(comparison),        std::to_string(bgColor),
-        EscapeField(lessonKey),      std::to_string(volume),
-        std::to_string(contentFont), std::to_string(annotationFont),
-        std::to_string(helpCode),    std::to_string(isAutoShowHelp),
+        std::to_string(repeatCound),
+        FlagText(autoNext),
+        std::to_string(span),
+        FlagText(autoPlay),
+        FlagText(comparison),
+        std::to_string(bgColor),
+        EscapeField(lessonKey),
+        std::to_string(volume),
+        std::to_string(contentFont),
+        std::to_string(annotationFont),
+        std::to_string(helpCode),
+        std::to_string(isAutoShowHelp),
         FlagText(isAllMate),
+        EscapeField(passSpeeds),
+        PauseFactorText(pauseFactorTenths),
     };
     std::string joined;
     for (std::size_t i = 0; i < parts.size(); ++i)

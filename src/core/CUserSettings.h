@@ -19,10 +19,16 @@ struct CUserSettings
     int helpCode = 1;        ///< number of the next usage tip
     int isAutoShowHelp = 1;  ///< 1 shows a usage tip after start
     bool isAllMate = true;   ///< whole-word matching of the find tool
+    /// The speed of each pass as the learner wrote it ("0.75,1,1.25"); "" leaves every
+    /// pass to the speed slider. Kept as text, so that a list that does not read is kept.
+    std::string passSpeeds;
+    /// The pause after each pass as tenths of how long it sounded; 0 keeps `span`.
+    int pauseFactorTenths = 0;
 
-    /// Reads the twelve values the page reports, in the order RepeatCound, AutoNext, Span,
+    /// Reads the values the page reports, in the order RepeatCound, AutoNext, Span,
     /// AutoPlay, Comparison, BgColor, Volume, ContentFont, AnnotationFont, HelpCode,
-    /// IsAutoShowHelp, IsAllMate. Missing values keep their defaults.
+    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor. Missing values keep their
+    /// defaults.
     static CUserSettings FromReport(const std::vector<std::string>& values);
 
     /// The volume as far as the slider goes.
@@ -37,8 +43,9 @@ struct CUserSettings
 
     /// The settings string the page stores: RepeatCound, AutoNext, Span, AutoPlay,
     /// Comparison, BgColor, the lesson key, Volume, ContentFont, AnnotationFont, HelpCode,
-    /// IsAutoShowHelp and IsAllMate joined by "?". The lesson key is escaped, so that a "?"
-    /// in a folder name or a title cannot shift the values after it.
+    /// IsAutoShowHelp, IsAllMate, PassSpeeds and PauseFactor joined by "?". The lesson key
+    /// and the speeds are escaped, so that a "?" in a folder name, a title or a list cannot
+    /// shift the values after it.
     std::string SettingsString(const std::string& lessonKey) const;
 };
 

@@ -30,4 +30,7 @@ struct EngineEvent
     int pass = 0;
     /// PauseStarted: how long the pause lasts, milliseconds.
     int pauseMs = 0;
+    /// PassStarted: the speed the pass starts at; PassEnded: the speed it ended at (1 is
+    /// the recording's own). 0 for the other kinds.
+    double rate = 0;
 };

@@ -21,10 +21,13 @@ struct PlaybackStatus
     int pass = 0;
     /// How many passes a sentence gets; 0 with none.
     int passes = 0;
+    /// The speed the player plays at (1 is the recording's own), also with nothing to play.
+    double rate = 1.0;
 
     bool operator==(const PlaybackStatus& other) const
     {
-        return state == other.state && pass == other.pass && passes == other.passes;
+        return state == other.state && pass == other.pass && passes == other.passes &&
+               rate == other.rate;
     }
     bool operator!=(const PlaybackStatus& other) const { return !(*this == other); }
 };

@@ -1,5 +1,7 @@
 #include "SpeedRate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 int SnapSpeedPosition(int position)
@@ -15,6 +17,12 @@ double RateForSpeedPosition(double position)
     if (rate < 1.0)
         return 0.5 + rate / 2.0;
     return rate;
+}
+
+int SpeedPositionForRate(double rate)
+{
+    const double position = rate < 1.0 ? (rate - 0.5) * 200.0 : rate * 100.0;
+    return std::clamp(static_cast<int>(std::lround(position)), 0, 2 * kStandardSpeedPosition);
 }
 
 std::string SpeedRateText(double rate)

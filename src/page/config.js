@@ -14,25 +14,36 @@ var USER_SET_DEFAULTS = [
     ["IsAllMate", "true"], ["Comparison", "false"], ["HelpCode", "1"], ["IsAutoShowHelp", "1"],
 ];
 
+// Settings added later, with their defaults: a document without them reads as one with
+// the defaults, and they are written into a document only once they hold something else.
+var USER_SET_ADDED = [["PassSpeeds", ""], ["PauseFactor", "0"]];
+
 // The order in which the host takes the settings.
 var USER_SET_REPORT_ORDER = [
     "RepeatCound", "AutoNext", "Span", "AutoPlay", "Comparison", "BgColor", "Volume",
     "ContentFont", "AnnotationFont", "HelpCode", "IsAutoShowHelp", "IsAllMate",
+    "PassSpeeds", "PauseFactor",
 ];
 
 // The order of the values in the host's settings string; "" is the lesson key.
 var USER_SET_SAVE_ORDER = [
     "RepeatCound", "AutoNext", "Span", "AutoPlay", "Comparison", "BgColor", "", "Volume",
     "ContentFont", "AnnotationFont", "HelpCode", "IsAutoShowHelp", "IsAllMate",
+    "PassSpeeds", "PauseFactor",
 ];
 
-function DefaultSetting(name) {
-    for (var i = 0; i < USER_SET_DEFAULTS.length; i++) {
-        if (USER_SET_DEFAULTS[i][0] === name) {
-            return USER_SET_DEFAULTS[i][1];
+function SettingIn(list, name) {
+    for (var i = 0; i < list.length; i++) {
+        if (list[i][0] === name) {
+            return list[i];
         }
     }
-    return "";
+    return null;
+}
+
+function DefaultSetting(name) {
+    var setting = SettingIn(USER_SET_DEFAULTS, name) || SettingIn(USER_SET_ADDED, name);
+    return setting ? setting[1] : "";
 }
 
 function NewUserSet(doc) {
@@ -146,6 +157,9 @@ function SetUserDataToXML(userDatas, folderPath) {
         var name = USER_SET_SAVE_ORDER[i];
         if (name === "") {
             SetNameText(userSet, values[i]);
+        } else if (SettingIn(USER_SET_ADDED, name) && userSet.getAttribute(name) === null &&
+                   values[i] === DefaultSetting(name)) {
+            // A document stays as it was while a later setting is left at its default.
         } else {
             SetXmlAttribute(userSet, name, values[i]);
         }

@@ -123,7 +123,19 @@ void CStatusBarEX::ResetSpeed()
 
 void CStatusBarEX::ShowSpeed(int position)
 {
-    const bool standard = position == kStandardSpeedPosition;
+    ShowRate(RateForSpeedPosition(position));
+}
+
+void CStatusBarEX::ShowRate(double rate)
+{
+    const int position = SpeedPositionForRate(rate);
+    if (m_speed->GetValue() != position)
+        m_speed->SetValue(position);
+    // The playback status comes with every pass; the label is redrawn only for a new rate.
+    if (rate == m_shownRate)
+        return;
+    m_shownRate = rate;
+    const bool standard = rate == 1.0;
     m_speedLabel->SetLabel(standard ? kStandardSpeed : kResetSpeed);
     // Away from the standard speed the label is a link that brings it back.
     wxFont font = GetFont();
@@ -132,7 +144,7 @@ void CStatusBarEX::ShowSpeed(int position)
     m_speedLabel->SetForegroundColour(
         standard ? kLabelColour : wxSystemSettings::GetColour(wxSYS_COLOUR_HOTLIGHT));
     m_speedLabel->Refresh();
-    m_speedValue->SetLabel(wxString::FromUTF8(SpeedRateText(RateForSpeedPosition(position))));
+    m_speedValue->SetLabel(wxString::FromUTF8(SpeedRateText(rate)));
 }
 
 void CStatusBarEX::FollowSettings(CSettingsModel& settings)
@@ -151,5 +163,8 @@ void CStatusBarEX::FollowPlayback(CClickToReadEngine& engine)
 {
     engine.FollowStatus(
         [this](const PlaybackStatus& status)
-        { SetStatusText(wxString::FromUTF8(PlaybackStatusText(status)), kPlaybackField); });
+        {
+            SetStatusText(wxString::FromUTF8(PlaybackStatusText(status)), kPlaybackField);
+            ShowRate(status.rate);
+        });
 }

@@ -42,7 +42,8 @@ public:
 
     /// The volume slider shows the learner's volume setting, as far as it goes.
     void FollowSettings(CSettingsModel& settings);
-    /// The playback pane shows what `engine` is doing.
+    /// The playback pane shows what `engine` is doing, and the speed slider and the rate
+    /// beside it the speed it plays at, which a list of pass speeds may set.
     void FollowPlayback(CClickToReadEngine& engine);
 
     /// Returns the speed to the standard one, as a click on the speed label does.
@@ -53,10 +54,14 @@ private:
     void OnSlider(wxCommandEvent& event);
     /// The speed label and the rate beside the slider for speed slider position `position`.
     void ShowSpeed(int position);
+    /// The slider, the speed label and the rate beside the slider for `rate`.
+    void ShowRate(double rate);
 
     wxSlider* m_volume = nullptr;
     wxSlider* m_speed = nullptr;
     wxGenericStaticText* m_volumeLabel = nullptr;
     wxGenericStaticText* m_speedLabel = nullptr;
     wxGenericStaticText* m_speedValue = nullptr;
+    /// The rate shown; none before the first.
+    double m_shownRate = 0;
 };

@@ -1,10 +1,13 @@
 #include "DialogSetData.h"
 
 #include "CSettingsModel.h"
+#include "PassSpeeds.h"
+#include "PauseFactor.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/gbsizer.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -19,6 +22,18 @@ namespace
 /// reports a step and the dialog alone decides what a step does.
 constexpr int kSpinRest = 0;
 constexpr int kSpinReach = 1000000;
+
+/// A list of speeds as the field shows it: "0.75, 1, 1.25"; a stored text that does not
+/// read is shown as it is.
+wxString ShownPassSpeeds(const std::string& stored)
+{
+    const PassSpeedsReading reading = ReadPassSpeeds(stored);
+    if (!reading.Ok())
+        return wxString::FromUTF8(stored);
+    wxString shown = wxString::FromUTF8(PassSpeedsText(reading.speeds));
+    shown.Replace(",", ", ");
+    return shown;
+}
 
 wxWeakRef<DialogSetData>& Instance()
 {
@@ -37,9 +52,19 @@ DialogSetData::DialogSetData(wxWindow* parent, CSettingsModel& settings,
     m_repeatSpin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { StepRepeatCount(false); });
     m_pauseSpin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { StepPauseSeconds(true); });
     m_pauseSpin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { StepPauseSeconds(false); });
+    m_pauseFactorSpin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { StepPauseFactor(true); });
+    m_pauseFactorSpin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { StepPauseFactor(false); });
     // The arrow keys step the value of the field that has the keyboard.
     StepOnArrowKeys(m_repeatEdit, &DialogSetData::StepRepeatCount);
     StepOnArrowKeys(m_pauseEdit, &DialogSetData::StepPauseSeconds);
+    StepOnArrowKeys(m_pauseFactorEdit, &DialogSetData::StepPauseFactor);
+    m_pauseFactorBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnPauseFactorBox(); });
+    m_passSpeedsEdit->Bind(wxEVT_KILL_FOCUS,
+                           [this](wxFocusEvent& event)
+                           {
+                               CommitPassSpeeds();
+                               event.Skip();
+                           });
     m_autoNextBox->Bind(wxEVT_CHECKBOX,
                         [this](wxCommandEvent&)
                         {
@@ -60,8 +85,9 @@ DialogSetData::DialogSetData(wxWindow* parent, CSettingsModel& settings,
                                     m_showPanes();
                             });
     Bind(wxEVT_CHAR_HOOK, &DialogSetData::OnCharHook, this);
-    // Closing only hides: every change has reached the settings already.
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
+    // Closing only hides: every change has reached the settings already, but for typed
+    // speeds, which go there now.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Leave(); });
 }
 
 void DialogSetData::StepOnArrowKeys(wxTextCtrl* field, void (DialogSetData::*step)(bool up))
@@ -92,18 +118,22 @@ void DialogSetData::BuildControls()
         return new wxTextCtrl(this, id, "", wxDefaultPosition, units(31, 15),
                               wxTE_READONLY | wxTE_CENTRE);
     };
-    const auto valueRow =
-        [this](const char* label, wxTextCtrl* edit, wxSpinButton* button, const char* unit)
+    // The value rows share their columns, so that the fields stand one above another:
+    // a label (or a box), the field, its spin and its unit.
+    auto* values = new wxGridBagSizer(FromDIP(8), 0);
+    const auto valueRow = [this, values](int row, wxWindow* label, wxTextCtrl* edit,
+                                         wxSpinButton* button, const char* unit)
     {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(label)), 0,
-                 wxALIGN_CENTER_VERTICAL | wxRIGHT, wxDLG_UNIT(this, wxSize(3, 0)).x);
-        row->Add(edit, 0, wxALIGN_CENTER_VERTICAL);
-        row->Add(button, 0, wxEXPAND);
-        row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(unit)), 0,
-                 wxALIGN_CENTER_VERTICAL | wxLEFT, wxDLG_UNIT(this, wxSize(2, 0)).x);
-        return row;
+        values->Add(label, wxGBPosition(row, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                    wxDLG_UNIT(this, wxSize(3, 0)).x);
+        values->Add(edit, wxGBPosition(row, 1), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        values->Add(button, wxGBPosition(row, 2), wxDefaultSpan, wxEXPAND);
+        values->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(unit)),
+                    wxGBPosition(row, 3), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxLEFT,
+                    wxDLG_UNIT(this, wxSize(2, 0)).x);
     };
+    const auto label = [this](const char* text)
+    { return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text)); };
     // The sizes 8 to 30 in ascending order; the field is editable, but only a size
     // chosen from the list changes anything.
     const auto fontList = [&units](wxWindow* parent, int id)
@@ -120,6 +150,16 @@ void DialogSetData::BuildControls()
     m_pauseEdit = field(IDC_PAUSE_SECONDS);
     m_pauseSpin = spin(IDC_PAUSE_SPIN);
     m_autoNextBox = new wxCheckBox(this, IDC_AUTO_NEXT, "自动进入下一句");
+    m_pauseFactorBox = new wxCheckBox(this, IDC_PAUSE_FACTOR_BOX, "间隔按句长");
+    m_pauseFactorEdit = field(IDC_PAUSE_FACTOR);
+    m_pauseFactorSpin = spin(IDC_PAUSE_FACTOR_SPIN);
+    m_passSpeedsEdit = new wxTextCtrl(this, IDC_PASS_SPEEDS, "", wxDefaultPosition, units(76, 15));
+    m_passSpeedsEdit->SetHint("如 0.75, 1, 1.25");
+    m_passSpeedsEdit->SetToolTip("每遍的播放速度，用逗号或空格隔开；第一遍用第一个速度，"
+                                 "遍数多于速度时用最后一个。留空则每遍都用状态栏的速度。");
+    m_passSpeedsProblem = new wxStaticText(this, IDC_PASS_SPEEDS_PROBLEM, "", wxDefaultPosition,
+                                           wxDefaultSize, wxST_NO_AUTORESIZE);
+    m_passSpeedsProblem->SetForegroundColour(wxColour(200, 0, 0));
 
     // Room around the dialog's edge, inside the group box and between rows, so that no
     // label touches a border.
@@ -151,9 +191,16 @@ void DialogSetData::BuildControls()
     m_showPanesButton =
         new wxButton(this, IDC_SHOW_PANES, "显示面板", wxDefaultPosition, units(79, 14));
 
+    valueRow(0, label("朗读次数"), m_repeatEdit, m_repeatSpin, "次");
+    valueRow(1, label("间隔时间"), m_pauseEdit, m_pauseSpin, "秒");
+    valueRow(2, m_pauseFactorBox, m_pauseFactorEdit, m_pauseFactorSpin, "倍");
+    values->Add(label("每遍速度"), wxGBPosition(3, 0), wxDefaultSpan,
+                wxALIGN_CENTER_VERTICAL | wxRIGHT, units(3, 0).x);
+    values->Add(m_passSpeedsEdit, wxGBPosition(3, 1), wxGBSpan(1, 3), wxALIGN_CENTER_VERTICAL);
+
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(valueRow("朗读次数", m_repeatEdit, m_repeatSpin, "次"), 0, wxBOTTOM, gap);
-    left->Add(valueRow("间隔时间", m_pauseEdit, m_pauseSpin, "秒"), 0, wxBOTTOM, gap);
+    left->Add(values, 0, wxBOTTOM, gap / 2);
+    left->Add(m_passSpeedsProblem, 0, wxEXPAND | wxBOTTOM, gap / 2);
     left->Add(m_autoNextBox);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
@@ -173,6 +220,11 @@ void DialogSetData::ShowCurrentValues()
     // Whole seconds, rounded toward zero.
     m_pauseSeconds = values.span / 1000;
     m_autoNextBox->SetValue(values.autoNext);
+    m_pauseFactorBox->SetValue(values.pauseFactorTenths > 0);
+    if (values.pauseFactorTenths > 0)
+        m_pauseFactorTenths = values.pauseFactorTenths;
+    m_passSpeedsEdit->ChangeValue(ShownPassSpeeds(values.passSpeeds));
+    ShowPassSpeedsProblem(ReadPassSpeeds(values.passSpeeds).problem);
     (values.bgColor == 1 ? m_grey : m_white)->SetValue(true);
     m_contentFont->ChangeValue(wxString::Format("%d", values.contentFont));
     m_notesFont->ChangeValue(wxString::Format("%d", values.annotationFont));
@@ -185,6 +237,13 @@ void DialogSetData::ShowValues()
 {
     m_repeatEdit->ChangeValue(wxString::Format("%d", m_repeatCount));
     m_pauseEdit->ChangeValue(wxString::Format("%d", m_pauseSeconds));
+    m_pauseFactorEdit->ChangeValue(wxString::FromUTF8(PauseFactorText(m_pauseFactorTenths)));
+    // The pause follows one of the two; the other's controls rest.
+    const bool byLength = m_pauseFactorBox->GetValue();
+    m_pauseFactorEdit->Enable(byLength);
+    m_pauseFactorSpin->Enable(byLength);
+    m_pauseEdit->Enable(!byLength);
+    m_pauseSpin->Enable(!byLength);
 }
 
 void DialogSetData::StepRepeatCount(bool up)
@@ -205,6 +264,57 @@ void DialogSetData::StepPauseSeconds(bool up)
     const int span = m_pauseSeconds * 1000;
     m_settings.Change([span](CUserSettings& s) { s.span = span; });
     ShowValues();
+}
+
+void DialogSetData::StepPauseFactor(bool up)
+{
+    if (up ? m_pauseFactorTenths >= kMostPauseFactorTenths
+           : m_pauseFactorTenths <= kLeastPauseFactorTenths)
+        return;
+    m_pauseFactorTenths += up ? 1 : -1;
+    if (m_pauseFactorBox->GetValue())
+    {
+        const int tenths = m_pauseFactorTenths;
+        m_settings.Change([tenths](CUserSettings& s) { s.pauseFactorTenths = tenths; });
+    }
+    ShowValues();
+}
+
+void DialogSetData::OnPauseFactorBox()
+{
+    const int tenths = m_pauseFactorBox->GetValue() ? m_pauseFactorTenths : 0;
+    m_settings.Change([tenths](CUserSettings& s) { s.pauseFactorTenths = tenths; });
+    ShowValues();
+}
+
+bool DialogSetData::CommitPassSpeeds()
+{
+    const std::string typed = m_passSpeedsEdit->GetValue().utf8_string();
+    const PassSpeedsReading reading = ReadPassSpeeds(typed);
+    ShowPassSpeedsProblem(reading.problem);
+    if (!reading.Ok())
+        return false;
+    const std::string stored = PassSpeedsText(reading.speeds);
+    m_settings.Change([&stored](CUserSettings& s) { s.passSpeeds = stored; });
+    m_passSpeedsEdit->ChangeValue(ShownPassSpeeds(stored));
+    return true;
+}
+
+void DialogSetData::ShowPassSpeedsProblem(const std::string& problem)
+{
+    const wxString text = wxString::FromUTF8(problem);
+    if (m_passSpeedsProblem->GetLabel() == text)
+        return;
+    m_passSpeedsProblem->SetLabel(text);
+    m_passSpeedsProblem->SetToolTip(text);
+}
+
+void DialogSetData::Leave()
+{
+    // A list that does not read is left as it is shown; the next showing shows the list
+    // in force.
+    CommitPassSpeeds();
+    Hide();
 }
 
 void DialogSetData::OnBackground()
@@ -235,10 +345,17 @@ void DialogSetData::OnFontChosen(wxComboBox* list, bool content)
 void DialogSetData::OnCharHook(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
-    // Enter and Escape close the dialog; nothing needs undoing or taking over.
-    if (key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
+    // Enter and Escape close the dialog; nothing needs undoing, and typed speeds are
+    // taken over. Enter on speeds that do not read stays, to show what is wrong.
+    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
     {
-        Hide();
+        if (CommitPassSpeeds())
+            Hide();
+        return;
+    }
+    if (key == WXK_ESCAPE)
+    {
+        Leave();
         return;
     }
     event.Skip();

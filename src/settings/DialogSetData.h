@@ -11,6 +11,7 @@ class wxComboBox;
 class wxKeyEvent;
 class wxRadioButton;
 class wxSpinButton;
+class wxStaticText;
 class wxTextCtrl;
 
 /// What the settings dialog works on.
@@ -22,10 +23,13 @@ struct SettingsDialogContext
 };
 
 /// The settings the learner changes while a lesson plays: how often each sentence is
-/// read, the pause between readings, whether reading goes on to the next sentence, the
+/// read, the pause between readings (fixed seconds, or a multiple of how long the reading
+/// sounded), the speed of each reading, whether reading goes on to the next sentence, the
 /// background, the text sizes of the lesson and the notes, and a button that brings the
 /// two panes back. It has no OK or Cancel: every change goes into the settings at once,
-/// and closing only hides the dialog.
+/// and closing only hides the dialog. The list of speeds is typed: it goes into the
+/// settings when the field is left, on Enter and when the dialog closes, and one that
+/// does not read says what is wrong and leaves the list in force as it was.
 class DialogSetData : public wxDialog
 {
 public:
@@ -41,6 +45,11 @@ public:
         IDC_SHOW_PANES = 1018,
         IDC_CONTENT_FONT = 1019,
         IDC_NOTES_FONT = 1020,
+        IDC_PAUSE_FACTOR_BOX = 1021,
+        IDC_PAUSE_FACTOR = 1022,
+        IDC_PAUSE_FACTOR_SPIN = 1023,
+        IDC_PASS_SPEEDS = 1024,
+        IDC_PASS_SPEEDS_PROBLEM = 1025,
     };
     static constexpr int kMaxRepeatCount = 99;
     static constexpr int kMinRepeatCount = 1;
@@ -59,6 +68,11 @@ public:
     /// that came from outside the bounds moves only toward them.
     void StepRepeatCount(bool up);
     void StepPauseSeconds(bool up);
+    /// One step of the pause factor, a tenth, within 1.0 and 3.0.
+    void StepPauseFactor(bool up);
+    /// Takes the typed list of speeds into the settings when it reads; otherwise shows
+    /// what is wrong and returns false.
+    bool CommitPassSpeeds();
 
     wxTextCtrl* RepeatCountEdit() const { return m_repeatEdit; }
     wxTextCtrl* PauseSecondsEdit() const { return m_pauseEdit; }
@@ -70,6 +84,12 @@ public:
     wxComboBox* ContentFontList() const { return m_contentFont; }
     wxComboBox* NotesFontList() const { return m_notesFont; }
     wxButton* ShowPanesButton() const { return m_showPanesButton; }
+    wxCheckBox* PauseFactorBox() const { return m_pauseFactorBox; }
+    wxTextCtrl* PauseFactorEdit() const { return m_pauseFactorEdit; }
+    wxSpinButton* PauseFactorSpin() const { return m_pauseFactorSpin; }
+    wxTextCtrl* PassSpeedsEdit() const { return m_passSpeedsEdit; }
+    /// What is wrong with the typed list of speeds; empty while it reads.
+    wxStaticText* PassSpeedsProblem() const { return m_passSpeedsProblem; }
 
 private:
     void BuildControls();
@@ -78,11 +98,17 @@ private:
     void OnBackground();
     void OnFontChosen(wxComboBox* list, bool content);
     void OnCharHook(wxKeyEvent& event);
+    void OnPauseFactorBox();
+    /// Hides the dialog once the typed speeds have gone where they go.
+    void Leave();
+    void ShowPassSpeedsProblem(const std::string& problem);
 
     CSettingsModel& m_settings;
     std::function<void()> m_showPanes;
     int m_repeatCount = 0;
     int m_pauseSeconds = 0;
+    /// The factor the field shows, in tenths; the setting holds it while the box is ticked.
+    int m_pauseFactorTenths = 10;
 
     wxTextCtrl* m_repeatEdit = nullptr;
     wxSpinButton* m_repeatSpin = nullptr;
@@ -94,6 +120,11 @@ private:
     wxComboBox* m_contentFont = nullptr;
     wxComboBox* m_notesFont = nullptr;
     wxButton* m_showPanesButton = nullptr;
+    wxCheckBox* m_pauseFactorBox = nullptr;
+    wxTextCtrl* m_pauseFactorEdit = nullptr;
+    wxSpinButton* m_pauseFactorSpin = nullptr;
+    wxTextCtrl* m_passSpeedsEdit = nullptr;
+    wxStaticText* m_passSpeedsProblem = nullptr;
 };
 
 /// Shows the program's one settings dialog with the learner's current values, creating it

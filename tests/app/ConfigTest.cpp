@@ -375,3 +375,40 @@ TEST_F(ConfigTest, TheConfigFileWritesReadsAndKeepsAsideTheFileOnDisk)
     ASSERT_TRUE(config.Save("", {}));
     EXPECT_TRUE(ReadTextRecordFile(ConfigPath()).ok);
 }
+
+TEST_F(ConfigTest, PassSpeedsAndThePauseFactorComeFromTheFileAndGoBackAsTheyWere)
+{
+    const std::string course = MakeTempDir("vocarell-config") + "/Course";
+    CopySampleLesson(course, "One");
+    // As a learner may have typed them, full-width comma and all.
+    WriteTextRecordFile(ConfigPath(),
+                        ConfigText("RepeatCound=\"2\" IsAllMate=\"true\" "
+                                   "PassSpeeds=\"0.75，1.25\" PauseFactor=\"1.5\"",
+                                   "Course/One", {course}));
+    CMainFrame* frame = Start();
+    EXPECT_TRUE(ShownMessages().empty());
+    CClickToReadEngine& engine = frame->View()->Engine();
+    EXPECT_EQ(engine.PassSpeeds(), (std::vector<double>{0.75, 1.25}));
+    EXPECT_EQ(engine.PauseFactor(), 1.5);
+    // Untouched, they are written back as they were read.
+    std::string stored = CloseAndRead();
+    EXPECT_TRUE(Contains(stored, "IsAllMate=\"true\" PassSpeeds=\"0.75，1.25\" PauseFactor=\"1.5\""))
+        << stored;
+
+    frame = Start();
+    frame->Settings().Change(
+        [](CUserSettings& s)
+        {
+            s.passSpeeds = "fast";
+            s.pauseFactorTenths = 0;
+        });
+    // A list that does not read plays as none, and is kept.
+    EXPECT_TRUE(frame->View()->Engine().PassSpeeds().empty());
+    EXPECT_EQ(frame->View()->Engine().PauseFactor(), 0);
+    stored = CloseAndRead();
+    EXPECT_TRUE(Contains(stored, "PassSpeeds=\"fast\" PauseFactor=\"0\"")) << stored;
+
+    frame = Start();
+    EXPECT_TRUE(frame->View()->Engine().PassSpeeds().empty());
+    EXPECT_EQ(frame->Settings().Values().passSpeeds, "fast");
+}

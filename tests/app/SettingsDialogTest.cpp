@@ -2,17 +2,23 @@
 #include "CFileView.h"
 #include "COutputList.h"
 #include "COutputWnd.h"
+#include "CStatusBarEX.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
 #include "DialogSetData.h"
 #include "FrameFixture.h"
 #include "WxTest.h"
 
+// The native static text goes first: the generic header asks for no native one after it.
+#include <wx/stattext.h>
+
 #include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/generic/stattextg.h>
 #include <wx/radiobut.h>
+#include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -61,6 +67,15 @@ protected:
     }
 
     const CUserSettings& Values() { return m_frame->Settings().Values(); }
+
+    /// Presses `key` in the dialog, as the keyboard does.
+    static void Press(DialogSetData* dialog, int key)
+    {
+        wxKeyEvent event(wxEVT_CHAR_HOOK);
+        event.m_keyCode = key;
+        event.SetEventObject(dialog);
+        dialog->GetEventHandler()->ProcessEvent(event);
+    }
 
     std::string PageBody(const std::string& property)
     {
@@ -271,4 +286,94 @@ TEST_F(SettingsDialogTest, NoControlTouchesTheDialogsOrTheGroupsEdge)
         }
     }
     EXPECT_GE(checked, 6);
+}
+
+TEST_F(SettingsDialogTest, TypedSpeedsGoIntoTheSettingsAndTheSliderShowsTheSpeedPlaying)
+{
+    DialogSetData* dialog = OpenSettings();
+    ASSERT_NE(dialog, nullptr);
+    CClickToReadEngine& engine = m_frame->View()->Engine();
+    CStatusBarEX* bar = m_frame->StatusBarEX();
+    EXPECT_TRUE(dialog->PassSpeedsEdit()->IsEditable());
+    EXPECT_EQ(dialog->PassSpeedsEdit()->GetValue(), "");
+
+    // A list that does not read says what is wrong; Enter keeps the dialog open and the
+    // settings as they were.
+    dialog->PassSpeedsEdit()->SetValue("0.75, 3");
+    Press(dialog, WXK_RETURN);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->PassSpeedsProblem()->GetLabel().utf8_string(), "“3”超出 0.5 到 2 的范围");
+    EXPECT_EQ(Values().passSpeeds, "");
+    EXPECT_TRUE(engine.PassSpeeds().empty());
+
+    // Full-width commas read; the list is stored plainly and shown spaced.
+    dialog->PassSpeedsEdit()->SetValue(wxString::FromUTF8("0.75，1.25"));
+    Press(dialog, WXK_RETURN);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->PassSpeedsProblem()->GetLabel(), "");
+    EXPECT_EQ(Values().passSpeeds, "0.75,1.25");
+    EXPECT_EQ(engine.PassSpeeds(), (std::vector<double>{0.75, 1.25}));
+    EXPECT_EQ(dialog->PassSpeedsEdit()->GetValue(), "0.75, 1.25");
+
+    // The first pass plays at the first speed, and the status bar shows it.
+    engine.SetPlayPosition(m_frame->View()->Sentences().FirstStartText());
+    EXPECT_EQ(engine.Rate(), 0.75);
+    EXPECT_EQ(bar->SpeedSlider()->GetValue(), 50);
+    EXPECT_EQ(bar->SpeedValue()->GetLabel().utf8_string(), "0.75×");
+    EXPECT_EQ(bar->SpeedLabel()->GetLabel().utf8_string(), "复位");
+    // The slider moved by the learner sets the speed of the rest of the pass.
+    gtk_range_set_value(GTK_RANGE(bar->SpeedSlider()->GetHandle()), 150);
+    EXPECT_EQ(engine.Rate(), 1.5);
+    EXPECT_EQ(bar->SpeedValue()->GetLabel().utf8_string(), "1.5×");
+    engine.StopPlay();
+
+    // Escape on a list that does not read leaves the one in force; the next showing
+    // shows that one.
+    OpenSettings();
+    dialog->PassSpeedsEdit()->SetValue("slow");
+    Press(dialog, WXK_ESCAPE);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(Values().passSpeeds, "0.75,1.25");
+    OpenSettings();
+    EXPECT_EQ(dialog->PassSpeedsEdit()->GetValue(), "0.75, 1.25");
+    EXPECT_EQ(dialog->PassSpeedsProblem()->GetLabel(), "");
+    // Emptied, every pass plays at the slider's speed again.
+    dialog->PassSpeedsEdit()->SetValue(" ");
+    dialog->Close();
+    EXPECT_EQ(Values().passSpeeds, "");
+    EXPECT_TRUE(engine.PassSpeeds().empty());
+}
+
+TEST_F(SettingsDialogTest, ThePauseFollowsTheSentenceWhileTheBoxIsTicked)
+{
+    DialogSetData* dialog = OpenSettings();
+    ASSERT_NE(dialog, nullptr);
+    CClickToReadEngine& engine = m_frame->View()->Engine();
+    EXPECT_FALSE(dialog->PauseFactorBox()->GetValue());
+    EXPECT_FALSE(dialog->PauseFactorEdit()->IsEnabled());
+    EXPECT_TRUE(dialog->PauseSecondsEdit()->IsEnabled());
+    EXPECT_EQ(dialog->PauseFactorEdit()->GetValue(), "1.0");
+
+    Click(dialog->PauseFactorBox());
+    EXPECT_EQ(Values().pauseFactorTenths, 10);
+    EXPECT_EQ(engine.PauseFactor(), 1.0);
+    EXPECT_TRUE(dialog->PauseFactorEdit()->IsEnabled());
+    EXPECT_FALSE(dialog->PauseSecondsEdit()->IsEnabled());
+    // Steps of a tenth, from 1.0 up to 3.0.
+    PressSpin(dialog->PauseFactorSpin(), false);
+    EXPECT_EQ(Values().pauseFactorTenths, 10);
+    for (int step = 0; step < 25; ++step)
+        PressSpin(dialog->PauseFactorSpin(), true);
+    EXPECT_EQ(Values().pauseFactorTenths, 30);
+    EXPECT_EQ(dialog->PauseFactorEdit()->GetValue(), "3.0");
+    PressSpin(dialog->PauseFactorSpin(), false);
+    EXPECT_EQ(engine.PauseFactor(), 2.9);
+
+    // Unticked, the fixed seconds hold again; the factor stays shown for next time.
+    Click(dialog->PauseFactorBox());
+    EXPECT_EQ(Values().pauseFactorTenths, 0);
+    EXPECT_EQ(engine.PauseFactor(), 0);
+    EXPECT_EQ(dialog->PauseFactorEdit()->GetValue(), "2.9");
+    Click(dialog->PauseFactorBox());
+    EXPECT_EQ(Values().pauseFactorTenths, 29);
 }

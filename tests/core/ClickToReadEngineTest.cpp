@@ -73,14 +73,21 @@ public:
     void SetPauseAt(double seconds) override { pauseAt = seconds; }
     void ClearPauseAt() override { pauseAt = -1; }
     void SetVolume(int) override {}
-    void SetRate(double) override {}
+    /// The position moves `rate` seconds of the recording a second from now on.
+    void SetRate(double rate) override
+    {
+        m_base = Position();
+        m_since = m_now;
+        m_rate = rate;
+        rates.push_back(rate);
+    }
 
     double Position() const
     {
         if (m_state != kPlaying)
             return m_base;
         const long long sounding = std::max(0LL, m_now - m_since - startDelayMs);
-        return std::min(duration, m_base + sounding / 1000.0);
+        return std::min(duration, m_base + sounding * m_rate / 1000.0);
     }
 
     double duration = 20;
@@ -91,6 +98,8 @@ public:
     std::vector<std::string> log;
     /// Where the player would halt by itself; -1 for none.
     double pauseAt = -1;
+    /// Every speed the engine set, in order.
+    std::vector<double> rates;
     /// Where a play begun ahead of the engine began; none without one.
     std::optional<double> aheadStart;
     /// Where that play stands halted when the lesson opens; none while it plays.
@@ -109,6 +118,7 @@ private:
     int m_state = kStopped;
     double m_base = 0;
     long long m_since = 0;
+    double m_rate = 1;
 };
 
 class CFakePage : public IEnginePage
@@ -914,4 +924,238 @@ TEST_F(EngineTest, TellsItsListenersWhatItDoesWithEachSentence)
         EXPECT_EQ(told, expected);
     }
     EXPECT_EQ(heardByLeaver, 1);
+}
+
+namespace
+{
+/// A pass or a pause as the engine told it, with the fake clock's time.
+struct Told
+{
+    EngineEvent::Kind kind;
+    int pass;
+    double rate;
+    int pauseMs;
+    long long atMs;
+};
+
+class EngineSpeedTest : public EngineTest
+{
+protected:
+    EngineSpeedTest()
+    {
+        m_engine.Events().Add(
+            [this](const EngineEvent& event)
+            {
+                if (event.kind != EngineEvent::Kind::SentenceStarted &&
+                    event.kind != EngineEvent::Kind::SentenceLeft)
+                    told.push_back(
+                        {event.kind, event.pass, event.rate, event.pauseMs, m_timers.now});
+            });
+    }
+
+    /// Runs the fake clock in small steps until `done`, for a minute at most.
+    void AdvanceUntil(const std::function<bool()>& done)
+    {
+        for (int step = 0; step < 1200 && !done(); ++step)
+            Advance(50);
+    }
+
+    std::vector<Told> Of(EngineEvent::Kind kind) const
+    {
+        std::vector<Told> found;
+        for (const Told& t : told)
+            if (t.kind == kind)
+                found.push_back(t);
+        return found;
+    }
+
+    std::vector<Told> told;
+};
+} // namespace
+
+TEST_F(EngineSpeedTest, EachPassPlaysAtItsSpeedOfTheListAndTheLastSpeedGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> speeds;
+        double slider;
+        std::vector<double> passRates;
+    };
+    const Case cases[] = {
+        {"no list, standard slider", {}, 1.0, {1, 1, 1, 1}},
+        {"no list, slider at 1.5", {}, 1.5, {1.5, 1.5, 1.5, 1.5}},
+        {"one speed", {0.75}, 1.5, {0.75, 0.75, 0.75, 0.75}},
+        {"more passes than speeds", {0.75, 1, 1.25}, 1.0, {0.75, 1, 1.25, 1.25}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Settings(4, 500, false);
+        m_engine.SetPassSpeeds({});
+        m_engine.SetSliderRate(1.0);
+        Open({1, 3, 5});
+        m_engine.StopPlay();
+        m_engine.SetSliderRate(c.slider);
+        m_engine.SetPassSpeeds(c.speeds);
+        told.clear();
+        m_engine.SetPlayPosition("1");
+        Advance(20000);
+
+        const std::vector<Told> started = Of(EngineEvent::Kind::PassStarted);
+        const std::vector<Told> ended = Of(EngineEvent::Kind::PassEnded);
+        ASSERT_EQ(started.size(), c.passRates.size());
+        ASSERT_EQ(ended.size(), c.passRates.size());
+        for (std::size_t k = 0; k < c.passRates.size(); ++k)
+        {
+            EXPECT_EQ(started[k].pass, static_cast<int>(k + 1));
+            EXPECT_DOUBLE_EQ(started[k].rate, c.passRates[k]) << "pass " << k + 1;
+            EXPECT_DOUBLE_EQ(ended[k].rate, c.passRates[k]) << "pass " << k + 1;
+            // Two seconds of the recording take 2 / speed seconds to sound; the poll
+            // notices the end within one period.
+            const long long took = ended[k].atMs - started[k].atMs;
+            const double sounds = 2000 / c.passRates[k];
+            EXPECT_GE(took, sounds) << "pass " << k + 1;
+            EXPECT_LT(took, sounds + CClickToReadEngine::kPollIntervalMs) << "pass " << k + 1;
+        }
+        // The fixed pause holds at every speed.
+        for (const Told& pause : Of(EngineEvent::Kind::PauseStarted))
+            EXPECT_EQ(pause.pauseMs, 500);
+        EXPECT_DOUBLE_EQ(m_engine.Status().rate, c.passRates.back());
+    }
+}
+
+TEST_F(EngineSpeedTest, AChangedListAndTheSliderHoldForThePassUnderWayThenTheListAgain)
+{
+    Settings(5, 500, false);
+    m_engine.SetPassSpeeds({0.75, 1, 1.25});
+    Open({1, 3, 5});
+    m_engine.StopPlay();
+    told.clear();
+    m_player.rates.clear();
+    m_engine.SetPlayPosition("1");
+    Advance(1000); // pass 1 at 0.75, under way
+    EXPECT_DOUBLE_EQ(m_engine.Status().rate, 0.75);
+
+    // A new list holds at once: the rest of pass 1 at its first speed.
+    m_engine.SetPassSpeeds({1.5, 2});
+    EXPECT_DOUBLE_EQ(m_player.Position(), 0.95 + 0.75);
+    EXPECT_DOUBLE_EQ(m_engine.Status().rate, 1.5);
+    // The slider moved within pass 2 holds for the rest of it.
+    AdvanceUntil([&] { return Of(EngineEvent::Kind::PassStarted).size() == 2; });
+    Advance(100);
+    m_engine.SetSliderRate(0.5);
+    // The slider moved between passes holds for the next one.
+    AdvanceUntil([&] { return Of(EngineEvent::Kind::PassEnded).size() == 2; });
+    m_engine.SetSliderRate(1.75);
+    // An emptied list gives the slider's speed at once.
+    AdvanceUntil([&] { return Of(EngineEvent::Kind::PassStarted).size() == 4; });
+    Advance(100);
+    m_engine.SetPassSpeeds({});
+    AdvanceUntil([&] { return Of(EngineEvent::Kind::PassEnded).size() == 5; });
+
+    const std::vector<Told> started = Of(EngineEvent::Kind::PassStarted);
+    const std::vector<Told> ended = Of(EngineEvent::Kind::PassEnded);
+    ASSERT_EQ(ended.size(), 5u);
+    const double startRates[] = {0.75, 2, 1.75, 2, 1.75};
+    const double endRates[] = {1.5, 0.5, 1.75, 1.75, 1.75};
+    for (std::size_t k = 0; k < 5; ++k)
+    {
+        EXPECT_DOUBLE_EQ(started[k].rate, startRates[k]) << "pass " << k + 1;
+        EXPECT_DOUBLE_EQ(ended[k].rate, endRates[k]) << "pass " << k + 1;
+    }
+    // The player was told each change once (0.75 it had from the list at the start).
+    EXPECT_EQ(m_player.rates, (std::vector<double>{1.5, 2, 0.5, 1.75, 2, 1.75}));
+}
+
+TEST_F(EngineSpeedTest, ThePauseFollowsHowLongThePassSounded)
+{
+    struct Case
+    {
+        const char* name;
+        double factor;
+        std::vector<double> speeds;
+        const char* sentence;
+        std::vector<int> pausesMs;
+    };
+    const Case cases[] = {
+        // Two seconds of the recording: at 1 and at 0.5 (four seconds sounding).
+        {"factor 1.5", 1.5, {1, 0.5}, "1", {3000, 6000}},
+        {"factor 1.0 at 1.25", 1.0, {1.25}, "1", {1600, 1600}},
+        // The last sentence ends with the recording (20 s): 15.05 s of it.
+        {"last sentence", 1.0, {}, "5", {15050, 15050}},
+        {"no factor: the fixed pause", 0, {0.75, 1.25}, "1", {700, 700}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Settings(2, 700, true);
+        m_engine.SetPauseFactor(c.factor);
+        m_engine.SetPassSpeeds(c.speeds);
+        Open({1, 3, 5});
+        m_engine.StopPlay();
+        told.clear();
+        m_engine.SetPlayPosition(c.sentence);
+        Advance(70000);
+
+        const std::vector<Told> pauses = Of(EngineEvent::Kind::PauseStarted);
+        ASSERT_GE(pauses.size(), c.pausesMs.size());
+        for (std::size_t k = 0; k < c.pausesMs.size(); ++k)
+            EXPECT_EQ(pauses[k].pauseMs, c.pausesMs[k]) << "pause " << k + 1;
+        // The second pass starts when the first pause is over, and the next sentence
+        // when the second is.
+        const std::vector<Told> started = Of(EngineEvent::Kind::PassStarted);
+        ASSERT_GE(started.size(), 3u);
+        EXPECT_EQ(started[1].atMs - pauses[0].atMs, c.pausesMs[0]);
+        EXPECT_EQ(started[2].atMs - pauses[1].atMs, c.pausesMs[1]);
+    }
+}
+
+TEST_F(EngineSpeedTest, ALastPassFlowsIntoTheNextSentenceOnlyAtTheSpeedThatOneStartsAt)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> speeds;
+        double factor;
+        bool seamless;
+    };
+    const Case cases[] = {
+        {"one speed", {1.25}, 0, true},
+        {"slower first pass", {1, 1.5}, 0, false},
+        {"a pause factor", {}, 1.0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Settings(2, 0, true);
+        m_engine.SetPauseFactor(c.factor);
+        m_engine.SetPassSpeeds(c.speeds);
+        Open({1, 3, 5});
+        m_engine.StopPlay();
+        told.clear();
+        m_engine.SetPlayPosition("1");
+        AdvanceUntil([&] { return Of(EngineEvent::Kind::PassStarted).size() == 2; });
+        m_player.log.clear();
+        AdvanceUntil([&] { return Current() == "3"; });
+        EXPECT_EQ(Current(), "3");
+        // Flowing on, the player is neither paused nor sent back; else the last pass
+        // halts at its limit, where the pause point stands.
+        if (c.seamless)
+        {
+            EXPECT_EQ(m_player.log, std::vector<std::string>{});
+        }
+        else
+        {
+            ASSERT_GE(m_player.log.size(), 2u);
+            EXPECT_EQ(m_player.log[1], "seek 2.95");
+        }
+    }
+    // A play begun before any lesson is open sounds at the recording's own speed: a list
+    // that starts at another speed begins nothing ahead.
+    m_engine.SetPauseFactor(0);
+    m_engine.SetPassSpeeds({0.75});
+    EXPECT_FALSE(m_engine.FirstSentencePlay());
+    m_engine.SetPassSpeeds({1, 0.75});
+    EXPECT_TRUE(m_engine.FirstSentencePlay());
 }

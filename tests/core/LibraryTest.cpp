@@ -138,13 +138,17 @@ TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
 {
     CUserSettings s;
     s.volume = 80;
+    s.passSpeeds = "0.75,1?";
+    s.pauseFactorTenths = 15;
     const std::string joined = s.SettingsString("Course?2/Why? 100%");
     const auto parts = SplitText(joined, '?');
-    ASSERT_EQ(parts.size(), 13u);
+    ASSERT_EQ(parts.size(), 15u);
     EXPECT_EQ(joined.substr(0, 22), "3?true?0?true?false?0?");
     EXPECT_EQ(UnescapeField(parts[6]), "Course?2/Why? 100%");
     EXPECT_EQ(parts[7], "80");
     EXPECT_EQ(parts[12], "true");
+    EXPECT_EQ(UnescapeField(parts[13]), "0.75,1?");
+    EXPECT_EQ(parts[14], "1.5");
 
     EXPECT_EQ(FolderString({}), "");
     const auto folders = SplitText(FolderString({"/a?b", "/c"}), '?');

@@ -10,8 +10,8 @@ namespace
 {
 using Args = std::vector<std::string>;
 
-const Args DefaultReport = {"3",   "true", "0",  "true", "false", "0",
-                            "100", "20",   "20", "1",    "1",     "true"};
+const Args DefaultReport = {"3",  "true", "0", "true", "false", "0", "100",
+                            "20", "20",   "1", "1",    "true",  "",  "0"};
 
 std::string Join(const std::vector<std::string>& values, const std::string& separator)
 {
@@ -36,10 +36,12 @@ protected:
     }
 
     /// The settings string as the lesson view builds it, each value escaped.
-    static std::string Settings(const std::string& lessonKey, const std::string& allMate = "true")
+    static std::string Settings(const std::string& lessonKey, const std::string& allMate = "true",
+                                const std::string& passSpeeds = "",
+                                const std::string& pauseFactor = "0")
     {
         return Join({"5", "false", "2000", "true", "true", "1", EscapeField(lessonKey), "80", "24",
-                     "18", "4", "0", allMate},
+                     "18", "4", "0", allMate, EscapeField(passSpeeds), pauseFactor},
                     "?");
     }
 };
@@ -71,7 +73,7 @@ TEST_F(ConfigPage, SavedSettingsAndFoldersComeBackAtTheNextStart)
                                     "/home/me/Reading?/home/me/Listening?");
     EXPECT_EQ(Report(stored),
               (std::vector<std::string>{
-                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true)",
+                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0)",
                   "AddFileNameToTreeView(/home/me/Listening,Reading,Lesson 2)",
                   "AddFileNameToTreeView(/home/me/Reading,Reading,Lesson 2)", "SetPreMp3()",
                   "ShowHelp()"}));
@@ -86,7 +88,7 @@ TEST_F(ConfigPage, QuestionMarksAndCaretsInNamesSurviveTheRoundTrip)
     EXPECT_NE(stored.find("<FolderPath>/data/What? 100% ^sure</FolderPath>"), std::string::npos);
     EXPECT_EQ(Report(stored),
               (std::vector<std::string>{
-                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true)",
+                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0)",
                   "AddFileNameToTreeView(/data/What? 100% ^sure,What? 100% ^sure,Why? %3F^)",
                   "AddFileNameToTreeView(/data/plain,What? 100% ^sure,Why? %3F^)", "SetPreMp3()",
                   "ShowHelp()"}));
@@ -111,7 +113,7 @@ TEST_F(ConfigPage, ALoadedDocumentKeepsItsOrderAndWhatItDoesNotKnow)
                              "</Config>";
     // Missing settings take their defaults; IsAllMate is added to the document.
     EXPECT_EQ(Report(file)[0],
-              "InitialiseUserDataFromXML(2,true,0,true,false,0,60,20,20,1,1,true)");
+              "InitialiseUserDataFromXML(2,true,0,true,false,0,60,20,20,1,1,true,,0)");
     EXPECT_EQ(Eval("FirstElement(xmlConfig, 'UserSet').getAttribute('IsAllMate')"), "true");
 
     EXPECT_EQ(Call("SetUserDataToXML", Settings("New/Two", "false"), "/c?"),
@@ -152,7 +154,7 @@ TEST_F(ConfigPage, NoFoldersAsksForAnImport)
     Report("");
     EXPECT_EQ(Report(Call("SetUserDataToXML", Settings(""), "")),
               (std::vector<std::string>{
-                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true)",
+                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0)",
                   "InputMp3()"}));
 }
 
@@ -223,5 +225,36 @@ TEST_F(ConfigPage, SettingsHoldNoCharacterXmlCannotHold)
              "/f?");
     EXPECT_NE(stored.find("RepeatCound=\"5\" AutoNext=\"true\""), std::string::npos) << stored;
     EXPECT_EQ(Report(stored)[0],
-              "InitialiseUserDataFromXML(5,true,0,true,false,1,80,24,18,4,0,true)");
+              "InitialiseUserDataFromXML(5,true,0,true,false,1,80,24,18,4,0,true,,0)");
+}
+
+TEST_F(ConfigPage, SpeedsAndAPauseFactorAreWrittenAfterTheOtherSettingsOnceTheyAreSet)
+{
+    // A document of twelve settings reads with no speeds and the fixed pause, and stays
+    // as it was while they are left so.
+    const std::string old = "<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Config>\r\n"
+                            "<UserSet RepeatCound=\"2\" IsAllMate=\"true\">A/B</UserSet>\r\n"
+                            "<FolderPaths>\r\n<FolderPath>/a</FolderPath>\r\n</FolderPaths>"
+                            "\r\n</Config>";
+    EXPECT_EQ(Report(old)[0],
+              "InitialiseUserDataFromXML(2,true,0,true,false,0,100,20,20,1,1,true,,0)");
+    const std::string kept = Call("SetUserDataToXML", Settings("A/B"), "/a?");
+    EXPECT_EQ(kept.find("PassSpeeds"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("PauseFactor"), std::string::npos);
+    // An old host's string of thirteen values changes neither.
+    EXPECT_EQ(Call("SetUserDataToXML", "5?false?2000?true?true?1?A/B?80?24?18?4?0?true", "/a?"),
+              kept);
+
+    // Set, they follow the settings there were, and come back at the next start.
+    const std::string stored =
+        Call("SetUserDataToXML", Settings("A/B", "true", "0.75,1?", "1.5"), "/a?");
+    EXPECT_NE(stored.find("IsAllMate=\"true\" AutoNext=\"false\""), std::string::npos) << stored;
+    EXPECT_NE(stored.find("IsAutoShowHelp=\"0\" PassSpeeds=\"0.75,1?\" PauseFactor=\"1.5\">"),
+              std::string::npos)
+        << stored;
+    EXPECT_EQ(Report(stored)[0],
+              "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,0.75,1?,1.5)");
+    // Back at their defaults they are written as such, where they stand.
+    const std::string cleared = Call("SetUserDataToXML", Settings("A/B"), "/a?");
+    EXPECT_NE(cleared.find("PassSpeeds=\"\" PauseFactor=\"0\">"), std::string::npos) << cleared;
 }
