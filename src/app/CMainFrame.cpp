@@ -3,6 +3,7 @@
 #include "AppDir.h"
 #include "CAutoCalibration.h"
 #include "CDialogHelp.h"
+#include "CDictation.h"
 #include "CFFmpegDecoder.h"
 #include "CFileView.h"
 #include "CFind.h"
@@ -180,7 +181,8 @@ void CMainFrame::AddCommands()
                        ShowFindDialog(this, FindParts{*m_libraryPane->Tree(), *m_library, *m_lesson,
                                                       m_view->Page(), m_view->Engine(), m_settings,
                                                       [this](std::function<void()> work)
-                                                      { m_view->Bridge().Post(std::move(work)); }});
+                                                      { m_view->Bridge().Post(std::move(work)); },
+                                                      [this] { return m_dictation->IsOn(); }});
                    });
     m_looks.AddCommands(m_commands, [this](int id) { ApplyLook(id); });
     for (auto pane :
@@ -210,6 +212,12 @@ void CMainFrame::AddCommands()
             [this](const std::string& text)
             { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); }},
         std::make_unique<CFFmpegDecoder>(), CPauseCache::DefaultFolder());
+    m_dictation =
+        std::make_unique<CDictation>(DictationParts{m_commands, m_view->Page(), *m_lesson});
+    m_view->onDictationTyped = [this](const std::string& start, const std::string& answer)
+    { m_dictation->Typed(start, answer); };
+    m_view->onDictationCheck = [this](const std::string& start, const std::string& answer)
+    { m_dictation->Check(start, answer); };
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());

@@ -2,6 +2,8 @@
 
 #include "UnicodeText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -248,8 +250,8 @@ DictationResult CheckDictation(const std::string& sentenceText, const std::strin
             }
             // On a tie an extra word goes after the wrong one, so that a wrong word is the
             // first of what was typed in its place.
-            if (current[j - 1] + kEdit < best || (!same && step == kDiagonal &&
-                                                  current[j - 1] + kEdit == best))
+            if (current[j - 1] + kEdit < best ||
+                (!same && step == kDiagonal && current[j - 1] + kEdit == best))
             {
                 best = current[j - 1] + kEdit;
                 step = kExtra;
@@ -307,7 +309,8 @@ DictationResult CheckDictation(const std::string& sentenceText, const std::strin
     const auto addText = [&](std::size_t from, std::size_t to)
     {
         if (to > from)
-            result.pieces.push_back({DictationPiece::Kind::Text, sentence.substr(from, to - from), ""});
+            result.pieces.push_back(
+                {DictationPiece::Kind::Text, sentence.substr(from, to - from), ""});
     };
     const auto addExtras = [&](std::size_t k)
     {
@@ -321,10 +324,9 @@ DictationResult CheckDictation(const std::string& sentenceText, const std::strin
     {
         addText(shown, expected[k].begin);
         addExtras(k);
-        result.pieces.push_back({marks[k],
-                                 sentence.substr(expected[k].begin,
-                                                 expected[k].end - expected[k].begin),
-                                 wrongTyped[k]});
+        result.pieces.push_back(
+            {marks[k], sentence.substr(expected[k].begin, expected[k].end - expected[k].begin),
+             wrongTyped[k]});
         if (marks[k] == DictationPiece::Kind::Right)
             ++result.right;
         shown = expected[k].end;
@@ -333,4 +335,37 @@ DictationResult CheckDictation(const std::string& sentenceText, const std::strin
     addText(shown, sentence.size());
     result.score = n == 0 ? 1.0 : static_cast<double>(result.right) / static_cast<double>(n);
     return result;
+}
+
+namespace
+{
+const char* KindName(DictationPiece::Kind kind)
+{
+    switch (kind)
+    {
+    case DictationPiece::Kind::Right:
+        return "right";
+    case DictationPiece::Kind::Wrong:
+        return "wrong";
+    case DictationPiece::Kind::Missing:
+        return "missing";
+    case DictationPiece::Kind::Extra:
+        return "extra";
+    case DictationPiece::Kind::Text:
+        break;
+    }
+    return "text";
+}
+} // namespace
+
+std::string DictationResultJson(const DictationResult& result)
+{
+    nlohmann::json pieces = nlohmann::json::array();
+    for (const DictationPiece& piece : result.pieces)
+        pieces.push_back({{"k", KindName(piece.kind)}, {"t", piece.text}, {"typed", piece.typed}});
+    const nlohmann::json value = {{"score", result.score},
+                                  {"right", result.right},
+                                  {"words", result.words},
+                                  {"pieces", std::move(pieces)}};
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -45,5 +45,10 @@ struct DictationResult
 /// answer word left over is extra.
 DictationResult CheckDictation(const std::string& sentence, const std::string& answer);
 
+/// The result as the page shows it: a JSON object {"score", "right", "words", "pieces"},
+/// each piece {"k": "text", "right", "wrong", "missing" or "extra", "t": its text, "typed":
+/// what was typed in place of a wrong word}.
+std::string DictationResultJson(const DictationResult& result);
+
 /// The words of `text` as CheckDictation compares them (folded), in order.
 std::vector<std::string> DictationWords(const std::string& text);

@@ -42,6 +42,8 @@ const MenuEntry kMenuEntries[] = {
     {0, nullptr},
     {ID_AUTO_CALIBRATE, "自动校准句尾"},
     {ID_UNDO_AUTO_CALIBRATE, "撤销自动校准"},
+    {0, nullptr},
+    {ID_DICTATION, "听写"},
 };
 
 } // namespace
@@ -92,7 +94,8 @@ std::unique_ptr<wxMenu> CStudyTools::CreateContextMenu()
         else if (entry.id == ID_HIDE_TRANSLATIONS)
             caption = wxString::FromUTF8(m_translationsShown ? "隐藏译文" : "显示译文");
         AppendCommand(*menu, m_parts.commands, entry.id, caption,
-                      entry.id == ID_BILINGUAL ? wxITEM_CHECK : wxITEM_NORMAL);
+                      entry.id == ID_BILINGUAL || entry.id == ID_DICTATION ? wxITEM_CHECK
+                                                                           : wxITEM_NORMAL);
     }
     return menu;
 }

@@ -324,6 +324,8 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
         // No recording to analyse.
         "自动校准句尾 -",
         "撤销自动校准 -",
+        "--",
+        "听写 +",
     };
     EXPECT_EQ(MenuNow(), withoutSelection);
 
