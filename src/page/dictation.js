@@ -18,6 +18,9 @@ var dictation = {
     selection: null,
     // The one answer line, moved to the current sentence.
     line: null,
+    // The start of the sentence last made current: a pause takes its underline away, but
+    // it stays the sentence the learner is writing.
+    currentStart: null,
 };
 
 var DICTATION_PROMPT = "听写：输入听到的句子，按回车检查";
@@ -70,6 +73,12 @@ function ShowDictation() {
         ShowResult(start);
     });
     PlaceAnswerLine(CurrentAnchor());
+}
+
+// The anchor of the current sentence, or null.
+function CurrentAnchor() {
+    return dictation.currentStart === null ? null :
+        document.getElementById(ToID(dictation.currentStart));
 }
 
 function StopDictation() {
@@ -133,17 +142,6 @@ function RemoveDictationParts() {
     for (var i = 0; i < parts.length; i++) {
         parts[i].remove();
     }
-}
-
-// The anchor of the current (underlined) sentence, or null.
-function CurrentAnchor() {
-    var anchors = document.querySelectorAll("#Run > li > a:nth-child(2)");
-    for (var i = 0; i < anchors.length; i++) {
-        if (anchors[i].style.textDecoration === "underline") {
-            return anchors[i];
-        }
-    }
-    return null;
 }
 
 function StartOf(anchor) {
@@ -268,6 +266,7 @@ function ShowDictationResult(start, result) {
         render(sentences, lastEnd, translation);
         dictation.answers = {};
         dictation.results = {};
+        dictation.currentStart = null;
         if (dictation.on) {
             CoverLines();
             if (dictation.line) {
@@ -291,8 +290,11 @@ function ShowDictationResult(start, result) {
     // The answer line follows the current sentence.
     SetRemoveUnderline = function (strID, isCurrent) {
         var answer = setRemoveUnderline(strID, isCurrent);
-        if (dictation.on && isCurrent === "true") {
-            PlaceAnswerLine(document.getElementById(ToID(strID)));
+        if (isCurrent === "true") {
+            dictation.currentStart = String(strID);
+            if (dictation.on) {
+                PlaceAnswerLine(CurrentAnchor());
+            }
         }
         return answer;
     };

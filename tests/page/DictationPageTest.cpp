@@ -162,10 +162,13 @@ TEST_F(DictationPage, TheAnswerLineFollowsTheCurrentSentenceAndKeepsEachAnswer)
     Eval("document.querySelector('.number_input input').focus(); 0");
     EXPECT_EQ(Call("IsEditingField"), "true");
 
-    // The answers the host kept come back with dictation.
+    // The answers the host kept come back with dictation, under the sentence current then,
+    // also when a pause has taken its underline away.
     Call("SetDictation", "false", "");
-    Call("SetDictation", "true", "{\"1\": {\"answer\": \"kept <i>\"}}");
     MakeCurrent("1");
+    Call("SetRemoveUnderline", "1", "false");
+    Call("SetDictation", "true", "{\"1\": {\"answer\": \"kept <i>\"}}");
+    EXPECT_EQ(AnswerLineItem(), "0");
     EXPECT_EQ(Eval("document.querySelector('.dictation-answer').value"), "kept <i>");
 }
 
