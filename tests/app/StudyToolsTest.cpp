@@ -429,13 +429,14 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
                    if (event.GetMenu() && shown.empty())
                    {
                        shown = Entries(*event.GetMenu());
-                       // Once it is on the screen, the learner chooses its last entry,
-                       // "设置生词", with the keys.
+                       // Once it is on the screen, the learner chooses "设置生词", the
+                       // last enabled entry before "听写", with the keys.
                        view->CallAfter(
                            [&]
                            {
                                popups = ShownPopupMenus();
                                wxUIActionSimulator keys;
+                               keys.Char(WXK_UP);
                                keys.Char(WXK_UP);
                                keys.Char(WXK_RETURN);
                            });
@@ -448,7 +449,7 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
     PumpFor(50);
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 5000)) << "no menu opened";
-    ASSERT_EQ(shown.size(), 18u);
+    ASSERT_EQ(shown.size(), 20u);
     EXPECT_EQ(shown[0], "有道词典 +");
     EXPECT_EQ(shown[12], "复制(&C)\tCtrl+C +");
     EXPECT_EQ(shown[14], "设置生词 +");
