@@ -34,6 +34,8 @@ int WxKeyCodeOf(guint keyval)
     case GDK_KEY_Insert:
     case GDK_KEY_KP_Insert:
         return WXK_INSERT;
+    case GDK_KEY_F8:
+        return WXK_F8;
     default:
         break;
     }
@@ -174,6 +176,9 @@ bool CKeyboardRouter::HandleKey(int keyCode, bool control, wxWindow* focus)
         return true;
     case WXK_DOWN:
         m_actions.NextSentence();
+        return true;
+    case WXK_F8:
+        m_actions.ToggleDictation();
         return true;
     default:
         return false;

@@ -75,6 +75,11 @@ void CLessonKeys::NextSentence()
     m_commands.Execute(ID_NEXT_SENTENCE);
 }
 
+void CLessonKeys::ToggleDictation()
+{
+    m_commands.Execute(ID_DICTATION);
+}
+
 void CLessonKeys::CopyPageSelection()
 {
     m_commands.Execute(ID_COPY_PAGE_SELECTION);

@@ -26,6 +26,7 @@ public:
     void PreviousSentence() override;
     void TogglePause() override;
     void NextSentence() override;
+    void ToggleDictation() override;
     void CopyPageSelection() override;
     void PrintPage() override;
     bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) override;

@@ -3,6 +3,7 @@
 #include "AppDir.h"
 #include "CAutoCalibration.h"
 #include "CDialogHelp.h"
+#include "CDictation.h"
 #include "CFFmpegDecoder.h"
 #include "CFileView.h"
 #include "CFind.h"
@@ -145,26 +146,27 @@ void CMainFrame::BuildLesson()
     m_libraryPane->Tree()->Bind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnLessonSelected, this);
     // A folder named on the command line, or by a start handed over meanwhile, is opened
     // in place of the remembered lesson, or of the prompt for a first folder.
-    m_view->SetLibraryHandlers(
-        [this](const std::vector<std::string>& a)
-        { m_library->AddLessonFolder(a[0], a[1], a[2], true); },
-        [this]
-        {
-            if (!m_library->ImportStartFolder())
-                m_library->SetPreMp3();
-        },
-        [this]
-        {
-            if (!m_library->ImportStartFolder())
-                m_library->ImportFolder();
-        });
+    m_view->SetLibraryHandlers([this](const std::vector<std::string>& a)
+                               { m_library->AddLessonFolder(a[0], a[1], a[2], true); },
+                               [this]
+                               {
+                                   if (!m_library->ImportStartFolder())
+                                       m_library->SetPreMp3();
+                               },
+                               [this]
+                               {
+                                   if (!m_library->ImportStartFolder())
+                                       m_library->ImportFolder();
+                               });
 }
 
 void CMainFrame::AddCommands()
 {
     m_commands.Add(ID_IMPORT, [this] { m_library->ImportFolder(); });
-    m_commands.Add(ID_SETTINGS, [this]
-                   { ShowSettingsDialog(this, {m_settings, [this] { ShowPanes(); }}); });
+    m_commands.Add(ID_SETTINGS,
+                   [this] {
+                       ShowSettingsDialog(this, {m_settings, [this] { ShowPanes(); }});
+                   });
     m_commands.Add(ID_HELP,
                    [this]
                    {
@@ -181,7 +183,8 @@ void CMainFrame::AddCommands()
                        ShowFindDialog(this, FindParts{*m_libraryPane->Tree(), *m_library, *m_lesson,
                                                       m_view->Page(), m_view->Engine(), m_settings,
                                                       [this](std::function<void()> work)
-                                                      { m_view->Bridge().Post(std::move(work)); }});
+                                                      { m_view->Bridge().Post(std::move(work)); },
+                                                      [this] { return m_dictation->IsOn(); }});
                    });
     m_looks.AddCommands(m_commands, [this](int id) { ApplyLook(id); });
     for (auto pane :
@@ -211,9 +214,17 @@ void CMainFrame::AddCommands()
             [this](const std::string& text)
             { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); }},
         std::make_unique<CFFmpegDecoder>(), CPauseCache::DefaultFolder());
+    m_dictation =
+        std::make_unique<CDictation>(DictationParts{m_commands, m_view->Page(), *m_lesson});
+    m_view->onDictationTyped = [this](const std::string& start, const std::string& answer)
+    { m_dictation->Typed(start, answer); };
+    m_view->onDictationCheck = [this](const std::string& start, const std::string& answer)
+    { m_dictation->Check(start, answer); };
     m_practice = std::make_unique<CPracticeTracker>(PracticeTrackerParts{
         m_commands, m_view->Engine(), *m_lesson, *m_library, m_view->Page(), this,
         [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); }});
+    m_dictation->Attempts().Add([this](const DictationAttempt& attempt)
+                                { m_practice->RecordDictation(attempt.startText, attempt.score); });
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());

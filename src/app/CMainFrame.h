@@ -13,6 +13,7 @@
 #include <memory>
 
 class CAutoCalibration;
+class CDictation;
 class CFileView;
 class CLookUp;
 class CKeyboardRouter;
@@ -61,6 +62,7 @@ public:
     CSyncFields& SyncFields() { return *m_syncFields; }
     CLookUp& LookUp() { return *m_lookUp; }
     CAutoCalibration& AutoCalibration() { return *m_autoCalibration; }
+    CDictation& Dictation() { return *m_dictation; }
     CPracticeTracker& Practice() { return *m_practice; }
     /// What later starts of the program hand over to this window.
     CSecondStarts& SecondStarts() { return *m_secondStarts; }
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<CSyncFields> m_syncFields;
     std::unique_ptr<CLookUp> m_lookUp;
     std::unique_ptr<CAutoCalibration> m_autoCalibration;
+    std::unique_ptr<CDictation> m_dictation;
     std::unique_ptr<CPracticeTracker> m_practice;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;

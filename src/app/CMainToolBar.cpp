@@ -18,6 +18,7 @@ const ToolButton kToolButtons[] = {
     {ID_IMPORT, "导入", "导入MP3", wxART_FOLDER_OPEN},
     {ID_SETTINGS, "设置", "设置用户惯用数据", wxART_HELP_SETTINGS},
     {ID_BILINGUAL_BUTTON, "双语", "打开或关闭双语对照", wxART_REPORT_VIEW},
+    {ID_DICTATION, "听写", "打开或关闭听写：遮住原文，输入听到的句子", wxART_EDIT},
     {ID_FIND, "查找", "在所有课文中查找相同的单词或语句", wxART_FIND},
     {ID_SYNC, "同步", "手动调整声音与每行语句同步", wxART_REDO},
     {ID_PRACTICE_RECORD, "学习记录", "查看练习记录和进步图表", wxART_LIST_VIEW},
@@ -39,8 +40,10 @@ CMainToolBar::CMainToolBar(wxWindow* parent)
         AddTool(button.id, label,
                 wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, wxSize(24, 24)),
                 wxBitmapBundle(),
-                button.id == ID_BILINGUAL_BUTTON || button.id == ID_SYNC ? wxITEM_CHECK
-                                                                         : wxITEM_NORMAL,
+                button.id == ID_BILINGUAL_BUTTON || button.id == ID_SYNC ||
+                        button.id == ID_DICTATION
+                    ? wxITEM_CHECK
+                    : wxITEM_NORMAL,
                 label, prompt, nullptr);
     }
     Realize();

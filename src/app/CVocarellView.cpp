@@ -73,6 +73,8 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"ShowHelp", 0, &CVocarellView::ShowHelp, true},
         {"CreateNumberButton", 0, &CVocarellView::CreateNumberButton},
         {"ShowContextMenu", 0, &CVocarellView::ShowContextMenu},
+        {"DictationTyped", 2, &CVocarellView::DictationTyped},
+        {"CheckDictation", 2, &CVocarellView::CheckDictation},
     };
     count = sizeof(table) / sizeof(table[0]);
     return table;
@@ -256,6 +258,18 @@ void CVocarellView::ShowContextMenu(const Args&)
             if (onContextMenu)
                 onContextMenu();
         });
+}
+
+void CVocarellView::DictationTyped(const Args& args)
+{
+    if (onDictationTyped)
+        onDictationTyped(args[0], args[1]);
+}
+
+void CVocarellView::CheckDictation(const Args& args)
+{
+    if (onDictationCheck)
+        onDictationCheck(args[0], args[1]);
 }
 
 void CVocarellView::InitialiseNewWordsFromXML(const Args& args)

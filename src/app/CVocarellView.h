@@ -82,6 +82,10 @@ public:
 
     /// Told when the learner changes what is stored with a sentence (its end adjust).
     std::function<void()> onSentenceEdited;
+    /// The page's dictation calls: the answer line of the sentence starting at the first
+    /// argument holds the second; Enter was pressed in it.
+    std::function<void(const std::string& startText, const std::string& answer)> onDictationTyped;
+    std::function<void(const std::string& startText, const std::string& answer)> onDictationCheck;
     /// The page has filled the library at start: the moment for a usage tip.
     std::function<void()> onShowHelp;
 
@@ -109,6 +113,8 @@ private:
     void InputMp3(const Args& args);
     void ShowHelp(const Args& args);
     void ShowContextMenu(const Args& args);
+    void DictationTyped(const Args& args);
+    void CheckDictation(const Args& args);
 
     void OnPageLost();
     void RestorePage();

@@ -21,6 +21,7 @@ public:
     virtual void PreviousSentence() = 0; ///< ↑
     virtual void TogglePause() = 0;      ///< →
     virtual void NextSentence() = 0;     ///< ↓
+    virtual void ToggleDictation() = 0;  ///< F8
     virtual void CopyPageSelection() = 0;
     virtual void PrintPage() = 0;
 

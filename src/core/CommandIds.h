@@ -55,6 +55,7 @@ enum CommandId : int
     ID_BAIDU_SEARCH = 32803,
     ID_AUTO_CALIBRATE = 32870,      ///< "自动校准句尾"
     ID_UNDO_AUTO_CALIBRATE = 32871, ///< "撤销自动校准"
+    ID_DICTATION = 32880,           ///< "听写", also the toolbar button and F8
 
     // The look-up dialog's own buttons.
     ID_LOOK_UP_BACK = 32821,    ///< "←"

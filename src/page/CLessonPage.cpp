@@ -216,6 +216,16 @@ void CLessonPage::ClearFindColour(const std::string& colour)
     Call("ClearFindColour", colour);
 }
 
+void CLessonPage::SetDictation(bool on, const std::string& answers)
+{
+    Call("SetDictation", on ? "true" : "false", answers);
+}
+
+void CLessonPage::ShowDictationResult(const std::string& startText, const std::string& result)
+{
+    Call("ShowDictationResult", startText, result);
+}
+
 void CLessonPage::ShowPracticeMarks(const std::string& marks)
 {
     Call("ShowPracticeMarks", marks);

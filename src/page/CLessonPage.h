@@ -111,6 +111,15 @@ public:
     /// Takes away the colouring that SelectText gave with `colour`.
     void ClearFindColour(const std::string& colour);
 
+    // ---- dictation -----------------------------------------------------------------------
+    /// Covers the rendered lesson's sentences and translation lines and shows the answer
+    /// line under the current sentence, with `answers` (a JSON object of sentence start to
+    /// {"answer", "result"}) typed and checked before; or, with `on` false, shows the lesson
+    /// as it was before.
+    void SetDictation(bool on, const std::string& answers);
+    /// Shows the checked `result` (JSON, see CDictation) under the sentence of `startText`.
+    void ShowDictationResult(const std::string& startText, const std::string& result);
+
     // ---- the practice markers -----------------------------------------------------------
     /// Shows beside each listed sentence how it is practised. `marks` joins with "?" one
     /// entry a sentence, "start text^passes heard^best dictation score in percent" (-1:

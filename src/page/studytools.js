@@ -326,7 +326,8 @@ function LessonText(root) {
                 if (node.nodeType === Node.TEXT_NODE) {
                     return NodeFilter.FILTER_ACCEPT;
                 }
-                return NOT_LESSON_TEXT[node.tagName] || node.style.display === "none"
+                return NOT_LESSON_TEXT[node.tagName] || node.style.display === "none" ||
+                    node.classList.contains("not-lesson-text")
                     ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_SKIP;
             }
         });

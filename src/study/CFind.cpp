@@ -134,7 +134,9 @@ void CFind::Search(bool forward)
     m_parts.engine.SetFindMode(true);
     m_forward = forward;
     const wxTreeItemId open = m_parts.lesson.Item();
-    m_next = open.IsOk() ? Sibling(open) : wxTreeItemId();
+    // Covered texts are no texts to find: the search goes through no lesson.
+    const bool covered = m_parts.textsCovered && m_parts.textsCovered();
+    m_next = open.IsOk() && !covered ? Sibling(open) : wxTreeItemId();
     m_folder = open.IsOk() ? m_parts.tree.GetItemParent(open) : wxTreeItemId();
     m_folderPath = m_parts.library.FolderPathOf(m_folder);
     m_parts.engine.StopPlay();

@@ -29,6 +29,8 @@ struct FindParts
     CSettingsModel& settings;
     /// Runs work through the page bridge's queue.
     std::function<void(std::function<void()>)> post;
+    /// Whether the lessons' texts are covered (dictation): a search then finds nothing.
+    std::function<bool()> textsCovered;
 };
 
 /// "查找": looks for a word or sentence in the lessons before or after the open one in its

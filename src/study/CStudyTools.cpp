@@ -43,6 +43,7 @@ const MenuEntry kMenuEntries[] = {
     {ID_AUTO_CALIBRATE, "自动校准句尾"},
     {ID_UNDO_AUTO_CALIBRATE, "撤销自动校准"},
     {0, nullptr},
+    {ID_DICTATION, "听写"},
     {ID_PRACTICE_RECORD, "学习记录"},
 };
 
@@ -94,7 +95,8 @@ std::unique_ptr<wxMenu> CStudyTools::CreateContextMenu()
         else if (entry.id == ID_HIDE_TRANSLATIONS)
             caption = wxString::FromUTF8(m_translationsShown ? "隐藏译文" : "显示译文");
         AppendCommand(*menu, m_parts.commands, entry.id, caption,
-                      entry.id == ID_BILINGUAL ? wxITEM_CHECK : wxITEM_NORMAL);
+                      entry.id == ID_BILINGUAL || entry.id == ID_DICTATION ? wxITEM_CHECK
+                                                                           : wxITEM_NORMAL);
     }
     return menu;
 }

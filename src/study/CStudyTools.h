@@ -28,7 +28,8 @@ struct StudyToolParts
 /// The study tools on the rendered lesson and the lesson view's menu "编辑" that offers
 /// them: bilingual display, hiding the sentences or the translation lines, marking new
 /// words and copying the selected text; the look-ups' entries act through CLookUp, and
-/// the calibration of sentence ends through CAutoCalibration.
+/// the calibration of sentence ends through CAutoCalibration, and dictation through
+/// CDictation.
 ///
 /// The menu's states are worked out when it opens, with one question to the page; its
 /// entries' enabled handlers only read what was found then, so nothing asks the page from

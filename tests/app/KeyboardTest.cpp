@@ -23,6 +23,7 @@ public:
     void PreviousSentence() override { done.push_back("previous"); }
     void TogglePause() override { done.push_back("pause"); }
     void NextSentence() override { done.push_back("next"); }
+    void ToggleDictation() override { done.push_back("dictation"); }
     void CopyPageSelection() override { done.push_back("copy page"); }
     void PrintPage() override { done.push_back("print"); }
     bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) override
@@ -106,6 +107,7 @@ TEST_F(KeyboardTest, NavigationKeysActWhicheverWidgetHasTheFocus)
         {WXK_PAGEUP, wxMOD_NONE, "previous lesson"},
         {WXK_PAGEDOWN, wxMOD_NONE, "next lesson"},
         {WXK_DOWN, wxMOD_CONTROL, "next"},
+        {WXK_F8, wxMOD_NONE, "dictation"},
     };
     for (wxWindow* target : {static_cast<wxWindow*>(m_page), static_cast<wxWindow*>(m_tree),
                              static_cast<wxWindow*>(m_editor)})

@@ -24,7 +24,7 @@
 
 using MainFrameTest = FrameFixture;
 
-TEST_F(MainFrameTest, ToolbarHasTheEightButtonsInOrderWithIconsAndPrompts)
+TEST_F(MainFrameTest, ToolbarHasTheNineButtonsInOrderWithIconsAndPrompts)
 {
     CMainFrame* frame = OpenFrame();
     wxAuiToolBar* toolBar = frame->ToolBar();
@@ -38,13 +38,14 @@ TEST_F(MainFrameTest, ToolbarHasTheEightButtonsInOrderWithIconsAndPrompts)
         {32783, "导入", "导入MP3"},
         {32789, "设置", "设置用户惯用数据"},
         {32791, "双语", "打开或关闭双语对照"},
+        {32880, "听写", "打开或关闭听写：遮住原文，输入听到的句子"},
         {32799, "查找", "在所有课文中查找相同的单词或语句"},
         {32852, "同步", "手动调整声音与每行语句同步"},
         {32881, "学习记录", "查看练习记录和进步图表"},
         {57670, "帮助", "查看帮助"},
         {32834, "关于", "联系我们"},
     };
-    ASSERT_EQ(toolBar->GetToolCount(), 8);
+    ASSERT_EQ(toolBar->GetToolCount(), static_cast<int>(std::size(expected)));
     EXPECT_EQ(toolBar->GetLabel().utf8_string(), "标准");
     EXPECT_EQ(frame->GetMenuBar(), nullptr);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0).utf8_string(), "就绪");

@@ -325,6 +325,7 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
         "自动校准句尾 -",
         "撤销自动校准 -",
         "--",
+        "听写 +",
         "学习记录 +",
     };
     EXPECT_EQ(MenuNow(), withoutSelection);
@@ -430,12 +431,13 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
                    {
                        shown = Entries(*event.GetMenu());
                        // Once it is on the screen, the learner chooses "设置生词", the
-                       // last entry but one that can be chosen, with the keys.
+                       // last enabled entry before "听写" and "学习记录", with the keys.
                        view->CallAfter(
                            [&]
                            {
                                popups = ShownPopupMenus();
                                wxUIActionSimulator keys;
+                               keys.Char(WXK_UP);
                                keys.Char(WXK_UP);
                                keys.Char(WXK_UP);
                                keys.Char(WXK_RETURN);
@@ -449,7 +451,7 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
     PumpFor(50);
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 5000)) << "no menu opened";
-    ASSERT_EQ(shown.size(), 20u);
+    ASSERT_EQ(shown.size(), 21u);
     EXPECT_EQ(shown[0], "有道词典 +");
     EXPECT_EQ(shown[12], "复制(&C)\tCtrl+C +");
     EXPECT_EQ(shown[14], "设置生词 +");
