@@ -62,17 +62,6 @@ std::string Answer(int k, int run)
     return text;
 }
 
-std::string Js(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-    {
-        if (c == '\'' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "'";
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,7 +117,7 @@ int main(int argc, char** argv)
         for (int run = 0; status == 0 && run < kRuns + 3; ++run)
         {
             eval("var a = document.querySelector('.dictation-answer'); a.value = " +
-                 Js(Answer(2, run)) + "; a.dispatchEvent(new Event('input')); 0");
+                 JsString(Answer(2, run)) + "; a.dispatchEvent(new Event('input')); 0");
             PumpFor(30);
             const auto start = Clock::now();
             eval("document.querySelector('.dictation-answer').dispatchEvent(new KeyboardEvent("

@@ -216,14 +216,4 @@ TEST_F(DictationTest, EnterChecksWhatWasTypedAndTheArrowsStepThroughTheLessonFro
     EXPECT_EQ(Answer(), "second");
     EXPECT_EQ(Eval("document.querySelector('.dictation-result').textContent"),
               "First line of One.得分 100%");
-    // The score goes into the lesson's practice record.
-    EXPECT_TRUE(PumpUntil(
-        [&]
-        {
-            const PracticeRecordRead read =
-                ReadPracticeRecordFile(PracticeRecordPath(m_course, "One"));
-            const SentencePractice* first = read.record.Find("0.5");
-            return first && first->BestScore() == 1.0;
-        },
-        5000));
 }

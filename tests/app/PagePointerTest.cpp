@@ -129,20 +129,12 @@ protected:
     {
         const std::string rect =
             "var a = document.querySelectorAll('#Run > li > a')[" + std::to_string(number) +
-            "], t = a.firstChild, at = t.data.indexOf(" + Quoted(text) +
-            "), r = document.createRange(); r.setStart(t, at); r.setEnd(t, at + " + Quoted(text) +
+            "], t = a.firstChild, at = t.data.indexOf(" + JsString(text) +
+            "), r = document.createRange(); r.setStart(t, at); r.setEnd(t, at + " + JsString(text) +
             ".length); var b = r.getBoundingClientRect();";
         const int x = std::stoi(Eval(rect + "String(Math.round(b.left + b.width / 2))"));
         const int y = std::stoi(Eval(rect + "String(Math.round(b.top + b.height / 2))"));
         return View().WebView()->ClientToScreen(wxPoint(x, y));
-    }
-
-    static std::string Quoted(const std::string& text)
-    {
-        std::string quoted = "'";
-        for (char c : text)
-            quoted += c == '\'' ? std::string("\\'") : std::string(1, c);
-        return quoted + "'";
     }
 
     std::string Selection() { return Eval("getSelection().toString()"); }
@@ -256,8 +248,7 @@ TEST_F(PagePointerTest, RightAfterADoubleClickTheMenuAndFindHaveTheWord)
     ASSERT_FALSE(button.IsEmpty());
     m_input.MouseMove(toolBar->ClientToScreen(button.GetPosition() + button.GetSize() / 2));
     m_input.MouseClick();
-    ASSERT_TRUE(
-        PumpUntil([&] { return FindDialogInstance() && FindDialogInstance()->IsShown(); }));
+    ASSERT_TRUE(PumpUntil([&] { return FindDialogInstance() && FindDialogInstance()->IsShown(); }));
     auto* edit = static_cast<wxTextCtrl*>(FindDialogInstance()->FindWindow(CFind::ID_EDIT));
     EXPECT_EQ(edit->GetValue().utf8_string(), "Sally's");
 }

@@ -58,7 +58,7 @@ protected:
     /// event.
     void Type(const std::string& text)
     {
-        Eval("var a = document.querySelector('.dictation-answer'); a.value = " + Js(text) +
+        Eval("var a = document.querySelector('.dictation-answer'); a.value = " + JsString(text) +
              "; a.dispatchEvent(new Event('input')); 0");
     }
 
@@ -77,18 +77,6 @@ protected:
         return Eval("var line = document.querySelector('.dictation-line');"
                     "line ? Array.prototype.indexOf.call(document.querySelectorAll('#Run > li'),"
                     "  line.parentNode) : -1");
-    }
-
-    static std::string Js(const std::string& text)
-    {
-        std::string quoted = "'";
-        for (char c : text)
-        {
-            if (c == '\'' || c == '\\')
-                quoted += '\\';
-            quoted += c;
-        }
-        return quoted + "'";
     }
 
     std::string m_current;

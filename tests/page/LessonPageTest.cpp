@@ -18,17 +18,6 @@ std::vector<Args> ArgsOf(const std::vector<ExternalCall>& calls)
     return args;
 }
 
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-    {
-        if (c == '\'' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "'";
-}
 } // namespace
 
 class LessonPage : public PageFixture
@@ -79,7 +68,7 @@ protected:
     /// its own once the host call has returned.
     void Click(const std::string& selector)
     {
-        Eval("document.querySelector(" + Quoted(selector) + ").click(); 0");
+        Eval("document.querySelector(" + JsString(selector) + ").click(); 0");
     }
 
     /// Sends a key down to the end-adjust input; true when the page let the key act.

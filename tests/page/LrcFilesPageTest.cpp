@@ -391,9 +391,10 @@ TEST_F(LrcPage, ASubtitleScriptRendersItsCuesLiterallyInTheirOrder)
                                        {"5", "360000.25", "3.5", "3", "3"},
                                        {"360000.25", "360001.75", "5", "3", "4"}}));
     // Unicode's line and paragraph separators are text of the cue, not ends of its line.
-    EXPECT_EQ(Eval("Array.prototype.map.call(document.querySelectorAll('#Run > li > a'),"
-                   "  function (a) { return a.textContent; }).join('|')"),
-              "[00:09.00]Tagged  mark|[offset:+2000] [ti:Title] words|One\u2028line \u2029sep|Late");
+    EXPECT_EQ(
+        Eval("Array.prototype.map.call(document.querySelectorAll('#Run > li > a'),"
+             "  function (a) { return a.textContent; }).join('|')"),
+        "[00:09.00]Tagged  mark|[offset:+2000] [ti:Title] words|One\u2028line \u2029sep|Late");
     EXPECT_EQ(Eval("lrcText"), "[00:09.00]Tagged  mark\r[offset:+2000] [ti:Title] words\r"
                                "One\u2028line \u2029sep\rLate\r");
 }

@@ -7,24 +7,6 @@
 
 namespace
 {
-/// A JavaScript string literal holding `text`.
-std::string Js(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-    {
-        if (c == '\'' || c == '\\')
-            quoted += '\\';
-        if (c == '\n')
-            quoted += "\\n";
-        else if (c == '\r')
-            quoted += "\\r";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 /// An LRC text with one sentence a line, one second apart, from second 1.
 std::string Lyric(const std::vector<std::string>& lines)
 {
@@ -56,7 +38,7 @@ protected:
     {
         Eval("(function () {"
              "  var walker = document.createTreeWalker(document.getElementById(" +
-             Js(id) +
+             JsString(id) +
              "), NodeFilter.SHOW_TEXT);"
              "  var range = document.createRange(), at = 0, from = " +
              std::to_string(from) + ", to = " + std::to_string(to) +
@@ -77,21 +59,21 @@ protected:
     {
         Eval("var r = document.createRange();"
              "r.setStartBefore(document.getElementById(" +
-             Js(first) +
+             JsString(first) +
              ").parentNode.firstChild);"
              "r.setEndAfter(document.getElementById(" +
-             Js(last) +
+             JsString(last) +
              "));"
              "getSelection().removeAllRanges(); getSelection().addRange(r); 0");
     }
 
     std::string Visibility(const std::string& id)
     {
-        return Eval("document.getElementById(" + Js(id) + ").style.visibility");
+        return Eval("document.getElementById(" + JsString(id) + ").style.visibility");
     }
     std::string ButtonBefore(const std::string& id)
     {
-        return Eval("var b = document.getElementById(" + Js(id) +
+        return Eval("var b = document.getElementById(" + JsString(id) +
                     ").previousElementSibling; b.style.display + '|' + b.textContent");
     }
 };

@@ -51,3 +51,7 @@ void SetDialogDriver(std::function<int(wxDialog&)> drive);
 
 /// A fresh temporary folder, removed when the test program ends.
 std::string MakeTempDir(const std::string& prefix);
+
+/// `text` as a JavaScript string literal (single quotes, line breaks escaped), for a
+/// script run in the page.
+std::string JsString(const std::string& text);

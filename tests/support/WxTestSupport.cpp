@@ -130,6 +130,23 @@ void PumpFor(int ms)
     PumpUntil([&] { return std::chrono::steady_clock::now() >= end; }, ms + 1000);
 }
 
+std::string JsString(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+    {
+        if (c == '\'' || c == '\\')
+            quoted += '\\';
+        if (c == '\n')
+            quoted += "\\n";
+        else if (c == '\r')
+            quoted += "\\r";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
 std::string MakeTempDir(const std::string& prefix)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
