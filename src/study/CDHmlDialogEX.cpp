@@ -4,22 +4,18 @@
 #include "CPageScheme.h"
 #include "LookUpServices.h"
 #include "PageDialogs.h"
+#include "RunPageScript.h"
 #include "ScriptText.h"
 
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
-#include <wx/webview.h>
 #include <wx/weakref.h>
+#include <wx/webview.h>
 
 namespace
 {
-/// The script results the dialog waits for, told apart by these tags.
-int g_fillInTag;
-int g_translationTag;
-int g_readTranslationTag;
-
 /// A script that fills in and clicks; it answers "clicked" when the button was there.
 std::string FillInScript(const std::string& text, const char* inputId, const char* buttonId)
 {
@@ -43,7 +39,8 @@ std::string FillInScript(const std::string& text, const char* inputId, const cha
 /// and the learner's files.
 bool MayOpen(const std::string& url)
 {
-    const std::string scheme = wxString::FromUTF8(url.substr(0, url.find(':'))).Lower().utf8_string();
+    const std::string scheme =
+        wxString::FromUTF8(url.substr(0, url.find(':'))).Lower().utf8_string();
     return scheme != CPageScheme::Scheme && scheme != "file";
 }
 } // namespace
@@ -57,17 +54,20 @@ CDHmlDialogEX::CDHmlDialogEX(wxWindow* owner)
 
     // The back and forward commands, where a menu bar would be on a frame.
     auto* commands = new wxBoxSizer(wxHORIZONTAL);
-    for (const auto& [id, caption] : {std::make_pair(int(ID_LOOK_UP_BACK), "←"),
-                                      std::make_pair(int(ID_LOOK_UP_FORWARD), "→")})
+    for (const auto& [id, caption] :
+         {std::make_pair(int(ID_LOOK_UP_BACK), "←"), std::make_pair(int(ID_LOOK_UP_FORWARD), "→")})
     {
-        auto* button = new wxButton(this, CCommandTable::MenuId(id), wxString::FromUTF8(caption), wxDefaultPosition,
-                                    wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+        auto* button =
+            new wxButton(this, CCommandTable::MenuId(id), wxString::FromUTF8(caption),
+                         wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
         commands->Add(button, 0, wxALL, 2);
     }
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_browser->GoBack(); },
-         CCommandTable::MenuId(ID_LOOK_UP_BACK));
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_browser->GoForward(); },
-         CCommandTable::MenuId(ID_LOOK_UP_FORWARD));
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { m_browser->GoBack(); },
+        CCommandTable::MenuId(ID_LOOK_UP_BACK));
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { m_browser->GoForward(); },
+        CCommandTable::MenuId(ID_LOOK_UP_FORWARD));
 
     m_browser = wxWebView::New(this, ID_BROWSER);
     m_browser->EnableContextMenu(true);
@@ -81,10 +81,8 @@ CDHmlDialogEX::CDHmlDialogEX(wxWindow* owner)
 
     Bind(wxEVT_CLOSE_WINDOW, &CDHmlDialogEX::OnClose, this);
     m_browser->Bind(wxEVT_WEBVIEW_LOADED, &CDHmlDialogEX::OnLoaded, this);
-    m_browser->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, &CDHmlDialogEX::OnScriptResult, this);
     m_browser->Bind(wxEVT_WEBVIEW_ERROR,
-                    [this](wxWebViewEvent& event)
-                    { m_failedUrl = event.GetURL().utf8_string(); });
+                    [this](wxWebViewEvent& event) { m_failedUrl = event.GetURL().utf8_string(); });
     m_browser->Bind(wxEVT_WEBVIEW_NAVIGATING,
                     [](wxWebViewEvent& event)
                     {
@@ -128,8 +126,12 @@ void CDHmlDialogEX::ShowOn(const std::string& url, bool hidden)
 
 void CDHmlDialogEX::FillIn(const LookUpPage& page, const std::string& text, bool readTranslation)
 {
-    m_browser->RunScriptAsync(wxString::FromUTF8(FillInScript(text, page.inputId, page.buttonId)),
-                              readTranslation ? &g_translationTag : &g_fillInTag);
+    RunPageScript(*m_browser, FillInScript(text, page.inputId, page.buttonId),
+                  [this, readTranslation](const PageScriptAnswer& answer)
+                  {
+                      if (readTranslation && answer.ok && answer.text == "clicked")
+                          m_translationTimer.StartOnce(TRANSLATION_WAIT_MS);
+                  });
 }
 
 void CDHmlDialogEX::OnLoaded(wxWebViewEvent& event)
@@ -143,33 +145,23 @@ void CDHmlDialogEX::OnLoaded(wxWebViewEvent& event)
         onPageLoaded(url);
 }
 
-void CDHmlDialogEX::OnScriptResult(wxWebViewEvent& event)
-{
-    void* tag = event.GetClientData();
-    const std::string result = event.GetString().utf8_string();
-    if (event.IsError())
-        return;
-    if (tag == &g_translationTag && result == "clicked")
-        m_translationTimer.StartOnce(TRANSLATION_WAIT_MS);
-    else if (tag == &g_readTranslationTag)
-    {
-        // No result element: the translation is lost, and the page stays as it is.
-        if (result.empty() || result[0] != '1')
-            return;
-        if (onTranslation)
-            onTranslation(result.substr(1));
-        m_browser->LoadURL("about:blank");
-    }
-}
-
 void CDHmlDialogEX::ReadTranslation()
 {
     m_translationTimer.Stop();
-    m_browser->RunScriptAsync(
-        wxString::FromUTF8("(function () { var result = document.getElementById(" +
-                           ScriptStringLiteral(kTranslationResultId) +
-                           "); return result ? '1' + result.innerText : '0'; })()"),
-        &g_readTranslationTag);
+    RunPageScript(*m_browser,
+                  "(function () { var result = document.getElementById(" +
+                      ScriptStringLiteral(kTranslationResultId) +
+                      "); return result ? '1' + result.innerText : '0'; })()",
+                  [this](const PageScriptAnswer& answer)
+                  {
+                      // No result element: the translation is lost, and the page stays as
+                      // it is.
+                      if (!answer.ok || answer.text.empty() || answer.text[0] != '1')
+                          return;
+                      if (onTranslation)
+                          onTranslation(answer.text.substr(1));
+                      m_browser->LoadURL("about:blank");
+                  });
 }
 
 void CDHmlDialogEX::OnClose(wxCloseEvent&)

@@ -68,7 +68,6 @@ public:
 private:
     void OnClose(wxCloseEvent& event);
     void OnLoaded(wxWebViewEvent& event);
-    void OnScriptResult(wxWebViewEvent& event);
     void ReadTranslation();
 
     wxWebView* m_browser = nullptr;

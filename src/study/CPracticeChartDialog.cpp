@@ -2,17 +2,13 @@
 
 #include "CPageScheme.h"
 #include "PageDialogs.h"
+#include "RunPageScript.h"
 #include "ScriptText.h"
 
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 #include <wx/webview.h>
-
-namespace
-{
-int g_drawTag;
-} // namespace
 
 CPracticeChartDialog::CPracticeChartDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8("学习记录"), wxDefaultPosition, wxDefaultSize,
@@ -27,7 +23,6 @@ CPracticeChartDialog::CPracticeChartDialog(wxWindow* parent)
     SetSizer(sizer);
 
     m_browser->Bind(wxEVT_WEBVIEW_LOADED, &CPracticeChartDialog::OnLoaded, this);
-    m_browser->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, &CPracticeChartDialog::OnScriptResult, this);
     // The page is the program's own and stays so: it opens nothing else.
     m_browser->Bind(wxEVT_WEBVIEW_NAVIGATING,
                     [](wxWebViewEvent& event)
@@ -55,9 +50,16 @@ void CPracticeChartDialog::ShowData(const std::string& data)
 
 void CPracticeChartDialog::Draw()
 {
-    m_browser->RunScriptAsync(
-        wxString::FromUTF8("ShowPracticeCharts(" + ScriptStringLiteral(m_data) + ", '')"),
-        &g_drawTag);
+    RunPageScript(*m_browser, "ShowPracticeCharts(" + ScriptStringLiteral(m_data) + ", '')",
+                  [this](const PageScriptAnswer& answer)
+                  {
+                      m_drawn = answer.ok && answer.text == "1";
+                      if (!answer.ok)
+                          wxLogWarning("The progress charts could not be drawn: %s",
+                                       wxString::FromUTF8(answer.text));
+                      if (onAnswered)
+                          onAnswered();
+                  });
 }
 
 void CPracticeChartDialog::OnLoaded(wxWebViewEvent& event)
@@ -68,17 +70,6 @@ void CPracticeChartDialog::OnLoaded(wxWebViewEvent& event)
     m_loaded = true;
     if (!m_data.empty())
         Draw();
-}
-
-void CPracticeChartDialog::OnScriptResult(wxWebViewEvent& event)
-{
-    if (event.GetClientData() != &g_drawTag)
-        return;
-    m_drawn = !event.IsError() && event.GetString() == "1";
-    if (event.IsError())
-        wxLogWarning("The progress charts could not be drawn: %s", event.GetString());
-    if (onAnswered)
-        onAnswered();
 }
 
 namespace

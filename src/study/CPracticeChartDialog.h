@@ -32,7 +32,6 @@ public:
 private:
     void Draw();
     void OnLoaded(wxWebViewEvent& event);
-    void OnScriptResult(wxWebViewEvent& event);
 
     wxWebView* m_browser = nullptr;
     std::string m_data;

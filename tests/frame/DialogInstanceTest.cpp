@@ -7,6 +7,7 @@
 #include "CPracticeChartDialog.h"
 #include "DialogSetData.h"
 #include "FrameFixture.h"
+#include "LookUpServices.h"
 #include "WxTest.h"
 
 #include <functional>
@@ -63,5 +64,21 @@ TEST_F(DialogInstanceTest, ShownTwiceIsOneDialogThatGoesWithItsFrame)
         EXPECT_EQ(shown->GetParent(), m_frame.get());
     }
     EXPECT_TRUE(ShownMessages().empty());
+}
+
+TEST_F(DialogInstanceTest, AScriptStillRunningWhenItsDialogGoesTouchesNothingOfIt)
+{
+    StartProgram();
+    bool translated = false;
+    CDHmlDialogEX& dialog = ShowLookUpDialog(
+        m_frame, LookUpDialogContext{"about:blank", true, {},
+                                     [&](const std::string&) { translated = true; }});
+    PumpFor(200);
+    // The page's answer can only come once the loop runs again, after the dialog is gone.
+    dialog.FillIn(LookUpPageOf(LookUpService::YoudaoTranslate), "text", true);
+    CloseFrame();
+    EXPECT_EQ(LookUpDialogInstance(), nullptr);
+    PumpFor(500);
+    EXPECT_FALSE(translated);
 }
 } // namespace
