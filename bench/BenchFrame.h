@@ -7,6 +7,9 @@
 #include "CVocarellView.h"
 #include "WxTest.h"
 
+#include <wx/app.h>
+#include <wx/weakref.h>
+
 #include <string>
 
 /// Shows a main frame that never asks for a folder, and waits until its page has loaded
@@ -19,4 +22,16 @@ inline CMainFrame* OpenBenchFrame(bool& loaded)
     loaded = PumpUntil([&] { return frame->View()->Bridge().IsPageLoaded(); });
     PumpFor(300);
     return frame;
+}
+
+/// Closes the frame as the user does and waits until it is gone.
+inline void CloseBenchFrame(wxWeakRef<CMainFrame>& frame)
+{
+    frame->Close();
+    PumpUntil(
+        [&]
+        {
+            wxTheApp->ProcessIdle();
+            return !frame;
+        });
 }

@@ -141,13 +141,7 @@ int main(int argc, char** argv)
     if (status == 0)
         std::printf("dictation_check_ms: %.2f ms\n", Median(checks));
 
-    frame->Close();
-    PumpUntil(
-        [&]
-        {
-            wxTheApp->ProcessIdle();
-            return !frame;
-        });
+    CloseBenchFrame(frame);
     StopWx();
     return status;
 }

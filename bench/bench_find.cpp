@@ -151,14 +151,7 @@ int main(int argc, char** argv)
     if (status == 0)
         std::printf("find_1000_ms: %.0f ms\n", Median(finds));
 
-    // Close as the user does and wait until the frame is gone.
-    frame->Close();
-    PumpUntil(
-        [&]
-        {
-            wxTheApp->ProcessIdle();
-            return !frame;
-        });
+    CloseBenchFrame(frame);
     StopWx();
     return status;
 }

@@ -11,8 +11,8 @@
 #include "BenchFigures.h"
 #include "BenchFrame.h"
 #include "CFileView.h"
-#include "CMainFrame.h"
 #include "CLessonLibrary.h"
+#include "CMainFrame.h"
 #include "COpenLesson.h"
 #include "COutputList.h"
 #include "COutputWnd.h"
@@ -273,8 +273,7 @@ int main(int argc, char** argv)
         std::vector<Clock::time_point> changed;
         std::vector<bool> onDisk;
         constexpr int kChanges = 100;
-        const auto seen = [&](int i)
-        {
+        const auto seen = [&](int i) {
             return ReadTextRecordFile(path).text.find("[" + std::to_string(i) + "]") !=
                    std::string::npos;
         };
@@ -299,8 +298,8 @@ int main(int argc, char** argv)
                 {
                     if (!onDisk[j])
                     {
-                        longestDelay = std::max(longestDelay,
-                                                Milliseconds(Clock::now() - changed[j]));
+                        longestDelay =
+                            std::max(longestDelay, Milliseconds(Clock::now() - changed[j]));
                         onDisk[j] = true;
                     }
                 }
@@ -324,14 +323,7 @@ int main(int argc, char** argv)
         std::printf("autosave_delay_ms: %.0f ms\n", longestDelay);
     }
 
-    // Close as the user does and wait until the frame is gone.
-    frame->Close();
-    PumpUntil(
-        [&]
-        {
-            wxTheApp->ProcessIdle();
-            return !frame;
-        });
+    CloseBenchFrame(frame);
     StopWx();
     return status;
 }

@@ -16,10 +16,11 @@ CLessonKeys::CLessonKeys(CCommandTable& commands, CVocarellView& view, COpenLess
     commands.Add(ID_PREVIOUS_LESSON, [&lesson] { lesson.SelectNeighbour(false); });
     commands.Add(ID_NEXT_LESSON, [&lesson] { lesson.SelectNeighbour(true); });
     commands.Add(ID_REPLAY_SENTENCE,
-                 [&engine]
+                 [this, &engine]
                  {
                      engine.SetActive(true);
-                     engine.PlayCurrentSentence();
+                     if (!replayElsewhere || !replayElsewhere())
+                         engine.PlayCurrentSentence();
                  });
     commands.Add(ID_PREVIOUS_SENTENCE,
                  [&engine]

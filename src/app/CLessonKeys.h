@@ -3,6 +3,8 @@
 #include "CommandIds.h"
 #include "IKeyboardActions.h"
 
+#include <functional>
+
 class CCommandTable;
 class COpenLesson;
 class COutputWnd;
@@ -15,6 +17,9 @@ class CVocarellView;
 class CLessonKeys : public IKeyboardActions
 {
 public:
+    /// Asked first when ← replays: true when it replayed a sentence of its own choosing
+    /// instead of the current one.
+    std::function<bool()> replayElsewhere;
 
     /// Adds the keys' commands to `commands`.
     CLessonKeys(CCommandTable& commands, CVocarellView& view, COpenLesson& lesson,

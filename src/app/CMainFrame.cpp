@@ -214,18 +214,21 @@ void CMainFrame::AddCommands()
             [this](const std::string& text)
             { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); }},
         std::make_unique<CFFmpegDecoder>(), CPauseCache::DefaultFolder());
-    m_dictation =
-        std::make_unique<CDictation>(DictationParts{m_commands, m_view->Page(), *m_lesson});
+    m_dictation = std::make_unique<CDictation>(
+        DictationParts{m_commands, m_view->Page(), *m_lesson, m_view->Engine(),
+                       [this](bool covered) { m_notesPane->CoverTranslation(covered); }});
     m_view->onDictationTyped = [this](const std::string& start, const std::string& answer)
     { m_dictation->Typed(start, answer); };
     m_view->onDictationCheck = [this](const std::string& start, const std::string& answer)
     { m_dictation->Check(start, answer); };
+    m_view->onDictationLine = [this](const std::string& start) { m_dictation->LineAt(start); };
     m_practice = std::make_unique<CPracticeTracker>(PracticeTrackerParts{
         m_commands, m_view->Engine(), *m_lesson, *m_library, m_view->Page(), this,
         [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); }});
     m_dictation->Attempts().Add([this](const DictationAttempt& attempt)
                                 { m_practice->RecordDictation(attempt.startText, attempt.score); });
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
+    m_keyActions->replayElsewhere = [this] { return m_dictation->ReplaySentenceBeingWritten(); };
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());
 }

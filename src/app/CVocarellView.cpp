@@ -75,6 +75,7 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"ShowContextMenu", 0, &CVocarellView::ShowContextMenu},
         {"DictationTyped", 2, &CVocarellView::DictationTyped},
         {"CheckDictation", 2, &CVocarellView::CheckDictation},
+        {"DictationLine", 1, &CVocarellView::DictationLine},
     };
     count = sizeof(table) / sizeof(table[0]);
     return table;
@@ -270,6 +271,12 @@ void CVocarellView::CheckDictation(const Args& args)
 {
     if (onDictationCheck)
         onDictationCheck(args[0], args[1]);
+}
+
+void CVocarellView::DictationLine(const Args& args)
+{
+    if (onDictationLine)
+        onDictationLine(args[0]);
 }
 
 void CVocarellView::InitialiseNewWordsFromXML(const Args& args)

@@ -86,6 +86,8 @@ public:
     /// argument holds the second; Enter was pressed in it.
     std::function<void(const std::string& startText, const std::string& answer)> onDictationTyped;
     std::function<void(const std::string& startText, const std::string& answer)> onDictationCheck;
+    /// The answer line is now under the sentence starting at the argument; "" for none.
+    std::function<void(const std::string& startText)> onDictationLine;
     /// The page has filled the library at start: the moment for a usage tip.
     std::function<void()> onShowHelp;
 
@@ -115,6 +117,7 @@ private:
     void ShowContextMenu(const Args& args);
     void DictationTyped(const Args& args);
     void CheckDictation(const Args& args);
+    void DictationLine(const Args& args);
 
     void OnPageLost();
     void RestorePage();

@@ -226,7 +226,7 @@ void CClickToReadEngine::OnTimer(int id)
         if (m_playedCount < m_repeatCount)
             PlayCurrentSentence();
         else if (m_autoNext)
-            NextSentence();
+            MoveOnItsOwn();
         return;
     }
     if (id != IEngineTimers::kPoll || !m_current)
@@ -240,7 +240,7 @@ void CClickToReadEngine::OnTimer(int id)
         Tell(EngineEvent::Kind::PassEnded, m_playedCount);
         m_seekOnPlay = false;
         StopTimer(IEngineTimers::kPoll);
-        NextSentence();
+        MoveOnItsOwn();
         return;
     }
 
@@ -282,6 +282,13 @@ void CClickToReadEngine::NextSentence()
         SelectSentence(next->m_startText);
     else
         GoToFirstSentence();
+}
+
+void CClickToReadEngine::MoveOnItsOwn()
+{
+    m_movingOnItsOwn = true;
+    NextSentence();
+    m_movingOnItsOwn = false;
 }
 
 void CClickToReadEngine::PreviousSentence()
@@ -504,6 +511,8 @@ void CClickToReadEngine::Tell(EngineEvent::Kind kind, int pass, int pauseMs)
     event.pauseMs = pauseMs;
     if (pass > 0)
         event.rate = m_rate;
+    if (kind == EngineEvent::Kind::SentenceStarted)
+        event.movedOnItsOwn = m_movingOnItsOwn;
     m_pendingEvents.push_back(std::move(event));
 }
 
@@ -532,11 +541,12 @@ PlaybackStatus CClickToReadEngine::Status() const
     return status;
 }
 
-void CClickToReadEngine::FollowStatus(std::function<void(const PlaybackStatus&)> listener)
+CListenerList<PlaybackStatus>::Id
+CClickToReadEngine::FollowStatus(std::function<void(const PlaybackStatus&)> listener)
 {
     m_toldStatus = Status();
     listener(m_toldStatus);
-    m_statusListeners.push_back(std::move(listener));
+    return m_statusListeners.Add(std::move(listener));
 }
 
 void CClickToReadEngine::TellListeners()
@@ -563,6 +573,5 @@ void CClickToReadEngine::TellStatus()
     if (status == m_toldStatus)
         return;
     m_toldStatus = status;
-    for (const auto& listener : m_statusListeners)
-        listener(status);
+    m_statusListeners.Notify(status);
 }

@@ -139,8 +139,10 @@ public:
     /// Whether the current sentence plays or is halted, and which of its passes.
     PlaybackStatus Status() const;
     /// Adds a listener, told the status now and then whenever it has changed, once the
-    /// request or timer tick that changed it is done.
-    void FollowStatus(std::function<void(const PlaybackStatus&)> listener);
+    /// request or timer tick that changed it is done. The id is for StopFollowingStatus().
+    CListenerList<PlaybackStatus>::Id
+    FollowStatus(std::function<void(const PlaybackStatus&)> listener);
+    void StopFollowingStatus(CListenerList<PlaybackStatus>::Id id) { m_statusListeners.Remove(id); }
     /// Those told what the engine does with its sentences, in the order it did it, once the
     /// request or timer tick that did it is done: a listener may ask anything of the engine.
     CListenerList<EngineEvent>& Events() { return m_events; }
@@ -174,6 +176,8 @@ private:
     /// A speed or pause setting changed during a play: a play that now flows on must not
     /// halt, and one that now ends in a pause halts at the limit by itself.
     void FollowHandOver();
+    /// Goes on to the next sentence after the last pass, telling that it went by itself.
+    void MoveOnItsOwn();
     /// The speed pass `pass` (from 1) of the current sentence plays at by the settings.
     double PassRate(int pass) const;
     /// The speed of the pass about to start: the slider's, when the learner set it
@@ -221,10 +225,12 @@ private:
     std::string m_lessonKey;
 
     bool m_timerRunning[2] = {false, false};
-    std::vector<std::function<void(const PlaybackStatus&)>> m_statusListeners;
+    CListenerList<PlaybackStatus> m_statusListeners;
     PlaybackStatus m_toldStatus;
     int m_requestDepth = 0;
     CListenerList<EngineEvent> m_events;
     std::deque<EngineEvent> m_pendingEvents;
     bool m_tellingEvents = false;
+    /// Set while the engine goes on to the next sentence by itself.
+    bool m_movingOnItsOwn = false;
 };

@@ -33,4 +33,7 @@ struct EngineEvent
     /// PassStarted: the speed the pass starts at; PassEnded: the speed it ended at (1 is
     /// the recording's own). 0 for the other kinds.
     double rate = 0;
+    /// SentenceStarted: the engine went on to the sentence by itself, after the last pass
+    /// of the one before; false when the learner (or the program for them) chose it.
+    bool movedOnItsOwn = false;
 };

@@ -226,6 +226,11 @@ void CLessonPage::ShowDictationResult(const std::string& startText, const std::s
     Call("ShowDictationResult", startText, result);
 }
 
+void CLessonPage::FollowDictationLine()
+{
+    Call("FollowDictationLine");
+}
+
 void CLessonPage::ShowPracticeMarks(const std::string& marks)
 {
     Call("ShowPracticeMarks", marks);

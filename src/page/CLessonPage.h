@@ -119,6 +119,9 @@ public:
     void SetDictation(bool on, const std::string& answers);
     /// Shows the checked `result` (JSON, see CDictation) under the sentence of `startText`.
     void ShowDictationResult(const std::string& startText, const std::string& result);
+    /// The learner chose the current sentence: the answer line goes under it, even from a
+    /// sentence whose answer is not checked yet.
+    void FollowDictationLine();
 
     // ---- the practice markers -----------------------------------------------------------
     /// Shows beside each listed sentence how it is practised. `marks` joins with "?" one

@@ -21,6 +21,10 @@ var dictation = {
     // The start of the sentence last made current: a pause takes its underline away, but
     // it stays the sentence the learner is writing.
     currentStart: null,
+    // The start of the sentence the answer line is under, or null.
+    lineStart: null,
+    // The sentences typed in since their last check, by start.
+    unchecked: {},
 };
 
 var DICTATION_PROMPT = "听写：输入听到的句子，按回车检查";
@@ -55,6 +59,7 @@ function StartDictation(answers) {
     }
     dictation.answers = {};
     dictation.results = {};
+    dictation.unchecked = {};
     Object.keys(stored).forEach(function (start) {
         var entry = stored[start] || {};
         dictation.answers[start] = String(entry.answer || "");
@@ -72,13 +77,35 @@ function ShowDictation() {
     Object.keys(dictation.results).forEach(function (start) {
         ShowResult(start);
     });
-    PlaceAnswerLine(CurrentAnchor());
+    PlaceAnswerLine(HoldsAnswerLine() ? AnchorOf(dictation.lineStart) : CurrentAnchor());
+}
+
+// Whether the answer line stays under a sentence the lesson has moved on from by itself:
+// what the learner typed there is not checked yet. Enter, or the learner's own move to a
+// sentence, lets it go.
+function HoldsAnswerLine() {
+    var start = dictation.lineStart;
+    return start !== null && start !== dictation.currentStart &&
+        dictation.unchecked[start] === true &&
+        String(dictation.answers[start] || "").trim() !== "" &&
+        AnchorOf(start) !== null;
+}
+
+// The host's word that the learner chose the current sentence: the answer line goes there.
+function FollowDictationLine() {
+    if (dictation.on) {
+        PlaceAnswerLine(CurrentAnchor());
+    }
+    return "1";
+}
+
+function AnchorOf(start) {
+    return document.getElementById(ToID(start));
 }
 
 // The anchor of the current sentence, or null.
 function CurrentAnchor() {
-    return dictation.currentStart === null ? null :
-        document.getElementById(ToID(dictation.currentStart));
+    return dictation.currentStart === null ? null : AnchorOf(dictation.currentStart);
 }
 
 function StopDictation() {
@@ -102,6 +129,8 @@ function StopDictation() {
     });
     dictation.answers = {};
     dictation.results = {};
+    dictation.unchecked = {};
+    SetLineStart(null);
     var ends = dictation.selection;
     dictation.selection = null;
     if (ends && ends[0].isConnected && ends[2].isConnected) {
@@ -161,12 +190,19 @@ function AnswerLine() {
         input.addEventListener("input", function () {
             var start = line.getAttribute("data-start");
             dictation.answers[start] = input.value;
+            dictation.unchecked[start] = true;
             window.external.DictationTyped(start, input.value);
         });
         input.addEventListener("keydown", function (e) {
             if (e.key === "Enter" && !e.isComposing) {
                 e.preventDefault();
-                window.external.CheckDictation(line.getAttribute("data-start"), input.value);
+                var start = line.getAttribute("data-start");
+                delete dictation.unchecked[start];
+                window.external.CheckDictation(start, input.value);
+                // Checked, the answer lets the line go on to where the lesson is now.
+                if (start !== dictation.currentStart) {
+                    PlaceAnswerLine(CurrentAnchor());
+                }
             }
         });
         // A click in the line is no click on empty page space.
@@ -187,9 +223,11 @@ function PlaceAnswerLine(anchor) {
     var hadFocus = document.activeElement === input;
     if (!anchor || !dictation.on) {
         line.remove();
+        SetLineStart(null);
         return;
     }
     var start = StartOf(anchor);
+    SetLineStart(start);
     var item = anchor.parentNode;
     line.setAttribute("data-start", start);
     input.value = dictation.answers[start] || "";
@@ -199,6 +237,14 @@ function PlaceAnswerLine(anchor) {
     var focused = document.activeElement;
     if (hadFocus || !focused || focused === document.body || !focused.closest("input, textarea")) {
         input.focus({ preventScroll: true });
+    }
+}
+
+// Tells the host which sentence the answer line is under ("" for none), when that changes.
+function SetLineStart(start) {
+    if (dictation.lineStart !== start) {
+        dictation.lineStart = start;
+        window.external.DictationLine(start === null ? "" : start);
     }
 }
 
@@ -266,6 +312,7 @@ function ShowDictationResult(start, result) {
         render(sentences, lastEnd, translation);
         dictation.answers = {};
         dictation.results = {};
+        dictation.unchecked = {};
         dictation.currentStart = null;
         if (dictation.on) {
             CoverLines();
@@ -273,6 +320,7 @@ function ShowDictationResult(start, result) {
                 dictation.line.remove();
             }
         }
+        SetLineStart(null);
     };
 
     var showTranslationLines = ShowTranslationLines;
@@ -287,12 +335,13 @@ function ShowDictationResult(start, result) {
     };
 
     var setRemoveUnderline = SetRemoveUnderline;
-    // The answer line follows the current sentence.
+    // The answer line follows the current sentence, unless it holds an answer not checked
+    // yet (see HoldsAnswerLine).
     SetRemoveUnderline = function (strID, isCurrent) {
         var answer = setRemoveUnderline(strID, isCurrent);
         if (isCurrent === "true") {
             dictation.currentStart = String(strID);
-            if (dictation.on) {
+            if (dictation.on && !HoldsAnswerLine()) {
                 PlaceAnswerLine(CurrentAnchor());
             }
         }

@@ -24,6 +24,19 @@ function DrawChart(canvasId, config) {
     progressCharts[canvasId] = new Chart(document.getElementById(canvasId), config);
 }
 
+// Shows the chart on `canvasId` in `boxId` when there is data for it, and the notice
+// `emptyId` in its place when there is none.
+function DrawChartOrNotice(boxId, emptyId, canvasId, hasData, config) {
+    document.getElementById(emptyId).style.display = hasData ? "none" : "";
+    document.getElementById(boxId).style.display = hasData ? "" : "none";
+    if (hasData) {
+        DrawChart(canvasId, config);
+    } else if (progressCharts[canvasId]) {
+        progressCharts[canvasId].destroy();
+        delete progressCharts[canvasId];
+    }
+}
+
 // Draws the three charts from `json` (see PracticeChartData in the host). Answers "1" when
 // they were drawn, "0" when the chart library is missing or the data unusable.
 function ShowPracticeCharts(json, none) {
@@ -56,10 +69,9 @@ function ShowPracticeCharts(json, none) {
     });
 
     // One bar a lesson, the box as tall as its bars need.
-    document.getElementById("lessonsEmpty").style.display = lessons.length ? "none" : "";
     document.getElementById("lessonsBox").style.height =
         Math.max(120, 40 + lessons.length * 22) + "px";
-    DrawChart("lessons", {
+    DrawChartOrNotice("lessonsBox", "lessonsEmpty", "lessons", lessons.length > 0, {
         type: "bar",
         data: {
             labels: lessons.map(function (l) { return l.name; }),
@@ -70,8 +82,7 @@ function ShowPracticeCharts(json, none) {
             scales: { x: { beginAtZero: true, ticks: { precision: 0 } } } }
     });
 
-    document.getElementById("scoresEmpty").style.display = scores.length ? "none" : "";
-    DrawChart("scores", {
+    DrawChartOrNotice("scoresBox", "scoresEmpty", "scores", scores.length > 0, {
         type: "line",
         data: {
             labels: scores.map(function (s) { return s.day; }),

@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 COutputWnd::COutputWnd(wxWindow* parent, CCommandTable& commands)
     : wxPanel(parent, wxID_ANY), m_commands(commands)
@@ -68,6 +69,39 @@ COutputWnd::COutputWnd(wxWindow* parent, CCommandTable& commands)
 }
 
 COutputWnd::~COutputWnd() = default;
+
+void COutputWnd::CoverTranslation(bool covered)
+{
+    if (covered == TranslationCovered())
+        return;
+    if (!m_translationCover)
+    {
+        auto* cover = new wxPanel(m_tabs, wxID_ANY);
+        cover->Hide();
+        auto* notice =
+            new wxStaticText(cover, wxID_ANY, "听写中，全课译文已遮住。", wxDefaultPosition,
+                             wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->AddStretchSpacer();
+        sizer->Add(notice, 0, wxEXPAND | wxALL, 12);
+        sizer->AddStretchSpacer();
+        cover->SetSizer(sizer);
+        m_translationCover = cover;
+    }
+    wxWindow* shown = covered ? static_cast<wxWindow*>(m_translation) : m_translationCover;
+    wxWindow* coming = covered ? m_translationCover : static_cast<wxWindow*>(m_translation);
+    const int index = m_tabs->GetPageIndex(shown);
+    if (index == wxNOT_FOUND)
+        return;
+    const bool selected = m_tabs->GetSelection() == index;
+    const bool hadFocus = wxWindow::FindFocus() == shown;
+    m_tabs->InsertPage(index, coming, m_tabs->GetPageText(index), selected);
+    m_tabs->RemovePage(index + 1);
+    shown->Hide();
+    coming->Show(selected);
+    if (hadFocus)
+        coming->SetFocus();
+}
 
 void COutputWnd::SetQuietly(COutputList* editor, const std::string& text)
 {

@@ -37,6 +37,11 @@ public:
     COutputList* NewWordsEditor() const { return m_newWords; }
     wxAuiNotebook* Tabs() const { return m_tabs; }
 
+    /// Covers the translation (its tab shows a notice in place of the editor), or shows it
+    /// again. The editor keeps its text and goes on following the current sentence.
+    void CoverTranslation(bool covered);
+    bool TranslationCovered() const { return m_translationCover && m_translationCover->IsShown(); }
+
     void InitialiseTranslationFromXML(const std::string& text);
     void InitialiseNewWordsFromXML(const std::string& text);
     /// Empties the translation and new-words editors, as a lesson starts to open.
@@ -104,6 +109,8 @@ private:
     COutputList* m_translation = nullptr;
     COutputList* m_annotation = nullptr;
     COutputList* m_newWords = nullptr;
+    /// Shown in the translation's tab while the translation is covered; made at first use.
+    wxWindow* m_translationCover = nullptr;
     long m_boldStart = 0;
     long m_boldEnd = 0;
     /// The sentence whose line is marked.

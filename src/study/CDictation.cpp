@@ -1,5 +1,6 @@
 #include "CDictation.h"
 
+#include "CClickToReadEngine.h"
 #include "CCommandTable.h"
 #include "CLessonPage.h"
 #include "COpenLesson.h"
@@ -7,6 +8,8 @@
 #include "DictationCheck.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace
 {
@@ -28,12 +31,43 @@ CDictation::CDictation(const DictationParts& parts) : m_parts(parts)
             if (m_on)
                 m_parts.page.SetDictation(true, AnswersJson());
         });
+    // A sentence the learner chose takes the answer line along, even from an answer not
+    // checked yet; one the lesson moved on to by itself leaves that to the page.
+    m_eventListener = m_parts.engine.Events().Add(
+        [this](const EngineEvent& event)
+        {
+            if (m_on && event.kind == EngineEvent::Kind::SentenceStarted && !event.movedOnItsOwn)
+                m_parts.page.FollowDictationLine();
+        });
+}
+
+CDictation::~CDictation()
+{
+    m_parts.engine.Events().Remove(m_eventListener);
 }
 
 void CDictation::Toggle()
 {
     m_on = !m_on;
     m_parts.page.SetDictation(m_on, m_on ? AnswersJson() : std::string());
+    if (m_parts.coverTranslation)
+        m_parts.coverTranslation(m_on);
+    if (!m_on)
+        m_lineStart.clear();
+}
+
+bool CDictation::ReplaySentenceBeingWritten()
+{
+    const CRun* current = m_parts.engine.CurrentSentence();
+    if (!m_on || m_lineStart.empty() || !m_parts.lesson.IsOpen() ||
+        (current && current->m_startText == m_lineStart))
+        return false;
+    const auto& sentences = m_parts.lesson.Sentences().Sentences();
+    if (std::none_of(sentences.begin(), sentences.end(),
+                     [this](const auto& sentence) { return sentence.time == m_lineStart; }))
+        return false;
+    m_parts.engine.SetPlayPosition(m_lineStart);
+    return true;
 }
 
 CDictation::LessonAnswers& CDictation::OpenLessonAnswers()

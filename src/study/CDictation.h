@@ -2,10 +2,13 @@
 
 #include "CListenerList.h"
 #include "DictationAttempt.h"
+#include "EngineEvent.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
+class CClickToReadEngine;
 class CCommandTable;
 class CLessonPage;
 class COpenLesson;
@@ -16,6 +19,9 @@ struct DictationParts
     CCommandTable& commands;
     CLessonPage& page;
     COpenLesson& lesson;
+    CClickToReadEngine& engine;
+    /// Covers the whole-lesson translation in the notes pane (true), or shows it again.
+    std::function<void(bool covered)> coverTranslation;
 };
 
 /// "听写": while on, the page covers the sentences and their translation lines, and the
@@ -23,11 +29,16 @@ struct DictationParts
 /// the page shows the sentence with each word marked. What the learner typed is kept for
 /// each sentence of each lesson until the program ends, so moving on, opening another
 /// lesson or turning dictation off and on loses nothing. The toggle itself is not stored.
+///
+/// When the lesson moves on by itself while the learner is still writing, the answer line
+/// stays with the sentence being written until Enter checks it or the learner chooses a
+/// sentence; ← meanwhile replays that sentence.
 class CDictation
 {
 public:
     /// Adds the toggle's command to the table.
     explicit CDictation(const DictationParts& parts);
+    ~CDictation();
 
     CDictation(const CDictation&) = delete;
     CDictation& operator=(const CDictation&) = delete;
@@ -39,6 +50,13 @@ public:
     /// `answer`; Enter was pressed in it.
     void Typed(const std::string& startText, const std::string& answer);
     void Check(const std::string& startText, const std::string& answer);
+    /// The page's word that the answer line is under the sentence starting at `startText`
+    /// ("" for none).
+    void LineAt(const std::string& startText) { m_lineStart = startText; }
+
+    /// ←: replays the sentence the answer line stays with, when the lesson has moved on
+    /// from it. False when ← should replay the current sentence as usual.
+    bool ReplaySentenceBeingWritten();
 
     /// Told of every checked answer.
     CListenerList<DictationAttempt>& Attempts() { return m_attempts; }
@@ -58,7 +76,9 @@ private:
 
     DictationParts m_parts;
     bool m_on = false;
+    std::string m_lineStart;
     /// By lesson script path, then by sentence start.
     std::map<std::string, LessonAnswers> m_answers;
     CListenerList<DictationAttempt> m_attempts;
+    CListenerList<EngineEvent>::Id m_eventListener = 0;
 };

@@ -19,12 +19,9 @@ CPracticeTracker::CPracticeTracker(const PracticeTrackerParts& parts) : m_parts(
 {
     m_eventListener =
         m_parts.engine.Events().Add([this](const EngineEvent& event) { OnEvent(event); });
-    m_parts.engine.FollowStatus(
-        [this, alive = std::weak_ptr<bool>(m_alive)](const PlaybackStatus& status)
-        {
-            if (!alive.expired())
-                OnPlaying(status.state == PlaybackStatus::State::Playing);
-        });
+    m_statusListener =
+        m_parts.engine.FollowStatus([this](const PlaybackStatus& status)
+                                    { OnPlaying(status.state == PlaybackStatus::State::Playing); });
     m_parts.lesson.WhenOpened([this] { OpenLessonRecord(); });
     m_parts.lesson.WhenClosed([this] { CloseLessonRecord(); });
     m_parts.commands.Add(ID_PRACTICE_RECORD, [this] { ShowProgress(); });
@@ -35,7 +32,7 @@ CPracticeTracker::~CPracticeTracker()
 {
     m_storeTimer.Stop();
     m_parts.engine.Events().Remove(m_eventListener);
-    m_alive.reset();
+    m_parts.engine.StopFollowingStatus(m_statusListener);
     delete PracticeChartDialogInstance();
 }
 

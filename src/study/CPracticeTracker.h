@@ -3,13 +3,13 @@
 #include "CListenerList.h"
 #include "CPracticeStore.h"
 #include "EngineEvent.h"
+#include "PlaybackStatus.h"
 
 #include <wx/timer.h>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -86,8 +86,7 @@ private:
     PracticeTrackerParts m_parts;
     CPracticeStore m_store;
     CListenerList<EngineEvent>::Id m_eventListener = 0;
-    /// The status listener cannot be removed from the engine: it checks this first.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    CListenerList<PlaybackStatus>::Id m_statusListener = 0;
     /// Since when the engine plays, counted as practice time; none while it does not.
     bool m_playing = false;
     std::chrono::steady_clock::time_point m_playingSince;

@@ -6,6 +6,8 @@
 #include "CLessonLibrary.h"
 #include "CMainFrame.h"
 #include "COpenLesson.h"
+#include "COutputList.h"
+#include "COutputWnd.h"
 #include "CVocarellView.h"
 #include "FrameFixture.h"
 #include "PracticeRecordFile.h"
@@ -13,6 +15,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/textctrl.h>
@@ -216,4 +219,75 @@ TEST_F(DictationTest, EnterChecksWhatWasTypedAndTheArrowsStepThroughTheLessonFro
     EXPECT_EQ(Answer(), "second");
     EXPECT_EQ(Eval("document.querySelector('.dictation-result').textContent"),
               "First line of One.得分 100%");
+}
+
+TEST_F(DictationTest, AnAnswerNotCheckedYetStaysWithItsSentenceWhenTheLessonMovesOnByItself)
+{
+    CClickToReadEngine& engine = m_frame->View()->Engine();
+    engine.SetRepeatCount(1);
+    engine.SetSpan(0);
+    engine.SetAutoNext(true);
+    auto current = [&]
+    { return engine.CurrentSentence() ? engine.CurrentSentence()->m_startText : std::string(); };
+    Run(ID_DICTATION);
+    Eval("document.getElementById('Run0n5').click(); 0");
+    ASSERT_TRUE(PumpUntil([&] { return AnswerLineItem() == "0"; }));
+    ClickAnswerLine();
+    wxUIActionSimulator simulator;
+    simulator.Text("first line");
+    ASSERT_TRUE(PumpUntil([&] { return Answer() == "first line"; })) << Answer();
+
+    // The lesson goes on by itself; the answer line stays, with what was typed and the caret.
+    ASSERT_TRUE(PumpUntil([&] { return current() == "2.5"; }, 10000)) << current();
+    PumpFor(100);
+    EXPECT_EQ(AnswerLineItem(), "0");
+    EXPECT_EQ(Answer(), "first line");
+    EXPECT_EQ(Eval("document.activeElement.className"), "dictation-answer");
+
+    // ← replays the sentence being written.
+    Press(WXK_LEFT);
+    ASSERT_TRUE(PumpUntil([&] { return current() == "0.5"; })) << current();
+    EXPECT_EQ(AnswerLineItem(), "0");
+
+    // Enter checks it, and the line goes on to where the lesson is.
+    ASSERT_TRUE(PumpUntil([&] { return current() == "2.5"; }, 10000)) << current();
+    engine.StopPlay();
+    Press(WXK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !m_attempts.empty(); }));
+    EXPECT_EQ(m_attempts[0].startText, "0.5");
+    ASSERT_TRUE(PumpUntil([&] { return AnswerLineItem() == "1"; })) << AnswerLineItem();
+    EXPECT_EQ(Answer(), "");
+
+    // The learner's own move takes the line along from an answer not checked yet, which
+    // is kept.
+    simulator.Text("second");
+    ASSERT_TRUE(PumpUntil([&] { return Answer() == "second"; })) << Answer();
+    Press(WXK_DOWN);
+    ASSERT_TRUE(PumpUntil([&] { return AnswerLineItem() == "2"; })) << AnswerLineItem();
+    engine.StopPlay();
+    Press(WXK_UP);
+    ASSERT_TRUE(PumpUntil([&] { return AnswerLineItem() == "1"; })) << AnswerLineItem();
+    EXPECT_EQ(Answer(), "second");
+}
+
+TEST_F(DictationTest, TheWholeLessonTranslationIsCoveredAndComesBackUntouched)
+{
+    COutputWnd& notes = *m_frame->NotesPane();
+    notes.SetTranslationText("Erste Zeile.\nZweite Zeile.");
+    PumpFor(30);
+    notes.Tabs()->SetSelection(0);
+    Run(ID_DICTATION);
+    EXPECT_TRUE(notes.TranslationCovered());
+    EXPECT_FALSE(notes.TranslationEditor()->IsShown());
+    EXPECT_EQ(notes.Tabs()->GetPageText(0), "全课译文");
+    EXPECT_EQ(notes.Tabs()->GetSelection(), 0);
+    EXPECT_EQ(notes.Tabs()->GetPage(0)->IsShown(), true);
+    // The covered editor still follows the lesson, and nothing it holds changes.
+    Eval("document.getElementById('Run2n5').click(); 0");
+    PumpFor(100);
+    Run(ID_DICTATION);
+    EXPECT_FALSE(notes.TranslationCovered());
+    EXPECT_EQ(notes.Tabs()->GetPage(0), notes.TranslationEditor());
+    EXPECT_TRUE(notes.TranslationEditor()->IsShown());
+    EXPECT_EQ(notes.TranslationText(), "Erste Zeile.\nZweite Zeile.");
 }

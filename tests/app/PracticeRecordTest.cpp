@@ -155,16 +155,17 @@ TEST_F(PracticeRecordTest, TheChartsAreDrawnWithNoDataOneDayAndFourHundredDays)
     for (std::size_t k = 0; k < many.size(); ++k)
         many[k].name = "第 " + std::to_string(k + 1) + " 课 <b>&amp;</b>";
 
+    // Each chart, or in its place the notice that there is nothing to draw yet.
     const struct
     {
         const char* name;
         std::vector<LessonPractice> lessons;
-        int lessonBars;
-        int scorePoints;
+        const char* lessonBars;
+        const char* scorePoints;
     } cases[] = {
-        {"no data", {}, 0, 0},
-        {"one day", {{"Alpha", oneDay}}, 1, 1},
-        {"400 days", many, 40, 400},
+        {"no data", {}, "notice", "notice"},
+        {"one day", {{"Alpha", oneDay}}, "1", "1"},
+        {"400 days", many, "40", "400"},
     };
     for (const auto& c : cases)
     {
@@ -173,16 +174,31 @@ TEST_F(PracticeRecordTest, TheChartsAreDrawnWithNoDataOneDayAndFourHundredDays)
         EXPECT_TRUE(dialog.Drawn());
         EXPECT_TRUE(dialog.IsShown());
         EXPECT_EQ(EvalInDialog(dialog, "progressErrors.join('|')"), "");
+        const auto shown = [&](const std::string& chart, const std::string& notice)
+        {
+            return EvalInDialog(
+                dialog, "var chart = Chart.getChart('" + chart +
+                            "');"
+                            "var notice = document.getElementById('" +
+                            notice +
+                            "').style.display;"
+                            "var box = document.getElementById('" +
+                            chart +
+                            "').parentNode;"
+                            "chart && notice === 'none' && box.style.display === '' ?"
+                            "  String(chart.data.labels.length) :"
+                            "  !chart && notice === '' && box.style.display === 'none' ? 'notice' :"
+                            "  'both or neither'");
+        };
         EXPECT_EQ(EvalInDialog(dialog, "String(Chart.getChart('minutes').data.labels.length)"),
                   "30");
-        EXPECT_EQ(EvalInDialog(dialog, "String(Chart.getChart('lessons').data.labels.length)"),
-                  std::to_string(c.lessonBars));
-        EXPECT_EQ(EvalInDialog(dialog, "String(Chart.getChart('scores').data.labels.length)"),
-                  std::to_string(c.scorePoints));
-        // Drawn: the canvases have their size and something painted on them.
-        EXPECT_EQ(EvalInDialog(dialog, "String(['minutes','lessons','scores'].every(function (id) {"
-                                       "  var c = document.getElementById(id);"
-                                       "  return c.width > 0 && c.height > 0; }))"),
+        EXPECT_EQ(shown("lessons", "lessonsEmpty"), c.lessonBars);
+        EXPECT_EQ(shown("scores", "scoresEmpty"), c.scorePoints);
+        // Drawn: the canvases shown have their size.
+        EXPECT_EQ(EvalInDialog(dialog,
+                               "String(['minutes','lessons','scores'].every(function (id) {"
+                               "  var c = document.getElementById(id);"
+                               "  return !Chart.getChart(id) || c.width > 0 && c.height > 0; }))"),
                   "true");
     }
     // A lesson name is shown as text.

@@ -842,6 +842,15 @@ TEST_F(EngineTest, TellsWhetherItPlaysAndWhichPassOnceEachChange)
     Open({1, 3, 6});
     EXPECT_EQ(told.back(), "");
     EXPECT_EQ(m_engine.Status().state, State::None);
+
+    // A listener that stops following hears nothing more.
+    int heardByLeaver = 0;
+    const auto leaver = m_engine.FollowStatus([&](const PlaybackStatus&) { ++heardByLeaver; });
+    m_engine.StopFollowingStatus(leaver);
+    m_player.recordingExists = true;
+    Open({1, 3, 6});
+    EXPECT_EQ(heardByLeaver, 1);
+    EXPECT_EQ(told.back(), "正在播放  第 1/3 遍");
 }
 
 TEST_F(EngineTest, TellsItsListenersWhatItDoesWithEachSentence)
@@ -855,7 +864,7 @@ TEST_F(EngineTest, TellsItsListenersWhatItDoesWithEachSentence)
             switch (event.kind)
             {
             case Kind::SentenceStarted:
-                text += "started";
+                text += event.movedOnItsOwn ? "moved on to" : "started";
                 break;
             case Kind::PassStarted:
                 text += "pass " + std::to_string(event.pass) + " started";
@@ -882,8 +891,8 @@ TEST_F(EngineTest, TellsItsListenersWhatItDoesWithEachSentence)
             m_engine.Events().Remove(leaver);
         });
 
-    // Three passes, then on into the next sentence's first pass: with half a second
-    // between them, or flowing on without a pause after the last.
+    // Three passes, then on into the next sentence's first pass by itself: with half a
+    // second between them, or flowing on without a pause after the last.
     const struct
     {
         int span;
@@ -919,8 +928,8 @@ TEST_F(EngineTest, TellsItsListenersWhatItDoesWithEachSentence)
         std::vector<std::string> expected = {"1#1 started"};
         expected.insert(expected.end(), c.passes.begin(), c.passes.end());
         expected.insert(expected.end(),
-                        {"1#1 left", "3#2 started", "3#2 pass 1 started", "3#2 left", "5#3 started",
-                         "5#3 pass 1 started", "5#3 left"});
+                        {"1#1 left", "3#2 moved on to", "3#2 pass 1 started", "3#2 left",
+                         "5#3 started", "5#3 pass 1 started", "5#3 left"});
         EXPECT_EQ(told, expected);
     }
     EXPECT_EQ(heardByLeaver, 1);

@@ -46,11 +46,14 @@ protected:
         Call("AddRun", Lyric(kSentences), kTranslation);
     }
 
+    /// Makes the sentence current as the engine does when the learner chooses it; the host
+    /// then has the answer line follow.
     void MakeCurrent(const std::string& start)
     {
         if (!m_current.empty())
             Call("SetRemoveUnderline", m_current, "false");
         Call("SetRemoveUnderline", start, "true");
+        Call("FollowDictationLine");
         m_current = start;
     }
 
@@ -136,6 +139,9 @@ TEST_F(DictationPage, TheAnswerLineFollowsTheCurrentSentenceAndKeepsEachAnswer)
     MakeCurrent("2");
     EXPECT_EQ(AnswerLineItem(), "1");
     EXPECT_EQ(Eval("document.querySelector('.dictation-answer').value"), "");
+    // The host hears where the line is, for ← to replay that sentence.
+    ASSERT_FALSE(m_host.CallsTo("DictationLine").empty());
+    EXPECT_EQ(m_host.CallsTo("DictationLine").back().args, (std::vector<std::string>{"2"}));
     Type("jumps");
     MakeCurrent("1");
     EXPECT_EQ(Eval("document.querySelector('.dictation-answer').value"), "the quick");
