@@ -6,12 +6,13 @@
 
 namespace
 {
-/// Mel bands the spectrum is gathered into before the cosine transform.
-constexpr uint_t kMelBands = 40;
+/// Mel bands the spectrum is gathered into before the cosine transform: as many as speech
+/// recognisers use, since weighing the spectrum by them is most of the work here.
+constexpr uint_t kMelBands = 26;
 
-struct VocoderDeleter
+struct FftDeleter
 {
-    void operator()(aubio_pvoc_t* vocoder) const { del_aubio_pvoc(vocoder); }
+    void operator()(aubio_fft_t* fft) const { del_aubio_fft(fft); }
 };
 struct MfccDeleter
 {
@@ -29,9 +30,13 @@ struct SpectrumDeleter
 
 struct CAubioMfcc::Objects
 {
-    std::unique_ptr<aubio_pvoc_t, VocoderDeleter> vocoder;
+    std::unique_ptr<aubio_fft_t, FftDeleter> fft;
     std::unique_ptr<aubio_mfcc_t, MfccDeleter> mfcc;
-    std::unique_ptr<fvec_t, VectorDeleter> input;
+    /// The last window of samples, oldest first, and the same weighted by `shape`.
+    std::unique_ptr<fvec_t, VectorDeleter> window;
+    std::unique_ptr<fvec_t, VectorDeleter> weighted;
+    std::unique_ptr<fvec_t, VectorDeleter> shape;
+    std::unique_ptr<fvec_t, VectorDeleter> complexSpectrum;
     std::unique_ptr<cvec_t, SpectrumDeleter> spectrum;
     std::unique_ptr<fvec_t, VectorDeleter> output;
 };
@@ -42,13 +47,19 @@ CAubioMfcc::CAubioMfcc(int sampleRate, std::size_t windowSize, std::size_t hopSi
     if (sampleRate <= 0 || hopSize == 0 || windowSize < hopSize)
         return;
     const auto window = static_cast<uint_t>(windowSize);
-    m_objects->vocoder.reset(new_aubio_pvoc(window, static_cast<uint_t>(hopSize)));
+    m_hopSize = hopSize;
+    m_objects->fft.reset(new_aubio_fft(window));
     m_objects->mfcc.reset(new_aubio_mfcc(window, kMelBands, static_cast<uint_t>(kCoefficients),
                                          static_cast<uint_t>(sampleRate)));
-    m_objects->input.reset(new_fvec(static_cast<uint_t>(hopSize)));
+    m_objects->window.reset(new_fvec(window));
+    m_objects->weighted.reset(new_fvec(window));
+    char shapeName[] = "hanningz";
+    m_objects->shape.reset(new_aubio_window(shapeName, window));
+    m_objects->complexSpectrum.reset(new_fvec(window));
     m_objects->spectrum.reset(new_cvec(window));
     m_objects->output.reset(new_fvec(static_cast<uint_t>(kCoefficients)));
-    if (!m_objects->vocoder || !m_objects->mfcc || !m_objects->input || !m_objects->spectrum ||
+    if (!m_objects->fft || !m_objects->mfcc || !m_objects->window || !m_objects->weighted ||
+        !m_objects->shape || !m_objects->complexSpectrum || !m_objects->spectrum ||
         !m_objects->output)
         m_objects->mfcc.reset();
 }
@@ -67,9 +78,15 @@ void CAubioMfcc::Next(const float* hop, float* coefficients)
         std::fill(coefficients, coefficients + kCoefficients, 0.0f);
         return;
     }
-    fvec_t* input = m_objects->input.get();
-    std::copy(hop, hop + input->length, input->data);
-    aubio_pvoc_do(m_objects->vocoder.get(), input, m_objects->spectrum.get());
+    // aubio's phase vocoder would do the same, and work out every bin's phase as well,
+    // which the coefficients do not use and which costs more than the transform.
+    fvec_t* window = m_objects->window.get();
+    std::copy(window->data + m_hopSize, window->data + window->length, window->data);
+    std::copy(hop, hop + m_hopSize, window->data + window->length - m_hopSize);
+    fvec_weighted_copy(window, m_objects->shape.get(), m_objects->weighted.get());
+    aubio_fft_do_complex(m_objects->fft.get(), m_objects->weighted.get(),
+                         m_objects->complexSpectrum.get());
+    aubio_fft_get_norm(m_objects->complexSpectrum.get(), m_objects->spectrum.get());
     aubio_mfcc_do(m_objects->mfcc.get(), m_objects->spectrum.get(), m_objects->output.get());
     std::copy(m_objects->output->data, m_objects->output->data + kCoefficients, coefficients);
 }

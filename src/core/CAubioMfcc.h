@@ -4,7 +4,8 @@
 #include <memory>
 
 /// aubio's mel-frequency cepstral coefficients of a sound, fed one hop of samples at a
-/// time through its phase vocoder. The aubio objects live and die with it.
+/// time, over the magnitudes of aubio's Fourier transform of Hann windows. The aubio
+/// objects live and die with it.
 class CAubioMfcc
 {
 public:
@@ -27,4 +28,5 @@ public:
 private:
     struct Objects;
     std::unique_ptr<Objects> m_objects;
+    std::size_t m_hopSize = 0;
 };

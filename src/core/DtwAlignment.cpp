@@ -29,6 +29,10 @@ std::vector<float> AveragedFrames(const std::vector<float>& frames, std::size_t 
     return averaged;
 }
 
+/// The band's half width: a share of the take's frames, and at least a few.
+constexpr double kHalfBandShare = 0.25;
+constexpr double kLeastHalfBand = 12;
+
 std::size_t GroupFor(std::size_t count)
 {
     return (count + kMaxAlignedFrames - 1) / kMaxAlignedFrames;
@@ -58,60 +62,74 @@ std::vector<double> AlignByDtw(const std::vector<float>& original, const std::ve
 
     auto distance = [&](std::size_t i, std::size_t j)
     {
-        double sum = 0;
+        float sum = 0;
         const float* x = &a[i * dimensions];
         const float* y = &b[j * dimensions];
         for (std::size_t d = 0; d < dimensions; ++d)
-            sum += double(x[d] - y[d]) * (x[d] - y[d]);
+            sum += (x[d] - y[d]) * (x[d] - y[d]);
         return std::sqrt(sum);
     };
 
-    // The cheapest cost of a path to each cell is kept for two rows only; the steps taken
-    // are kept for all, to trace the path back.
-    std::vector<std::uint8_t> steps(n * m);
-    std::vector<double> previous(m), current(m);
+    // Each original frame meets the take within a band around the straight line between
+    // both ends: a path that strays further is no longer the same sentence, and the band
+    // halves the work.
+    // A single original frame meets all of the take.
+    const double slope =
+        n > 1 ? static_cast<double>(m - 1) / static_cast<double>(n - 1) : static_cast<double>(m);
+    const auto halfBand = static_cast<std::ptrdiff_t>(
+        std::max<double>(kLeastHalfBand, kHalfBandShare * static_cast<double>(m)) + slope);
+    auto bandOf = [&](std::size_t i, std::size_t& first, std::size_t& last)
+    {
+        const auto centre =
+            static_cast<std::ptrdiff_t>(std::lround(slope * static_cast<double>(i)));
+        first = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, centre - halfBand));
+        last = static_cast<std::size_t>(
+            std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(m) - 1, centre + halfBand));
+    };
+
+    // The cheapest cost of a path to each cell is kept for two rows only (infinite outside
+    // the band); the steps taken are kept for all, to trace the path back.
+    constexpr float kOutside = std::numeric_limits<float>::infinity();
+    std::vector<std::uint8_t> steps(n * m, kDiagonal);
+    std::vector<float> previous(m, kOutside), current(m, kOutside);
+    std::size_t previousFirst = 0, previousLast = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
         if (i % 32 == 0 && cancel)
             return {};
-        for (std::size_t j = 0; j < m; ++j)
+        std::size_t first, last;
+        bandOf(i, first, last);
+        std::uint8_t* rowSteps = &steps[i * m];
+        for (std::size_t j = first; j <= last; ++j)
         {
-            double best;
-            Step step;
+            float best = kOutside;
+            std::uint8_t step = kDiagonal;
             if (i == 0 && j == 0)
-            {
                 best = 0;
-                step = kDiagonal;
-            }
-            else if (i == 0)
-            {
-                best = current[j - 1];
-                step = kTakeOnly;
-            }
-            else if (j == 0)
-            {
-                best = previous[j];
-                step = kOriginalOnly;
-            }
             else
             {
-                best = previous[j - 1];
-                step = kDiagonal;
-                if (previous[j] < best)
+                if (i > 0 && j > 0)
+                    best = previous[j - 1];
+                if (i > 0 && previous[j] < best)
                 {
                     best = previous[j];
                     step = kOriginalOnly;
                 }
-                if (current[j - 1] < best)
+                if (j > first && current[j - 1] < best)
                 {
                     best = current[j - 1];
                     step = kTakeOnly;
                 }
             }
             current[j] = best + distance(i, j);
-            steps[i * m + j] = step;
+            rowSteps[j] = step;
         }
+        // Only this row's band is valid in the next; the rest of the old row goes.
+        for (std::size_t j = previousFirst; j <= previousLast && i > 0; ++j)
+            previous[j] = kOutside;
         std::swap(previous, current);
+        previousFirst = first;
+        previousLast = last;
     }
 
     // Back from the last cell; each original frame gets the mean of the take frames the

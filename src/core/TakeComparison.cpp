@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace
@@ -16,7 +17,9 @@ constexpr std::size_t kMaxCurvePoints = 600;
 constexpr std::size_t kMinVoicedPairs = 20;
 /// Added to both contours' variances (semitones²), so that two nearly level contours, whose
 /// correlation is their noise, do not count as following each other.
-constexpr double kPitchVarianceFloor = 0.5;
+constexpr double kPitchVarianceFloor = 0.02;
+/// How far a sentence's intonation goes from its speaker's middle pitch, in semitones.
+constexpr double kMostSemitonesFromMedian = 10;
 /// The mean deviation of the alignment from steady timing, as a share of the sentence, at
 /// which the rhythm score is one half.
 constexpr double kHalfRhythmDeviation = 0.05;
@@ -42,14 +45,29 @@ std::vector<float> AlignmentFeatures(const SpeechFeatures& features, SpeechSpan 
 }
 
 /// The pitch of each frame in semitones relative to the mean over the voiced frames of
-/// `span`, smoothed over its voiced neighbours so that a single wrong octave does not
-/// count; NaN where unvoiced.
+/// `span`, NaN where unvoiced. A pitch more than kMostSemitonesFromMedian from the median
+/// of the span counts as unvoiced (the tracker taking a hiss or a clipped consonant for a
+/// tone), and each frame takes the median of its voiced neighbours, so that a single wrong
+/// octave does not count.
 std::vector<double> RelativePitch(const std::vector<double>& hz, SpeechSpan span)
 {
     std::vector<double> semitones(hz.size(), kUnvoiced);
+    std::vector<double> inSpan;
     for (std::size_t f = 0; f < hz.size(); ++f)
         if (hz[f] > 0)
+        {
             semitones[f] = 12 * std::log2(hz[f]);
+            if (f >= span.first && f < span.last)
+                inSpan.push_back(semitones[f]);
+        }
+    if (inSpan.empty())
+        return std::vector<double>(hz.size(), kUnvoiced);
+    std::nth_element(inSpan.begin(), inSpan.begin() + inSpan.size() / 2, inSpan.end());
+    const double median = inSpan[inSpan.size() / 2];
+    for (double& value : semitones)
+        if (std::fabs(value - median) > kMostSemitonesFromMedian)
+            value = kUnvoiced;
+
     std::vector<double> smoothed(hz.size(), kUnvoiced);
     std::vector<double> window;
     for (std::size_t f = 0; f < hz.size(); ++f)
@@ -71,9 +89,7 @@ std::vector<double> RelativePitch(const std::vector<double>& hz, SpeechSpan span
             sum += smoothed[f];
             ++voiced;
         }
-    if (voiced == 0)
-        return std::vector<double>(hz.size(), kUnvoiced);
-    const double mean = sum / static_cast<double>(voiced);
+    const double mean = voiced > 0 ? sum / static_cast<double>(voiced) : 0;
     for (double& value : smoothed)
         value -= mean; // NaN stays NaN
     return smoothed;
@@ -167,8 +183,12 @@ std::vector<double> PitchCurve(const std::vector<double>& pitch, std::size_t gro
 TakeComparison CompareTake(const std::vector<float>& original, const std::vector<float>& take,
                            int sampleRate, const std::atomic<bool>& cancel)
 {
-    const SpeechFeatures originalFeatures = ExtractSpeechFeatures(original, sampleRate, cancel);
+    // The two sounds' features on two threads: they are most of the work, and the learner
+    // waits for the scores.
+    std::future<SpeechFeatures> originalWork = std::async(
+        std::launch::async, [&] { return ExtractSpeechFeatures(original, sampleRate, cancel); });
     const SpeechFeatures takeFeatures = ExtractSpeechFeatures(take, sampleRate, cancel);
+    const SpeechFeatures originalFeatures = originalWork.get();
     if (cancel || sampleRate <= 0)
         return {};
 
