@@ -1,11 +1,15 @@
 // Comparing a take with its sentence, on speech espeak-ng makes at bench time:
 //   compare_ready_ms     CompareTake() of a 10 s take against a 10 s original: features,
 //                        alignment, both scores and the curves (median of several runs).
+//   compare_cpu_ms       the processor time the same takes on both threads together, which
+//                        a machine busy with other work does not inflate as it does the
+//                        wall-clock time.
 //   shadow_rank_percent  20 sentences, each said in 4 ways (0.8 and 1.25 times as fast, 3
 //                        semitones higher and lower): the share of (sentence, way) pairs
 //                        where the changed take compared with its own sentence ranks above
 //                        it compared with each of the 19 others, ranked by rhythm and
-//                        intonation together (their product).
+//                        intonation together (their product). The pairs that miss are
+//                        told on the error output.
 #include "BenchFigures.h"
 #include "SpokenSamples.h"
 #include "TakeComparison.h"
@@ -16,11 +20,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace
 {
-constexpr int kRuns = 11;
+constexpr int kRuns = 21;
 using Clock = std::chrono::steady_clock;
 
 const char* const kSentences[] = {
@@ -58,6 +63,13 @@ std::vector<float> Lasting(std::vector<float> samples, double seconds)
     return samples;
 }
 
+double ProcessorMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double Combined(const TakeComparison& comparison)
 {
     return comparison.rhythm * comparison.intonation;
@@ -71,7 +83,6 @@ int main()
     if (!::mkdtemp(templ.data()))
         return 1;
     const std::string scratch = templ + "/speech.raw";
-    const bool verbose = std::getenv("VOCARELL_BENCH_VERBOSE") != nullptr;
     std::atomic<bool> cancel{false};
 
     const std::vector<float> longOriginal = Lasting(SpokenSamples(kLongText, {}, scratch), 10);
@@ -82,18 +93,17 @@ int main()
         std::fprintf(stderr, "bench_compare: espeak-ng or ffmpeg cannot run\n");
         return 1;
     }
-    std::vector<double> times;
+    std::vector<double> times, processorTimes;
     for (int run = 0; run < kRuns; ++run)
     {
+        const double startProcessor = ProcessorMilliseconds();
         const Clock::time_point start = Clock::now();
-        const TakeComparison comparison =
-            CompareTake(longOriginal, longTake, kSpokenSampleRate, cancel);
+        CompareTake(longOriginal, longTake, kSpokenSampleRate, cancel);
         times.push_back(Milliseconds(Clock::now() - start));
-        if (verbose && run == 0)
-            std::fprintf(stderr, "10 s: rhythm %.3f intonation %.3f\n", comparison.rhythm,
-                         comparison.intonation);
+        processorTimes.push_back(ProcessorMilliseconds() - startProcessor);
     }
     std::printf("compare_ready_ms: %.1f ms\n", Median(times));
+    std::printf("compare_cpu_ms: %.1f ms\n", Median(processorTimes));
 
     const VoiceChange kChanges[] = {{0.8, 0, 160}, {1.25, 0, 160}, {1, 3, 160}, {1, -3, 160}};
     std::vector<std::vector<float>> originals;
@@ -115,13 +125,11 @@ int main()
                 if (Combined(comparison) >= own)
                 {
                     first = false;
-                    if (verbose)
-                        std::fprintf(stderr,
-                                     "sentence %zu (tempo %.2f, %+.0f st): own %.3f, sentence %zu "
-                                     "%.3f (rhythm %.3f, intonation %.3f)\n",
-                                     s, change.tempo, change.semitones, own, other,
-                                     Combined(comparison), comparison.rhythm,
-                                     comparison.intonation);
+                    std::fprintf(stderr,
+                                 "sentence %zu (tempo %.2f, %+.0f st): own %.3f, sentence %zu "
+                                 "%.3f (rhythm %.3f, intonation %.3f)\n",
+                                 s, change.tempo, change.semitones, own, other,
+                                 Combined(comparison), comparison.rhythm, comparison.intonation);
                 }
             }
             ++pairs;

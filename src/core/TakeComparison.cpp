@@ -7,6 +7,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <system_error>
 
 namespace
 {
@@ -184,9 +185,18 @@ TakeComparison CompareTake(const std::vector<float>& original, const std::vector
                            int sampleRate, const std::atomic<bool>& cancel)
 {
     // The two sounds' features on two threads: they are most of the work, and the learner
-    // waits for the scores.
-    std::future<SpeechFeatures> originalWork = std::async(
-        std::launch::async, [&] { return ExtractSpeechFeatures(original, sampleRate, cancel); });
+    // waits for the scores. Without a second thread, one after the other.
+    std::future<SpeechFeatures> originalWork;
+    try
+    {
+        originalWork = std::async(std::launch::async, [&]
+                                  { return ExtractSpeechFeatures(original, sampleRate, cancel); });
+    }
+    catch (const std::system_error&)
+    {
+        originalWork = std::async(std::launch::deferred, [&]
+                                  { return ExtractSpeechFeatures(original, sampleRate, cancel); });
+    }
     const SpeechFeatures takeFeatures = ExtractSpeechFeatures(take, sampleRate, cancel);
     const SpeechFeatures originalFeatures = originalWork.get();
     if (cancel || sampleRate <= 0)
