@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <memory>
 
-/// aubio's mel-frequency cepstral coefficients of a sound, fed one hop of samples at a
-/// time, over the magnitudes of aubio's Fourier transform of Hann windows. The aubio
-/// objects live and die with it.
+/// The mel-frequency cepstral coefficients of a sound, fed one hop of samples at a time:
+/// aubio's Fourier transform of Hann windows, its mel filters and its cosine transform of
+/// the bands' log energies, as aubio's own MFCC does them. The aubio objects live and die
+/// with it.
 class CAubioMfcc
 {
 public:
