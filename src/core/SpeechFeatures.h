@@ -35,9 +35,7 @@ constexpr float kSilentFrameDb = -100.0f;
 SpeechFeatures ExtractSpeechFeatures(const std::vector<float>& samples, int sampleRate,
                                      const std::atomic<bool>& cancel);
 
-/// The frames [first, last) that hold speech: from the first to the last frame whose level
-/// is within kSpeechRangeDb of the loudest and above kQuietestSpeechDb. Empty (first ==
-/// last) when no frame is loud enough.
+/// A stretch of frames [first, last).
 struct SpeechSpan
 {
     std::size_t first = 0;
@@ -45,6 +43,12 @@ struct SpeechSpan
 
     std::size_t Length() const { return last - first; }
 };
+
+/// How far below the loudest frame speech may go, and the quietest it may be (dB).
 constexpr float kSpeechRangeDb = 35.0f;
 constexpr float kQuietestSpeechDb = -55.0f;
+
+/// The frames that hold speech: from the first to the last frame whose level is within
+/// kSpeechRangeDb of the loudest and above kQuietestSpeechDb. Empty (first == last) when no
+/// frame is loud enough.
 SpeechSpan FindSpeechSpan(const std::vector<float>& levelDb);
