@@ -1,6 +1,7 @@
 // take_playback_ms: from the end of a take (the recorder's Stop()) to its first samples
-// sounding (the playback stream's started callback), through a real PulseAudio server the
-// benchmark starts, its input fed with known samples and its output a null sink.
+// sounding (the playback stream's started callback, when the server's output takes them),
+// through a real PulseAudio server the benchmark starts: its input fed with known samples,
+// its output a pipe at 48 kHz played at the pace of the system's clock, as a sound card is.
 #include "BenchFigures.h"
 #include "CPulseRecorder.h"
 #include "CPulseTakePlayer.h"
@@ -105,6 +106,7 @@ int main()
             return 1;
         }
         times.push_back(Milliseconds(startedAt - stop));
+
         player.Stop();
     }
     std::printf("take_playback_ms: %.1f ms\n", Median(times));

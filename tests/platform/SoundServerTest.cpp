@@ -83,19 +83,29 @@ TEST(SoundServer, ATakePlaysToItsEndAndAStoppedOneNeverEnds)
         << error;
     ASSERT_TRUE(PumpUntil([&] { return endedSecond == 1; }, 5000));
     EXPECT_FALSE(player.IsPlaying());
-    const std::vector<float> take = TestNoise(kRate / 4, 0.5f);
+    // At the output's rate the take goes out sample for sample.
+    const std::vector<float> take = TestNoise(PulseServer::kOutputRate / 4, 0.5f);
     ASSERT_TRUE(player.Play(
-        take, kRate, [&] { ++endedSecond; }, error))
+        take, PulseServer::kOutputRate, [&] { ++endedSecond; }, error))
         << error;
     ASSERT_TRUE(PumpUntil([&] { return endedSecond == 2; }, 5000));
     EXPECT_EQ(endedFirst, 0);
-    // The take went out to the speakers as it was.
-    const std::vector<float> heard = server.Heard();
-    ASSERT_GE(heard.size(), take.size());
-    const std::vector<float> start(take.begin(), take.begin() + kRate / 20);
-    EXPECT_GT(
-        FindSound(heard, start, 0, static_cast<long>(heard.size() - start.size())).correlation,
-        0.999);
+    // The take went out to the speakers as it was (the listening end of the output may
+    // read it a moment after the server has played it).
+    const std::vector<float> start(take.begin(), take.begin() + PulseServer::kOutputRate / 50);
+    double likeness = 0;
+    PumpUntil(
+        [&]
+        {
+            const std::vector<float> heard = server.Heard();
+            if (heard.size() >= start.size())
+                likeness =
+                    FindSound(heard, start, 0, static_cast<long>(heard.size() - start.size()))
+                        .correlation;
+            return likeness > 0.999;
+        },
+        2000);
+    EXPECT_GT(likeness, 0.999);
 }
 
 TEST(SoundServer, NoServerSaysSoAndAServerThatComesLaterIsUsed)

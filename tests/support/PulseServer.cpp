@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -25,6 +28,30 @@ std::string MakeFolder()
 {
     std::string templ = (std::filesystem::temp_directory_path() / "vocarell-pulse-XXXXXX").string();
     return ::mkdtemp(templ.data()) ? templ : std::string();
+}
+
+std::string FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= folders.size();)
+    {
+        const std::size_t end = std::min(folders.find(':', at), folders.size());
+        const std::string candidate = folders.substr(at, end - at) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        at = end + 1;
+    }
+    return {};
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (const std::string& text : texts)
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 bool Answers(const std::string& address)
@@ -54,7 +81,7 @@ PulseServer::PulseServer(bool withInput)
     // The native protocol comes last: once the server answers, its devices are there.
     std::ofstream script(m_folder + "/server.pa");
     script << "load-module module-pipe-sink sink_name=speakers file=" << m_folder
-           << "/output format=s16le rate=" << kRate
+           << "/output format=float32le rate=" << kOutputRate
            << " channels=1 use_system_clock_for_timing=yes\n"
            << "set-default-sink speakers\n";
     if (withInput)
@@ -65,26 +92,50 @@ PulseServer::PulseServer(bool withInput)
            << "/native\n";
     script.close();
 
+    // Everything the child needs is made before the fork: the test is multi-threaded, so
+    // the child may only call what is safe between fork and exec.
+    const std::string program = FindProgram("pulseaudio");
+    if (program.empty())
+    {
+        m_error = "pulseaudio is not installed";
+        return;
+    }
+    // The server reads no configuration of the user's and reaches for no session bus.
+    std::vector<std::string> environment = {"HOME=" + m_folder, "XDG_RUNTIME_DIR=" + runtime,
+                                            "XDG_CONFIG_HOME=" + m_folder};
+    for (char** variable = environ; *variable; ++variable)
+    {
+        const std::string entry = *variable;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "HOME" && name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME" &&
+            name != "DBUS_SESSION_BUS_ADDRESS" && name != "DISPLAY" && name != "PULSE_SERVER")
+            environment.push_back(entry);
+    }
+    const std::vector<std::string> arguments = {"pulseaudio",
+                                                "-n",
+                                                "--file=" + m_folder + "/server.pa",
+                                                "--daemonize=no",
+                                                "--exit-idle-time=-1",
+                                                "--use-pid-file=no",
+                                                "--system=no",
+                                                "--disallow-exit",
+                                                "--disable-shm=yes",
+                                                "--realtime=no",
+                                                "--high-priority=no",
+                                                "--log-target=stderr"};
+    const std::vector<char*> argv = Pointers(arguments);
+    const std::vector<char*> envp = Pointers(environment);
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     const pid_t pid = ::fork();
     if (pid == 0)
     {
-        // The server reads no configuration of the user's and reaches for no session bus.
-        ::setenv("HOME", m_folder.c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        ::unsetenv("DISPLAY");
-        ::unsetenv("PULSE_SERVER");
-        const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, STDOUT_FILENO);
         ::dup2(quiet, STDERR_FILENO);
-        const std::string file = "--file=" + m_folder + "/server.pa";
-        ::execlp("pulseaudio", "pulseaudio", "-n", file.c_str(), "--daemonize=no",
-                 "--exit-idle-time=-1", "--use-pid-file=no", "--system=no", "--disallow-exit",
-                 "--disable-shm=yes", "--realtime=no", "--high-priority=no", "--log-target=stderr",
-                 static_cast<char*>(nullptr));
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
+    if (quiet >= 0)
+        ::close(quiet);
     if (pid < 0)
     {
         m_error = "fork failed";
@@ -120,7 +171,8 @@ void PulseServer::Listen()
     const int pipe = ::open((m_folder + "/output").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (pipe < 0)
         return;
-    std::int16_t buffer[4096];
+    char buffer[16384];
+    std::string pending; // a sample's bytes split between reads
     while (!m_stopListening)
     {
         pollfd ready = {pipe, POLLIN, 0};
@@ -131,9 +183,13 @@ void PulseServer::Listen()
         const ssize_t count = ::read(pipe, buffer, sizeof buffer);
         if (count <= 0)
             continue;
+        pending.append(buffer, static_cast<std::size_t>(count));
+        const std::size_t whole = pending.size() / sizeof(float);
         std::lock_guard<std::mutex> guard(m_mutex);
-        for (ssize_t i = 0; i < count / 2; ++i)
-            m_heard.push_back(buffer[i] / 32767.0f);
+        const std::size_t at = m_heard.size();
+        m_heard.resize(at + whole);
+        std::memcpy(m_heard.data() + at, pending.data(), whole * sizeof(float));
+        pending.erase(0, whole * sizeof(float));
     }
     ::close(pipe);
 }

@@ -10,10 +10,11 @@
 #include <vector>
 
 /// A real PulseAudio server of the test's own (Debian's `pulseaudio`), for recording and
-/// playing takes without a sound card: its default output is a pipe, played at the pace of
-/// the system's clock, whose samples the test hears; its default input is a pipe the test
-/// feeds with known 16 kHz mono samples. (A null sink would do as the output but starts a
-/// stream up to two seconds late after it has been idle, which no sound card does.) It runs in a
+/// playing takes without a sound card: its default output is a pipe played at the pace of
+/// the system's clock, 48 kHz mono, whose samples the test hears; its default input is a
+/// pipe the test feeds with known 16 kHz mono samples. (A null sink would do as the output
+/// but starts a stream up to two seconds late after it has been idle, which no sound card
+/// does; the pipe's output starts within its block of 4 kB, 21 ms at this rate.) It runs in a
 /// folder of its own, without a session bus, as root too; while it runs, PULSE_SERVER points
 /// clients of this process at it.
 ///
@@ -23,7 +24,10 @@
 class PulseServer
 {
 public:
+    /// The rate of the input's samples.
     static constexpr int kRate = 16000;
+    /// The rate of the output's samples.
+    static constexpr int kOutputRate = 48000;
 
     /// Starts the server and waits until it answers; `withInput` false leaves it without an
     /// input device (only the null sink's monitor).
@@ -43,7 +47,8 @@ public:
     /// them within a few seconds.
     bool Feed(const std::vector<float>& samples);
 
-    /// What the output has played so far (full scale ±1); silence between takes included.
+    /// What the output has played so far (mono at kOutputRate, full scale ±1); silence
+    /// between takes included.
     std::vector<float> Heard() const;
 
     /// Ends the server at once, as a server that goes away mid-take.
