@@ -152,8 +152,10 @@ TEST_F(TakeStoreTest, DeletingALessonsTakesLeavesOtherLessonsAndTheLearnersFiles
 
     Keep(b, "two");
     WriteBytes(folder.Path("B.takes/mine.txt"), "x");
+    WriteBytes(folder.Path("B.takes/.take-Ab12Cd"), "half a take a killed program left");
     EXPECT_TRUE(CTakeStore::DeleteLessonTakes(b, error)) << error;
     EXPECT_TRUE(std::filesystem::exists(folder.Path("B.takes/mine.txt")));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("B.takes/.take-Ab12Cd")));
     EXPECT_TRUE(CTakeStore::TakesOf(b, "one").empty());
     EXPECT_TRUE(CTakeStore::DeleteLessonTakes(folder.Path("None.mp3"), error));
 }
