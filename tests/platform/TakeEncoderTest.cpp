@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,6 +100,39 @@ TEST(TakeEncoder, ATakeThatCannotBeWrittenLeavesNothingAndSaysWhy)
         names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"file", "taken.opus"}));
+}
+
+TEST(TakeEncoder, AWriteThatFailsPartWayLeavesNothingAndKeepsTheOldTake)
+{
+    // A file size limit makes the writes fail part way, as a full disk does.
+    const std::string folder = MakeTempDir("take-encoder-full");
+    const std::string path = folder + "/take.opus";
+    std::ofstream(path) << "the take before";
+    rlimit old = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 3000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::vector<float> longTake;
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::vector<float> part = SpeechLike();
+        longTake.insert(longTake.end(), part.begin(), part.end());
+    }
+    COggOpusEncoder encoder;
+    std::string error;
+    const bool written = encoder.Encode(longTake, kRate, path, error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error.rfind("无法写入录音（", 0), 0u) << error;
+    std::ifstream in(path);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "the take before");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(TakeEncoder, AnEmptyOrClippedTakeIsWritten)
