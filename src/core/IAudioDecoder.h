@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -22,4 +23,27 @@ public:
     virtual bool Decode(const std::string& path, int sampleRate, const Sink& sink,
                         const Progress& progress, const std::atomic<bool>& cancel,
                         std::string& error) = 0;
+
+    /// Decodes the stretch from `startSeconds` to `endSeconds` of the recording at `path`,
+    /// as Decode() would give those samples (an end past the recording's is its end). This
+    /// one decodes the whole recording and keeps the stretch; a decoder that can seek does
+    /// better.
+    virtual bool DecodeRange(const std::string& path, int sampleRate, double startSeconds,
+                             double endSeconds, const Sink& sink, const std::atomic<bool>& cancel,
+                             std::string& error)
+    {
+        const auto first = static_cast<std::size_t>(std::max(0.0, startSeconds) * sampleRate + 0.5);
+        const auto last = static_cast<std::size_t>(std::max(0.0, endSeconds) * sampleRate + 0.5);
+        std::size_t at = 0;
+        return Decode(
+            path, sampleRate,
+            [&](const float* samples, std::size_t count)
+            {
+                const std::size_t from = std::max(at, first), to = std::min(at + count, last);
+                if (from < to)
+                    sink(samples + (from - at), to - from);
+                at += count;
+            },
+            {}, cancel, error);
+    }
 };

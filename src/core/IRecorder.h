@@ -28,6 +28,10 @@ public:
     /// The samples of the take under way from the `from`-th on: mono, full scale ±1.
     virtual std::vector<float> Samples(std::size_t from) const = 0;
 
+    /// Why the last take ended by itself (the sound server went away or the input device
+    /// was removed), in words fit for the status bar; empty when it did not.
+    virtual std::string Failure() const { return {}; }
+
     /// Ends the take under way and gives all of its samples; empty when none was under way.
     virtual std::vector<float> Stop() = 0;
 };

@@ -14,6 +14,8 @@ extern "C"
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +26,9 @@ namespace
 constexpr int kReadWaitMs = 50;
 /// The buffer FFmpeg reads the recording through.
 constexpr int kReadBufferSize = 64 * 1024;
+/// How far before a stretch's start its decoding seeks: decoders such as MP3's need some
+/// frames before the first they give right, and a demuxer's seek may land a little late.
+constexpr double kSeekLeadSeconds = 0.5;
 
 const char* const kCancelled = "已取消";
 const char* const kNoMemory = "内存不足";
@@ -128,7 +133,24 @@ public:
         else if (format->duration > 0)
             m_duration = static_cast<double>(format->duration) / AV_TIME_BASE;
         m_timeBase = av_q2d(stream->time_base);
+        m_rate = sampleRate;
         return true;
+    }
+
+    /// Gives only the samples from `startSeconds` to `endSeconds`, seeking to near the
+    /// start when the recording allows it.
+    void LimitTo(double startSeconds, double endSeconds)
+    {
+        m_first = static_cast<std::int64_t>(std::max(0.0, startSeconds) * m_rate + 0.5);
+        m_last = static_cast<std::int64_t>(std::max(0.0, endSeconds) * m_rate + 0.5);
+        m_limited = true;
+        const double to = startSeconds - kSeekLeadSeconds;
+        if (to > 0 && m_timeBase > 0)
+        {
+            const auto target = static_cast<std::int64_t>(to / m_timeBase) + StartTime();
+            if (m_ffmpeg.av_seek_frame(m_format, m_stream, target, AVSEEK_FLAG_BACKWARD) >= 0)
+                m_ffmpeg.avcodec_flush_buffers(m_codec);
+        }
     }
 
     bool Run(const IAudioDecoder::Progress& progress, std::string& error)
@@ -230,7 +252,7 @@ private:
     bool Decode(AVPacket& packet, AVFrame& frame, const IAudioDecoder::Progress& progress)
     {
         int reported = -1;
-        for (;;)
+        while (!m_ended)
         {
             if (m_cancel)
                 return false;
@@ -268,10 +290,27 @@ private:
         return true;
     }
 
+    std::int64_t StartTime() const
+    {
+        const std::int64_t start = m_format->streams[m_stream]->start_time;
+        return start == AV_NOPTS_VALUE ? 0 : start;
+    }
+
     void Drain(AVFrame& frame)
     {
         while (m_ffmpeg.avcodec_receive_frame(m_codec, &frame) >= 0)
         {
+            if (m_limited && m_at < 0)
+            {
+                // Where the stretch's samples begin: the first frame's time, as the
+                // resampler's output counts it.
+                const std::int64_t pts = frame.best_effort_timestamp;
+                m_at = pts == AV_NOPTS_VALUE
+                           ? 0
+                           : std::max<std::int64_t>(
+                                 0, static_cast<std::int64_t>(
+                                        std::llround((pts - StartTime()) * m_timeBase * m_rate)));
+            }
             Resample(const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
             m_ffmpeg.av_frame_unref(&frame);
         }
@@ -285,8 +324,21 @@ private:
         m_buffer.resize(static_cast<std::size_t>(room));
         uint8_t* output = reinterpret_cast<uint8_t*>(m_buffer.data());
         const int made = m_ffmpeg.swr_convert(m_resampler, &output, room, input, count);
-        if (made > 0)
+        if (made <= 0 || m_ended)
+            return;
+        if (!m_limited)
+        {
             m_sink(m_buffer.data(), static_cast<std::size_t>(made));
+            return;
+        }
+        m_at = std::max<std::int64_t>(m_at, 0);
+        const std::int64_t from = std::max(m_at, m_first);
+        const std::int64_t to = std::min(m_at + made, m_last);
+        if (from < to)
+            m_sink(m_buffer.data() + (from - m_at), static_cast<std::size_t>(to - from));
+        m_at += made;
+        if (m_at >= m_last)
+            m_ended = true;
     }
 
     const CFFmpegLibrary& m_ffmpeg;
@@ -300,6 +352,14 @@ private:
     int m_stream = -1;
     double m_duration = 0;
     double m_timeBase = 0;
+    int m_rate = 0;
+    /// A stretch to give, in output samples, and the output sample the resampler gives
+    /// next (below zero until the first frame tells).
+    bool m_limited = false;
+    std::int64_t m_first = 0;
+    std::int64_t m_last = 0;
+    std::int64_t m_at = -1;
+    bool m_ended = false;
     std::vector<float> m_buffer;
 };
 } // namespace
@@ -318,6 +378,28 @@ bool CFFmpegDecoder::Decode(const std::string& path, int sampleRate, const Sink&
     if (decoding.Open(path, sampleRate, error) && decoding.Run(progress, error))
         return true;
     // Whatever a cancel broke off says so.
+    if (cancel)
+        error = kCancelled;
+    return false;
+}
+
+bool CFFmpegDecoder::DecodeRange(const std::string& path, int sampleRate, double startSeconds,
+                                 double endSeconds, const Sink& sink,
+                                 const std::atomic<bool>& cancel, std::string& error)
+{
+    const CFFmpegLibrary* library = m_library ? m_library : CFFmpegLibrary::Get();
+    if (!library)
+    {
+        error = "缺少 FFmpeg 的解码库";
+        return false;
+    }
+    CDecoding decoding(*library, sink, cancel);
+    if (decoding.Open(path, sampleRate, error))
+    {
+        decoding.LimitTo(startSeconds, endSeconds);
+        if (decoding.Run({}, error))
+            return true;
+    }
     if (cancel)
         error = kCancelled;
     return false;

@@ -16,6 +16,13 @@ public:
     bool Decode(const std::string& path, int sampleRate, const Sink& sink, const Progress& progress,
                 const std::atomic<bool>& cancel, std::string& error) override;
 
+    /// Seeks to a little before the start and drops the samples before it, by the
+    /// timestamps of the decoded sound, so one sentence of an hour's recording decodes in
+    /// milliseconds.
+    bool DecodeRange(const std::string& path, int sampleRate, double startSeconds,
+                     double endSeconds, const Sink& sink, const std::atomic<bool>& cancel,
+                     std::string& error) override;
+
 private:
     const CFFmpegLibrary* m_library;
 };

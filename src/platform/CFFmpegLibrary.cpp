@@ -52,7 +52,15 @@ bool CFFmpegLibrary::Open()
            FIND(util, av_frame_free) && FIND(util, av_frame_unref) && FIND(util, av_strerror) &&
            FIND(util, av_malloc) && FIND(util, av_freep) && FIND(resample, swr_alloc_set_opts2) &&
            FIND(resample, swr_init) && FIND(resample, swr_free) &&
-           FIND(resample, swr_get_out_samples) && FIND(resample, swr_convert);
+           FIND(resample, swr_get_out_samples) && FIND(resample, swr_convert) &&
+           FIND(format, av_seek_frame) && FIND(codec, avcodec_flush_buffers) &&
+           FIND(codec, avcodec_find_encoder_by_name) &&
+           FIND(codec, avcodec_parameters_from_context) && FIND(codec, avcodec_send_frame) &&
+           FIND(codec, avcodec_receive_packet) && FIND(codec, av_packet_rescale_ts) &&
+           FIND(util, av_frame_get_buffer) && FIND(format, avformat_alloc_output_context2) &&
+           FIND(format, avformat_free_context) && FIND(format, avformat_new_stream) &&
+           FIND(format, avformat_write_header) && FIND(format, av_interleaved_write_frame) &&
+           FIND(format, av_write_trailer) && FIND(format, avio_flush);
 }
 
 const CFFmpegLibrary* CFFmpegLibrary::Get()

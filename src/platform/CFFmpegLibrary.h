@@ -47,6 +47,23 @@ public:
     decltype(&::swr_free) swr_free = nullptr;
     decltype(&::swr_get_out_samples) swr_get_out_samples = nullptr;
     decltype(&::swr_convert) swr_convert = nullptr;
+    // Seeking, for decoding a part of a recording.
+    decltype(&::av_seek_frame) av_seek_frame = nullptr;
+    decltype(&::avcodec_flush_buffers) avcodec_flush_buffers = nullptr;
+    // Encoding and writing, for keeping the learner's takes.
+    decltype(&::avcodec_find_encoder_by_name) avcodec_find_encoder_by_name = nullptr;
+    decltype(&::avcodec_parameters_from_context) avcodec_parameters_from_context = nullptr;
+    decltype(&::avcodec_send_frame) avcodec_send_frame = nullptr;
+    decltype(&::avcodec_receive_packet) avcodec_receive_packet = nullptr;
+    decltype(&::av_packet_rescale_ts) av_packet_rescale_ts = nullptr;
+    decltype(&::av_frame_get_buffer) av_frame_get_buffer = nullptr;
+    decltype(&::avformat_alloc_output_context2) avformat_alloc_output_context2 = nullptr;
+    decltype(&::avformat_free_context) avformat_free_context = nullptr;
+    decltype(&::avformat_new_stream) avformat_new_stream = nullptr;
+    decltype(&::avformat_write_header) avformat_write_header = nullptr;
+    decltype(&::av_interleaved_write_frame) av_interleaved_write_frame = nullptr;
+    decltype(&::av_write_trailer) av_write_trailer = nullptr;
+    decltype(&::avio_flush) avio_flush = nullptr;
 
 private:
     bool Open();

@@ -1,0 +1,284 @@
+#include "COggOpusEncoder.h"
+
+#include "CFFmpegLibrary.h"
+
+extern "C"
+{
+#include <libavutil/channel_layout.h>
+}
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr int kWriteBufferSize = 32 * 1024;
+/// Enough for speech at 16 kHz to sound as recorded: about 4 kB a second.
+constexpr int kBitRate = 32000;
+const char* const kNoMemory = "内存不足";
+
+/// One encoding into a temporary file beside the take; the file is removed unless
+/// Finish() renamed it into place.
+class CEncoding
+{
+public:
+    explicit CEncoding(const CFFmpegLibrary& ffmpeg) : m_ffmpeg(ffmpeg) {}
+
+    ~CEncoding()
+    {
+        if (m_codec)
+            m_ffmpeg.avcodec_free_context(&m_codec);
+        if (m_format)
+            m_ffmpeg.avformat_free_context(m_format);
+        if (m_io)
+        {
+            m_ffmpeg.av_freep(&m_io->buffer);
+            m_ffmpeg.avio_context_free(&m_io);
+        }
+        if (m_file >= 0)
+            ::close(m_file);
+        if (!m_temporary.empty())
+            ::unlink(m_temporary.c_str());
+    }
+
+    CEncoding(const CEncoding&) = delete;
+    CEncoding& operator=(const CEncoding&) = delete;
+
+    bool Open(int sampleRate, const std::string& path, std::string& error)
+    {
+        const AVCodec* codec = m_ffmpeg.avcodec_find_encoder_by_name("libopus");
+        if (!codec)
+        {
+            error = "缺少 Opus 编码器";
+            return false;
+        }
+        m_codec = m_ffmpeg.avcodec_alloc_context3(codec);
+        if (!m_codec)
+        {
+            error = kNoMemory;
+            return false;
+        }
+        m_codec->sample_fmt = AV_SAMPLE_FMT_FLT;
+        m_codec->sample_rate = sampleRate;
+        m_codec->ch_layout = AV_CHANNEL_LAYOUT_MONO;
+        m_codec->bit_rate = kBitRate;
+        m_codec->time_base = AVRational{1, sampleRate};
+        int code = m_ffmpeg.avcodec_open2(m_codec, codec, nullptr);
+        if (code < 0)
+        {
+            error = "无法编码录音（" + Reason(code) + "）";
+            return false;
+        }
+        m_padLastFrame = !(codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
+        if (!OpenFile(path, error))
+            return false;
+        if ((code = m_ffmpeg.avformat_alloc_output_context2(&m_format, nullptr, "ogg", nullptr)) <
+                0 ||
+            !(m_stream = m_ffmpeg.avformat_new_stream(m_format, nullptr)))
+        {
+            error = "无法编码录音（" + Reason(code < 0 ? code : AVERROR(ENOMEM)) + "）";
+            return false;
+        }
+        m_stream->time_base = m_codec->time_base;
+        if ((code = m_ffmpeg.avcodec_parameters_from_context(m_stream->codecpar, m_codec)) < 0)
+        {
+            error = "无法编码录音（" + Reason(code) + "）";
+            return false;
+        }
+        m_format->pb = m_io;
+        if ((code = m_ffmpeg.avformat_write_header(m_format, nullptr)) < 0)
+        {
+            error = WriteError(code);
+            return false;
+        }
+        return true;
+    }
+
+    bool Write(const std::vector<float>& samples, std::string& error)
+    {
+        AVFrame* frame = m_ffmpeg.av_frame_alloc();
+        AVPacket* packet = m_ffmpeg.av_packet_alloc();
+        const bool written = frame && packet && WriteFrames(samples, *frame, *packet, error);
+        if (!frame || !packet)
+            error = kNoMemory;
+        m_ffmpeg.av_frame_free(&frame);
+        m_ffmpeg.av_packet_free(&packet);
+        return written;
+    }
+
+    /// Ends the file, flushes it to disk and renames it to `path`.
+    bool Finish(const std::string& path, std::string& error)
+    {
+        int code = m_ffmpeg.av_write_trailer(m_format);
+        m_ffmpeg.avio_flush(m_io);
+        if (code < 0 || m_writeError != 0 || m_io->error < 0)
+        {
+            error = WriteError(code < 0 ? code : AVERROR(EIO));
+            return false;
+        }
+        if (::fsync(m_file) != 0 || ::close(m_file) != 0)
+        {
+            m_file = -1;
+            error = std::string("无法写入录音（") + std::strerror(errno) + "）";
+            return false;
+        }
+        m_file = -1;
+        if (::rename(m_temporary.c_str(), path.c_str()) != 0)
+        {
+            error = std::string("无法写入录音（") + std::strerror(errno) + "）";
+            return false;
+        }
+        m_temporary.clear();
+        return true;
+    }
+
+private:
+    bool OpenFile(const std::string& path, std::string& error)
+    {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+        std::string name = folder + "/.take-XXXXXX";
+        m_file = ::mkostemp(name.data(), O_CLOEXEC);
+        if (m_file < 0)
+        {
+            error = std::string("无法写入录音（") + std::strerror(errno) + "）";
+            return false;
+        }
+        m_temporary = name;
+        ::fchmod(m_file, 0644);
+        auto* buffer = static_cast<unsigned char*>(m_ffmpeg.av_malloc(kWriteBufferSize));
+        if (buffer)
+            m_io = m_ffmpeg.avio_alloc_context(buffer, kWriteBufferSize, 1, this, nullptr,
+                                               &CEncoding::WriteFile, nullptr);
+        if (!m_io)
+        {
+            m_ffmpeg.av_freep(&buffer);
+            error = kNoMemory;
+            return false;
+        }
+        return true;
+    }
+
+    static int WriteFile(void* opaque, uint8_t* buffer, int size)
+    {
+        auto* self = static_cast<CEncoding*>(opaque);
+        int left = size;
+        while (left > 0)
+        {
+            const ssize_t count = ::write(self->m_file, buffer, static_cast<std::size_t>(left));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+            {
+                self->m_writeError = count < 0 ? errno : ENOSPC;
+                return AVERROR(self->m_writeError);
+            }
+            buffer += count;
+            left -= static_cast<int>(count);
+        }
+        return size;
+    }
+
+    bool WriteFrames(const std::vector<float>& samples, AVFrame& frame, AVPacket& packet,
+                     std::string& error)
+    {
+        const std::size_t frameSize =
+            m_codec->frame_size > 0 ? static_cast<std::size_t>(m_codec->frame_size) : 960;
+        for (std::size_t at = 0; at < samples.size(); at += frameSize)
+        {
+            const std::size_t count = std::min(frameSize, samples.size() - at);
+            frame.nb_samples = static_cast<int>(m_padLastFrame ? frameSize : count);
+            frame.format = m_codec->sample_fmt;
+            frame.sample_rate = m_codec->sample_rate;
+            frame.ch_layout = m_codec->ch_layout;
+            int code = m_ffmpeg.av_frame_get_buffer(&frame, 0);
+            if (code < 0)
+            {
+                error = "无法编码录音（" + Reason(code) + "）";
+                return false;
+            }
+            auto* out = reinterpret_cast<float*>(frame.data[0]);
+            // A clipped take stays within full scale rather than wrapping.
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = std::clamp(samples[at + i], -1.0f, 1.0f);
+            std::fill(out + count, out + frame.nb_samples, 0.0f);
+            frame.pts = static_cast<int64_t>(at);
+            code = m_ffmpeg.avcodec_send_frame(m_codec, &frame);
+            m_ffmpeg.av_frame_unref(&frame);
+            if (code < 0 || !WritePackets(packet, error))
+            {
+                if (code < 0)
+                    error = "无法编码录音（" + Reason(code) + "）";
+                return false;
+            }
+        }
+        m_ffmpeg.avcodec_send_frame(m_codec, nullptr);
+        return WritePackets(packet, error);
+    }
+
+    bool WritePackets(AVPacket& packet, std::string& error)
+    {
+        int code;
+        while ((code = m_ffmpeg.avcodec_receive_packet(m_codec, &packet)) >= 0)
+        {
+            m_ffmpeg.av_packet_rescale_ts(&packet, m_codec->time_base, m_stream->time_base);
+            packet.stream_index = m_stream->index;
+            code = m_ffmpeg.av_interleaved_write_frame(m_format, &packet);
+            if (code < 0)
+            {
+                error = WriteError(code);
+                return false;
+            }
+        }
+        if (code != AVERROR(EAGAIN) && code != AVERROR_EOF)
+        {
+            error = "无法编码录音（" + Reason(code) + "）";
+            return false;
+        }
+        return true;
+    }
+
+    std::string WriteError(int code) const
+    {
+        return "无法写入录音（" +
+               (m_writeError != 0 ? std::string(std::strerror(m_writeError)) : Reason(code)) + "）";
+    }
+
+    std::string Reason(int code) const
+    {
+        char text[AV_ERROR_MAX_STRING_SIZE] = {};
+        m_ffmpeg.av_strerror(code, text, sizeof text);
+        return text;
+    }
+
+    const CFFmpegLibrary& m_ffmpeg;
+    AVCodecContext* m_codec = nullptr;
+    AVFormatContext* m_format = nullptr;
+    AVStream* m_stream = nullptr;
+    AVIOContext* m_io = nullptr;
+    int m_file = -1;
+    int m_writeError = 0;
+    bool m_padLastFrame = false;
+    std::string m_temporary;
+};
+} // namespace
+
+bool COggOpusEncoder::Encode(const std::vector<float>& samples, int sampleRate,
+                             const std::string& path, std::string& error)
+{
+    const CFFmpegLibrary* library = m_library ? m_library : CFFmpegLibrary::Get();
+    if (!library)
+    {
+        error = "缺少 FFmpeg 的编码库";
+        return false;
+    }
+    CEncoding encoding(*library);
+    return encoding.Open(sampleRate, path, error) && encoding.Write(samples, error) &&
+           encoding.Finish(path, error);
+}
