@@ -15,7 +15,6 @@ class CVocarellView;
 class CLessonKeys : public IKeyboardActions
 {
 public:
-
     /// Adds the keys' commands to `commands`.
     CLessonKeys(CCommandTable& commands, CVocarellView& view, COpenLesson& lesson,
                 COutputWnd& notes);
@@ -27,6 +26,9 @@ public:
     void TogglePause() override;
     void NextSentence() override;
     void ToggleDictation() override;
+    void RecordTake() override;
+    void PlayTake() override;
+    void OriginalAndTake() override;
     void CopyPageSelection() override;
     void PrintPage() override;
     bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) override;
