@@ -33,21 +33,15 @@ void CSpeechEndDetector::EndFrame()
         m_roomDb = db;
         m_roomKnown = true;
     }
-    const bool speech = db > kSpeechFloorDb && db > m_roomDb + kAboveRoomDb;
-    if (speech)
-    {
-        m_speechSeen = true;
-        m_loudestDb = std::max(m_loudestDb, db);
-    }
-    if (!m_speechSeen)
-        return;
+    if (db >= m_loudestDb)
+        m_loudestDb = db;
+    // Judged on every frame, so that speech from the take's first moment counts once the
+    // quiet after it shows where the room stands.
+    m_speechSeen = m_loudestDb > kSpeechFloorDb && m_loudestDb > m_roomDb + kAboveRoomDb;
     if (db < m_loudestDb - kBelowSpeechDb)
-    {
-        if (++m_quietFrames >= m_silenceFrames)
-            m_ended = true;
-    }
+        ++m_quietFrames;
     else
-    {
         m_quietFrames = 0;
-    }
+    if (m_speechSeen && m_quietFrames >= m_silenceFrames)
+        m_ended = true;
 }

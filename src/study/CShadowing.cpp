@@ -27,6 +27,8 @@ namespace
 {
 /// How often the original of "原音和录音" is looked at for its end.
 constexpr int kOriginalPollMs = 20;
+/// How near its end the original counts as ended, seconds: the player halts there itself.
+constexpr double kOriginalEndSlack = 0.01;
 constexpr int kMeterSteps = 10;
 
 nlohmann::json Rounded(const std::vector<float>& values)
@@ -116,8 +118,11 @@ CShadowing::CShadowing(const ShadowingParts& parts, ShadowingSound sound)
     m_original.Bind(wxEVT_TIMER,
                     [this](wxTimerEvent&)
                     {
-                        if (m_parts.player.PlayState() != IPlayer::kPlaying ||
-                            m_parts.player.CurrentPosition() >= m_originalEnd)
+                        // The player may not read as playing at the very first look.
+                        const bool playing = m_parts.player.PlayState() == IPlayer::kPlaying;
+                        m_originalSounded = m_originalSounded || playing;
+                        if ((m_originalSounded && !playing) ||
+                            m_parts.player.CurrentPosition() >= m_originalEnd - kOriginalEndSlack)
                             EndOriginal();
                     });
 }
@@ -395,6 +400,7 @@ void CShadowing::PlayOriginalAndTake()
     m_takeAfterOriginal = std::move(samples);
     m_takeAfterOriginalRate = rate;
     m_originalEnd = range.end;
+    m_originalSounded = false;
     m_parts.player.SetCurrentPosition(range.start);
     m_parts.player.SetPauseAt(range.end);
     m_parts.player.Play();

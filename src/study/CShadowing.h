@@ -156,6 +156,7 @@ private:
     /// The original of "原音和录音" plays up to this point, then the take.
     wxTimer m_original;
     double m_originalEnd = 0;
+    bool m_originalSounded = false;
     std::vector<float> m_takeAfterOriginal;
     int m_takeAfterOriginalRate = 0;
     /// One for each take being kept and compared, so no take's keeping cancels another's.

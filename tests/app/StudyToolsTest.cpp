@@ -327,6 +327,12 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
         "--",
         "听写 +",
         "学习记录 +",
+        "--",
+        "跟读 +",
+        "录音\tF9 +",
+        "播放录音\tF6 +",
+        "原音和录音\tF7 +",
+        "删除本课录音 +",
     };
     EXPECT_EQ(MenuNow(), withoutSelection);
 
@@ -431,15 +437,15 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
                    {
                        shown = Entries(*event.GetMenu());
                        // Once it is on the screen, the learner chooses "设置生词", the
-                       // last enabled entry before "听写" and "学习记录", with the keys.
+                       // last enabled entry before "听写", "学习记录" and the five
+                       // shadowing entries, with the keys.
                        view->CallAfter(
                            [&]
                            {
                                popups = ShownPopupMenus();
                                wxUIActionSimulator keys;
-                               keys.Char(WXK_UP);
-                               keys.Char(WXK_UP);
-                               keys.Char(WXK_UP);
+                               for (int k = 0; k < 8; ++k)
+                                   keys.Char(WXK_UP);
                                keys.Char(WXK_RETURN);
                            });
                    }

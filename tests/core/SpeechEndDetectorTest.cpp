@@ -70,6 +70,7 @@ TEST(SpeechEndDetectorTest, EndsOnlyWhenSpeechIsFollowedByLongEnoughQuiet)
          {{300, 0, 0.0005}, {1500, 0.02, 0.0005}, {2000, 0, 0.0005}},
          1800 + 400,
          1800 + 600},
+        {"speech from the first moment", {{1500, 0.3}, {2000, 0}}, 1500 + 400, 1500 + 600},
         {"silence only", {{4000, 0}}, -1, -1},
         {"steady noise only", {{4000, 0, 0.05}}, -1, -1},
         {"speech with short gaps, still speaking",
