@@ -176,6 +176,9 @@ void CShadowing::ToggleMode()
 {
     m_on = !m_on;
     m_failureTold = false;
+    // Takes start in the pause after a pass: without one, the mode would do nothing.
+    if (m_on && m_parts.engine.Span() <= 0 && m_parts.engine.PauseFactor() <= 0)
+        Tell("跟读在每遍之后的间隔里录音：请在“设置”中设置间隔时间或间隔按句长。");
     if (!m_on)
     {
         if (m_take && m_take->automatic)

@@ -335,6 +335,17 @@ TEST_F(ShadowingTest, ShadowingModeRecordsInThePauseAndStopsAtTheEndOfSpeechOrOf
     EXPECT_EQ(m_log->starts, starts);
 }
 
+TEST_F(ShadowingTest, WithoutAPauseAfterEachPassTurningShadowingOnSaysWhatItNeeds)
+{
+    ASSERT_TRUE(m_frame->Commands().Execute(ID_SHADOWING));
+    EXPECT_EQ(StatusText(), "跟读在每遍之后的间隔里录音：请在“设置”中设置间隔时间或间隔按句长。");
+    ASSERT_TRUE(m_frame->Commands().Execute(ID_SHADOWING));
+    m_frame->Settings().Change([](CUserSettings& s) { s.pauseFactorTenths = 15; });
+    m_frame->SetStatusText("x");
+    ASSERT_TRUE(m_frame->Commands().Execute(ID_SHADOWING));
+    EXPECT_EQ(StatusText(), "x");
+}
+
 TEST_F(ShadowingTest, ARecorderThatCannotStartIsToldOnceAndTheLessonGoesOn)
 {
     m_log->startError = "没有可用的声音服务";
