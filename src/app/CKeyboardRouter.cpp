@@ -34,8 +34,14 @@ int WxKeyCodeOf(guint keyval)
     case GDK_KEY_Insert:
     case GDK_KEY_KP_Insert:
         return WXK_INSERT;
+    case GDK_KEY_F6:
+        return WXK_F6;
+    case GDK_KEY_F7:
+        return WXK_F7;
     case GDK_KEY_F8:
         return WXK_F8;
+    case GDK_KEY_F9:
+        return WXK_F9;
     default:
         break;
     }
@@ -179,6 +185,15 @@ bool CKeyboardRouter::HandleKey(int keyCode, bool control, wxWindow* focus)
         return true;
     case WXK_F8:
         m_actions.ToggleDictation();
+        return true;
+    case WXK_F9:
+        m_actions.RecordTake();
+        return true;
+    case WXK_F6:
+        m_actions.PlayTake();
+        return true;
+    case WXK_F7:
+        m_actions.OriginalAndTake();
         return true;
     default:
         return false;

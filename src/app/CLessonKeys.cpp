@@ -81,6 +81,21 @@ void CLessonKeys::ToggleDictation()
     m_commands.Execute(ID_DICTATION);
 }
 
+void CLessonKeys::RecordTake()
+{
+    m_commands.Execute(ID_RECORD_TAKE);
+}
+
+void CLessonKeys::PlayTake()
+{
+    m_commands.Execute(ID_PLAY_TAKE);
+}
+
+void CLessonKeys::OriginalAndTake()
+{
+    m_commands.Execute(ID_ORIGINAL_AND_TAKE);
+}
+
 void CLessonKeys::CopyPageSelection()
 {
     m_commands.Execute(ID_COPY_PAGE_SELECTION);

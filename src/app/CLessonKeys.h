@@ -32,6 +32,9 @@ public:
     void TogglePause() override;
     void NextSentence() override;
     void ToggleDictation() override;
+    void RecordTake() override;
+    void PlayTake() override;
+    void OriginalAndTake() override;
     void CopyPageSelection() override;
     void PrintPage() override;
     bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) override;

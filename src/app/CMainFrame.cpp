@@ -19,15 +19,18 @@
 #include "CPracticeTracker.h"
 #include "CQuickStart.h"
 #include "CSecondStarts.h"
+#include "CShadowing.h"
 #include "CStartSnapshot.h"
 #include "CStatusBarEX.h"
 #include "CStudyTools.h"
 #include "CSyncFields.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
+#include "CWxGuiThread.h"
 #include "CommandMenus.h"
 #include "DialogSetData.h"
 #include "DismissDialogs.h"
+#include "SoundServer.h"
 #include "SpeedRate.h"
 #include "StartTrace.h"
 
@@ -227,6 +230,20 @@ void CMainFrame::AddCommands()
         [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); }});
     m_dictation->Attempts().Add([this](const DictationAttempt& attempt)
                                 { m_practice->RecordDictation(attempt.startText, attempt.score); });
+    const auto gui = std::make_shared<CWxGuiThread>();
+    m_shadowing = std::make_unique<CShadowing>(
+        ShadowingParts{
+            m_commands, m_view->Engine(), m_view->Player(), m_view->Sentences(), *m_lesson,
+            m_view->Page(), *m_library, m_settings, this, gui,
+            [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); },
+            [this](const std::string& text)
+            { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); }},
+        ShadowingSound{[gui] { return MakeRecorder(gui); }, [gui] { return MakeTakePlayer(gui); },
+                       [] { return MakeTakeEncoder(); },
+                       [] { return std::make_unique<CFFmpegDecoder>(); }, LessonTakeFiles()});
+    m_shadowing->Takes().Add([this](const std::string& startText)
+                             { m_practice->RecordTake(startText); });
+    m_shadowing->TakesDeleted().Add([this](bool) { m_practice->ClearTakes(); });
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keyActions->replayElsewhere = [this] { return m_dictation->ReplaySentenceBeingWritten(); };
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);

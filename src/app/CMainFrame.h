@@ -23,6 +23,7 @@ class COpenLesson;
 class COutputWnd;
 class CPracticeTracker;
 class CSecondStarts;
+class CShadowing;
 class CStatusBarEX;
 class CStudyTools;
 class CSyncFields;
@@ -64,6 +65,7 @@ public:
     CAutoCalibration& AutoCalibration() { return *m_autoCalibration; }
     CDictation& Dictation() { return *m_dictation; }
     CPracticeTracker& Practice() { return *m_practice; }
+    CShadowing& Shadowing() { return *m_shadowing; }
     /// What later starts of the program hand over to this window.
     CSecondStarts& SecondStarts() { return *m_secondStarts; }
 
@@ -131,6 +133,7 @@ private:
     std::unique_ptr<CAutoCalibration> m_autoCalibration;
     std::unique_ptr<CDictation> m_dictation;
     std::unique_ptr<CPracticeTracker> m_practice;
+    std::unique_ptr<CShadowing> m_shadowing;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
     /// Tries a put-off close again.

@@ -19,6 +19,8 @@ const ToolButton kToolButtons[] = {
     {ID_SETTINGS, "设置", "设置用户惯用数据", wxART_HELP_SETTINGS},
     {ID_BILINGUAL_BUTTON, "双语", "打开或关闭双语对照", wxART_REPORT_VIEW},
     {ID_DICTATION, "听写", "打开或关闭听写：遮住原文，输入听到的句子", wxART_EDIT},
+    {ID_SHADOWING, "跟读", "打开或关闭跟读：每遍之后的间隔里自动录下你的跟读", wxART_TIP},
+    {ID_RECORD_TAKE, "录音", "录下你读这一句（再按一次停止）", wxART_EXECUTABLE_FILE},
     {ID_FIND, "查找", "在所有课文中查找相同的单词或语句", wxART_FIND},
     {ID_SYNC, "同步", "手动调整声音与每行语句同步", wxART_REDO},
     {ID_PRACTICE_RECORD, "学习记录", "查看练习记录和进步图表", wxART_LIST_VIEW},
@@ -41,7 +43,8 @@ CMainToolBar::CMainToolBar(wxWindow* parent)
                 wxArtProvider::GetBitmapBundle(button.art, wxART_TOOLBAR, wxSize(24, 24)),
                 wxBitmapBundle(),
                 button.id == ID_BILINGUAL_BUTTON || button.id == ID_SYNC ||
-                        button.id == ID_DICTATION
+                        button.id == ID_DICTATION || button.id == ID_SHADOWING ||
+                        button.id == ID_RECORD_TAKE
                     ? wxITEM_CHECK
                     : wxITEM_NORMAL,
                 label, prompt, nullptr);

@@ -22,6 +22,9 @@ public:
     virtual void TogglePause() = 0;      ///< →
     virtual void NextSentence() = 0;     ///< ↓
     virtual void ToggleDictation() = 0;  ///< F8
+    virtual void RecordTake() = 0;       ///< F9
+    virtual void PlayTake() = 0;         ///< F6
+    virtual void OriginalAndTake() = 0;  ///< F7
     virtual void CopyPageSelection() = 0;
     virtual void PrintPage() = 0;
 

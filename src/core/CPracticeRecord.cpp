@@ -34,6 +34,12 @@ void CPracticeRecord::RecordDictation(const std::string& startText, double score
     Sentence(startText, time).dictation.push_back({time, kept});
 }
 
+void CPracticeRecord::ClearTakes()
+{
+    for (auto& [startText, practice] : m_sentences)
+        practice.takes = 0;
+}
+
 void CPracticeRecord::RecordTake(const std::string& startText, std::int64_t time)
 {
     ++Sentence(startText, time).takes;

@@ -47,6 +47,8 @@ public:
     void RecordDictation(const std::string& startText, double score, std::int64_t time);
     /// A take of the learner's voice was recorded for the sentence at `time`.
     void RecordTake(const std::string& startText, std::int64_t time);
+    /// The lesson's takes were deleted: no sentence counts any.
+    void ClearTakes();
     /// Sets a sentence's practice as it was stored.
     void Put(const std::string& startText, SentencePractice practice);
     /// Adds practice time to a day ("YYYY-MM-DD").

@@ -29,6 +29,7 @@ SettingSet SettingSet::Between(const CUserSettings& a, const CUserSettings& b)
     compare(Setting::IsAllMate, a.isAllMate, b.isAllMate);
     compare(Setting::PassSpeeds, a.passSpeeds, b.passSpeeds);
     compare(Setting::PauseFactor, a.pauseFactorTenths, b.pauseFactorTenths);
+    compare(Setting::TakesLimit, a.takesLimitMb, b.takesLimitMb);
     return changed;
 }
 

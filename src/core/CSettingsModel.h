@@ -23,6 +23,7 @@ enum class Setting
     IsAllMate,
     PassSpeeds,
     PauseFactor,
+    TakesLimit,
     Count,
 };
 

@@ -24,6 +24,8 @@ CUserSettings CUserSettings::FromReport(const std::vector<std::string>& values)
     s.isAllMate = FlagFromText(text(11, "true"));
     s.passSpeeds = text(12, "");
     s.pauseFactorTenths = PauseFactorTenthsFromText(text(13, "0"));
+    const int limit = LeadingInt(text(14, "500"));
+    s.takesLimitMb = limit >= 1 && limit <= kMostTakesLimitMb ? limit : kDefaultTakesLimitMb;
     return s;
 }
 
@@ -54,6 +56,7 @@ std::string CUserSettings::SettingsString(const std::string& lessonKey) const
         FlagText(isAllMate),
         EscapeField(passSpeeds),
         PauseFactorText(pauseFactorTenths),
+        std::to_string(takesLimitMb),
     };
     std::string joined;
     for (std::size_t i = 0; i < parts.size(); ++i)

@@ -24,11 +24,16 @@ struct CUserSettings
     std::string passSpeeds;
     /// The pause after each pass as tenths of how long it sounded; 0 keeps `span`.
     int pauseFactorTenths = 0;
+    /// The most all takes of the learner's voice may take together, megabytes.
+    int takesLimitMb = kDefaultTakesLimitMb;
+
+    static constexpr int kDefaultTakesLimitMb = 500;
+    static constexpr int kMostTakesLimitMb = 1000000;
 
     /// Reads the values the page reports, in the order RepeatCound, AutoNext, Span,
     /// AutoPlay, Comparison, BgColor, Volume, ContentFont, AnnotationFont, HelpCode,
-    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor. Missing values keep their
-    /// defaults.
+    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor, TakesLimit. Missing values,
+    /// and a takes limit that is no number from 1 on, keep their defaults.
     static CUserSettings FromReport(const std::vector<std::string>& values);
 
     /// The volume as far as the slider goes.
@@ -43,8 +48,8 @@ struct CUserSettings
 
     /// The settings string the page stores: RepeatCound, AutoNext, Span, AutoPlay,
     /// Comparison, BgColor, the lesson key, Volume, ContentFont, AnnotationFont, HelpCode,
-    /// IsAutoShowHelp, IsAllMate, PassSpeeds and PauseFactor joined by "?". The lesson key
-    /// and the speeds are escaped, so that a "?" in a folder name, a title or a list cannot
+    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor and TakesLimit joined by "?". The lesson
+    /// key and the speeds are escaped, so that a "?" in a folder name, a title or a list cannot
     /// shift the values after it.
     std::string SettingsString(const std::string& lessonKey) const;
 };

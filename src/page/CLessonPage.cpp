@@ -235,3 +235,13 @@ void CLessonPage::ShowPracticeMarks(const std::string& marks)
 {
     Call("ShowPracticeMarks", marks);
 }
+
+void CLessonPage::ShowTakeComparison(const std::string& startText, const std::string& comparison)
+{
+    Call("ShowTakeComparison", startText, comparison);
+}
+
+void CLessonPage::ClearTakeComparison()
+{
+    Call("ClearTakeComparison");
+}

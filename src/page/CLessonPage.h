@@ -129,6 +129,15 @@ public:
     /// none); sentences not listed keep their marker.
     void ShowPracticeMarks(const std::string& marks);
 
+    // ---- shadowing ------------------------------------------------------------------------
+    /// Shows under the sentence of `startText` how the learner's take follows it:
+    /// `comparison` is a JSON object of the two scores in percent ("rhythm", "intonation"),
+    /// the curves ("originalWave", "takeWave", "originalPitch", "takePitch", one entry each
+    /// "frameSeconds") and "takeHasSpeech". Any comparison shown before goes.
+    void ShowTakeComparison(const std::string& startText, const std::string& comparison);
+    /// Takes the comparison away.
+    void ClearTakeComparison();
+
     // ---- the page's look -----------------------------------------------------------------
     /// 1 grey, anything else white.
     void SetBackgroundColor(int color);

@@ -65,6 +65,12 @@ DialogSetData::DialogSetData(wxWindow* parent, CSettingsModel& settings,
                                CommitPassSpeeds();
                                event.Skip();
                            });
+    m_takesLimitEdit->Bind(wxEVT_KILL_FOCUS,
+                           [this](wxFocusEvent& event)
+                           {
+                               CommitTakesLimit();
+                               event.Skip();
+                           });
     m_autoNextBox->Bind(wxEVT_CHECKBOX,
                         [this](wxCommandEvent&)
                         {
@@ -160,6 +166,11 @@ void DialogSetData::BuildControls()
     m_passSpeedsProblem = new wxStaticText(this, IDC_PASS_SPEEDS_PROBLEM, "", wxDefaultPosition,
                                            wxDefaultSize, wxST_NO_AUTORESIZE);
     m_passSpeedsProblem->SetForegroundColour(wxColour(200, 0, 0));
+    m_takesLimitEdit =
+        new wxTextCtrl(this, IDC_TAKES_LIMIT, "", wxDefaultPosition, units(31, 15), wxTE_CENTRE);
+    m_takesLimitEdit->SetToolTip("所有课的录音合计最多占用的空间；超出时先删除最早的录音");
+    m_takesLimitProblem = new wxStaticText(this, IDC_TAKES_LIMIT_PROBLEM, "");
+    m_takesLimitProblem->SetForegroundColour(wxColour(200, 0, 0));
 
     // Room around the dialog's edge, inside the group box and between rows, so that no
     // label touches a border.
@@ -197,10 +208,14 @@ void DialogSetData::BuildControls()
     values->Add(label("每遍速度"), wxGBPosition(3, 0), wxDefaultSpan,
                 wxALIGN_CENTER_VERTICAL | wxRIGHT, units(3, 0).x);
     values->Add(m_passSpeedsEdit, wxGBPosition(3, 1), wxGBSpan(1, 3), wxALIGN_CENTER_VERTICAL);
+    values->Add(label("录音上限（MB）"), wxGBPosition(4, 0), wxDefaultSpan,
+                wxALIGN_CENTER_VERTICAL | wxRIGHT, units(3, 0).x);
+    values->Add(m_takesLimitEdit, wxGBPosition(4, 1), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(values, 0, wxBOTTOM, gap / 2);
     left->Add(m_passSpeedsProblem, 0, wxEXPAND | wxBOTTOM, gap / 2);
+    left->Add(m_takesLimitProblem, 0, wxEXPAND | wxBOTTOM, gap / 2);
     left->Add(m_autoNextBox);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
@@ -225,6 +240,8 @@ void DialogSetData::ShowCurrentValues()
         m_pauseFactorTenths = values.pauseFactorTenths;
     m_passSpeedsEdit->ChangeValue(ShownPassSpeeds(values.passSpeeds));
     ShowPassSpeedsProblem(ReadPassSpeeds(values.passSpeeds).problem);
+    m_takesLimitEdit->ChangeValue(wxString::Format("%d", values.takesLimitMb));
+    m_takesLimitProblem->SetLabel("");
     (values.bgColor == 1 ? m_grey : m_white)->SetValue(true);
     m_contentFont->ChangeValue(wxString::Format("%d", values.contentFont));
     m_notesFont->ChangeValue(wxString::Format("%d", values.annotationFont));
@@ -300,6 +317,27 @@ bool DialogSetData::CommitPassSpeeds()
     return true;
 }
 
+bool DialogSetData::CommitTakesLimit()
+{
+    wxString typed = m_takesLimitEdit->GetValue();
+    typed.Trim(true).Trim(false);
+    long megabytes = 0;
+    if (!typed.ToLong(&megabytes) || megabytes < 1 || megabytes > CUserSettings::kMostTakesLimitMb)
+    {
+        const wxString problem =
+            wxString::FromUTF8("录音上限应是 1 到 " +
+                               std::to_string(CUserSettings::kMostTakesLimitMb) + " 之间的整数。");
+        if (m_takesLimitProblem->GetLabel() != problem)
+            m_takesLimitProblem->SetLabel(problem);
+        return false;
+    }
+    m_takesLimitProblem->SetLabel("");
+    const int limit = static_cast<int>(megabytes);
+    m_settings.Change([limit](CUserSettings& s) { s.takesLimitMb = limit; });
+    m_takesLimitEdit->ChangeValue(wxString::Format("%d", limit));
+    return true;
+}
+
 void DialogSetData::ShowPassSpeedsProblem(const std::string& problem)
 {
     const wxString text = wxString::FromUTF8(problem);
@@ -314,6 +352,7 @@ void DialogSetData::Leave()
     // A list that does not read is left as it is shown; the next showing shows the list
     // in force.
     CommitPassSpeeds();
+    CommitTakesLimit();
     Hide();
 }
 
@@ -349,7 +388,8 @@ void DialogSetData::OnCharHook(wxKeyEvent& event)
     // taken over. Enter on speeds that do not read stays, to show what is wrong.
     if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
     {
-        if (CommitPassSpeeds())
+        const bool speeds = CommitPassSpeeds();
+        if (CommitTakesLimit() && speeds)
             Hide();
         return;
     }

@@ -50,6 +50,8 @@ public:
         IDC_PAUSE_FACTOR_SPIN = 1023,
         IDC_PASS_SPEEDS = 1024,
         IDC_PASS_SPEEDS_PROBLEM = 1025,
+        IDC_TAKES_LIMIT = 1026,
+        IDC_TAKES_LIMIT_PROBLEM = 1027,
     };
     static constexpr int kMaxRepeatCount = 99;
     static constexpr int kMinRepeatCount = 1;
@@ -73,6 +75,9 @@ public:
     /// Takes the typed list of speeds into the settings when it reads; otherwise shows
     /// what is wrong and returns false.
     bool CommitPassSpeeds();
+    /// Takes the typed limit of the takes into the settings when it is a whole number of
+    /// megabytes from 1 on; otherwise shows what is wrong and returns false.
+    bool CommitTakesLimit();
 
     wxTextCtrl* RepeatCountEdit() const { return m_repeatEdit; }
     wxTextCtrl* PauseSecondsEdit() const { return m_pauseEdit; }
@@ -90,6 +95,9 @@ public:
     wxTextCtrl* PassSpeedsEdit() const { return m_passSpeedsEdit; }
     /// What is wrong with the typed list of speeds; empty while it reads.
     wxStaticText* PassSpeedsProblem() const { return m_passSpeedsProblem; }
+    wxTextCtrl* TakesLimitEdit() const { return m_takesLimitEdit; }
+    /// What is wrong with the typed limit of the takes; empty while it reads.
+    wxStaticText* TakesLimitProblem() const { return m_takesLimitProblem; }
 
 private:
     void BuildControls();
@@ -125,6 +133,8 @@ private:
     wxSpinButton* m_pauseFactorSpin = nullptr;
     wxTextCtrl* m_passSpeedsEdit = nullptr;
     wxStaticText* m_passSpeedsProblem = nullptr;
+    wxTextCtrl* m_takesLimitEdit = nullptr;
+    wxStaticText* m_takesLimitProblem = nullptr;
 };
 
 /// Shows the program's one settings dialog with the learner's current values, creating it

@@ -67,6 +67,15 @@ void CPracticeTracker::RecordTake(const std::string& startText)
     Changed(startText);
 }
 
+void CPracticeTracker::ClearTakes()
+{
+    if (!m_store.IsOpen())
+        return;
+    m_store.Change().ClearTakes();
+    if (!m_storeTimer.IsRunning())
+        m_storeTimer.StartOnce(kStoreDelayMs);
+}
+
 void CPracticeTracker::OnPlaying(bool playing)
 {
     if (playing == m_playing)

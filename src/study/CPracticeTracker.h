@@ -57,6 +57,8 @@ public:
     void RecordDictation(const std::string& startText, double score);
     /// A take of the learner's voice was recorded for the sentence.
     void RecordTake(const std::string& startText);
+    /// The open lesson's takes were deleted.
+    void ClearTakes();
 
     /// Stores the record now, the practice time under way included. A failure is told
     /// once until a store succeeds again, or every time with `reportAgain`.

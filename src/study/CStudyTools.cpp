@@ -45,6 +45,12 @@ const MenuEntry kMenuEntries[] = {
     {0, nullptr},
     {ID_DICTATION, "听写"},
     {ID_PRACTICE_RECORD, "学习记录"},
+    {0, nullptr},
+    {ID_SHADOWING, "跟读"},
+    {ID_RECORD_TAKE, "录音\tF9"},
+    {ID_PLAY_TAKE, "播放录音\tF6"},
+    {ID_ORIGINAL_AND_TAKE, "原音和录音\tF7"},
+    {ID_DELETE_LESSON_TAKES, "删除本课录音"},
 };
 
 } // namespace
@@ -95,8 +101,10 @@ std::unique_ptr<wxMenu> CStudyTools::CreateContextMenu()
         else if (entry.id == ID_HIDE_TRANSLATIONS)
             caption = wxString::FromUTF8(m_translationsShown ? "隐藏译文" : "显示译文");
         AppendCommand(*menu, m_parts.commands, entry.id, caption,
-                      entry.id == ID_BILINGUAL || entry.id == ID_DICTATION ? wxITEM_CHECK
-                                                                           : wxITEM_NORMAL);
+                      entry.id == ID_BILINGUAL || entry.id == ID_DICTATION ||
+                              entry.id == ID_SHADOWING || entry.id == ID_RECORD_TAKE
+                          ? wxITEM_CHECK
+                          : wxITEM_NORMAL);
     }
     return menu;
 }

@@ -381,10 +381,9 @@ TEST_F(ConfigTest, PassSpeedsAndThePauseFactorComeFromTheFileAndGoBackAsTheyWere
     const std::string course = MakeTempDir("vocarell-config") + "/Course";
     CopySampleLesson(course, "One");
     // As a learner may have typed them, full-width comma and all.
-    WriteTextRecordFile(ConfigPath(),
-                        ConfigText("RepeatCound=\"2\" IsAllMate=\"true\" "
-                                   "PassSpeeds=\"0.75，1.25\" PauseFactor=\"1.5\"",
-                                   "Course/One", {course}));
+    WriteTextRecordFile(ConfigPath(), ConfigText("RepeatCound=\"2\" IsAllMate=\"true\" "
+                                                 "PassSpeeds=\"0.75，1.25\" PauseFactor=\"1.5\"",
+                                                 "Course/One", {course}));
     CMainFrame* frame = Start();
     EXPECT_TRUE(ShownMessages().empty());
     CClickToReadEngine& engine = frame->View()->Engine();
@@ -392,7 +391,8 @@ TEST_F(ConfigTest, PassSpeedsAndThePauseFactorComeFromTheFileAndGoBackAsTheyWere
     EXPECT_EQ(engine.PauseFactor(), 1.5);
     // Untouched, they are written back as they were read.
     std::string stored = CloseAndRead();
-    EXPECT_TRUE(Contains(stored, "IsAllMate=\"true\" PassSpeeds=\"0.75，1.25\" PauseFactor=\"1.5\""))
+    EXPECT_TRUE(
+        Contains(stored, "IsAllMate=\"true\" PassSpeeds=\"0.75，1.25\" PauseFactor=\"1.5\""))
         << stored;
 
     frame = Start();
@@ -411,4 +411,23 @@ TEST_F(ConfigTest, PassSpeedsAndThePauseFactorComeFromTheFileAndGoBackAsTheyWere
     frame = Start();
     EXPECT_TRUE(frame->View()->Engine().PassSpeeds().empty());
     EXPECT_EQ(frame->Settings().Values().passSpeeds, "fast");
+}
+
+TEST_F(ConfigTest, TheTakesLimitComesFromTheFileAndIsWrittenOnlyWhenNotTheDefault)
+{
+    const std::string course = MakeTempDir("vocarell-config") + "/Course";
+    CopySampleLesson(course, "One");
+    WriteTextRecordFile(ConfigPath(),
+                        ConfigText("RepeatCound=\"2\" IsAllMate=\"true\"", "Course/One", {course}));
+    CMainFrame* frame = Start();
+    EXPECT_EQ(frame->Settings().Values().takesLimitMb, 500);
+    std::string stored = CloseAndRead();
+    EXPECT_FALSE(Contains(stored, "TakesLimit")) << stored;
+
+    frame = Start();
+    frame->Settings().Change([](CUserSettings& s) { s.takesLimitMb = 80; });
+    stored = CloseAndRead();
+    EXPECT_TRUE(Contains(stored, "TakesLimit=\"80\"")) << stored;
+    frame = Start();
+    EXPECT_EQ(frame->Settings().Values().takesLimitMb, 80);
 }

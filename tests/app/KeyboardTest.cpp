@@ -24,6 +24,9 @@ public:
     void TogglePause() override { done.push_back("pause"); }
     void NextSentence() override { done.push_back("next"); }
     void ToggleDictation() override { done.push_back("dictation"); }
+    void RecordTake() override { done.push_back("record"); }
+    void PlayTake() override { done.push_back("play take"); }
+    void OriginalAndTake() override { done.push_back("original and take"); }
     void CopyPageSelection() override { done.push_back("copy page"); }
     void PrintPage() override { done.push_back("print"); }
     bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) override
@@ -108,6 +111,9 @@ TEST_F(KeyboardTest, NavigationKeysActWhicheverWidgetHasTheFocus)
         {WXK_PAGEDOWN, wxMOD_NONE, "next lesson"},
         {WXK_DOWN, wxMOD_CONTROL, "next"},
         {WXK_F8, wxMOD_NONE, "dictation"},
+        {WXK_F9, wxMOD_NONE, "record"},
+        {WXK_F6, wxMOD_NONE, "play take"},
+        {WXK_F7, wxMOD_NONE, "original and take"},
     };
     for (wxWindow* target : {static_cast<wxWindow*>(m_page), static_cast<wxWindow*>(m_tree),
                              static_cast<wxWindow*>(m_editor)})

@@ -1,5 +1,7 @@
 #include "CFileView.h"
 #include "CFileViewToolBar.h"
+#include "CLessonLibrary.h"
+#include "COpenLesson.h"
 #include "COutputList.h"
 #include "COutputWnd.h"
 #include "CStatusBarEX.h"
@@ -7,8 +9,6 @@
 #include "CVocarellView.h"
 #include "DialogSetData.h"
 #include "FrameFixture.h"
-#include "CLessonLibrary.h"
-#include "COpenLesson.h"
 #include "WxTest.h"
 
 #include <wx/app.h>
@@ -24,7 +24,7 @@
 
 using MainFrameTest = FrameFixture;
 
-TEST_F(MainFrameTest, ToolbarHasTheNineButtonsInOrderWithIconsAndPrompts)
+TEST_F(MainFrameTest, ToolbarHasTheElevenButtonsInOrderWithIconsAndPrompts)
 {
     CMainFrame* frame = OpenFrame();
     wxAuiToolBar* toolBar = frame->ToolBar();
@@ -39,6 +39,8 @@ TEST_F(MainFrameTest, ToolbarHasTheNineButtonsInOrderWithIconsAndPrompts)
         {32789, "设置", "设置用户惯用数据"},
         {32791, "双语", "打开或关闭双语对照"},
         {32880, "听写", "打开或关闭听写：遮住原文，输入听到的句子"},
+        {32882, "跟读", "打开或关闭跟读：每遍之后的间隔里自动录下你的跟读"},
+        {32883, "录音", "录下你读这一句（再按一次停止）"},
         {32799, "查找", "在所有课文中查找相同的单词或语句"},
         {32852, "同步", "手动调整声音与每行语句同步"},
         {32881, "学习记录", "查看练习记录和进步图表"},

@@ -377,3 +377,35 @@ TEST_F(SettingsDialogTest, ThePauseFollowsTheSentenceWhileTheBoxIsTicked)
     Click(dialog->PauseFactorBox());
     EXPECT_EQ(Values().pauseFactorTenths, 29);
 }
+
+TEST_F(SettingsDialogTest, TheTakesLimitIsTypedInMegabytesAndABadValueIsRefused)
+{
+    DialogSetData* dialog = OpenSettings();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->TakesLimitEdit()->GetValue(), "500");
+    for (const char* bad : {"0", "-3", "lots", "1.5", ""})
+    {
+        dialog->TakesLimitEdit()->SetValue(bad);
+        Press(dialog, WXK_RETURN);
+        EXPECT_TRUE(dialog->IsShown()) << bad;
+        EXPECT_EQ(dialog->TakesLimitProblem()->GetLabel().utf8_string(),
+                  "录音上限应是 1 到 1000000 之间的整数。")
+            << bad;
+        EXPECT_EQ(Values().takesLimitMb, 500) << bad;
+    }
+    dialog->TakesLimitEdit()->SetValue(" 200 ");
+    Press(dialog, WXK_RETURN);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(Values().takesLimitMb, 200);
+    EXPECT_EQ(dialog->TakesLimitProblem()->GetLabel(), "");
+
+    // Closed on a bad value, the limit in force stays and shows at the next opening.
+    OpenSettings();
+    EXPECT_EQ(dialog->TakesLimitEdit()->GetValue(), "200");
+    dialog->TakesLimitEdit()->SetValue("x");
+    Press(dialog, WXK_ESCAPE);
+    EXPECT_EQ(Values().takesLimitMb, 200);
+    OpenSettings();
+    EXPECT_EQ(dialog->TakesLimitEdit()->GetValue(), "200");
+    dialog->Close();
+}

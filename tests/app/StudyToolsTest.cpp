@@ -327,6 +327,12 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
         "--",
         "听写 +",
         "学习记录 +",
+        "--",
+        "跟读 +",
+        "录音\tF9 +",
+        "播放录音\tF6 +",
+        "原音和录音\tF7 +",
+        "删除本课录音 +",
     };
     EXPECT_EQ(MenuNow(), withoutSelection);
 
@@ -431,15 +437,15 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
                    {
                        shown = Entries(*event.GetMenu());
                        // Once it is on the screen, the learner chooses "设置生词", the
-                       // last enabled entry before "听写" and "学习记录", with the keys.
+                       // last enabled entry before "听写", "学习记录" and the five
+                       // shadowing entries, with the keys.
                        view->CallAfter(
                            [&]
                            {
                                popups = ShownPopupMenus();
                                wxUIActionSimulator keys;
-                               keys.Char(WXK_UP);
-                               keys.Char(WXK_UP);
-                               keys.Char(WXK_UP);
+                               for (int k = 0; k < 8; ++k)
+                                   keys.Char(WXK_UP);
                                keys.Char(WXK_RETURN);
                            });
                    }
@@ -451,7 +457,7 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
     PumpFor(50);
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 5000)) << "no menu opened";
-    ASSERT_EQ(shown.size(), 21u);
+    ASSERT_EQ(shown.size(), 27u);
     EXPECT_EQ(shown[0], "有道词典 +");
     EXPECT_EQ(shown[12], "复制(&C)\tCtrl+C +");
     EXPECT_EQ(shown[14], "设置生词 +");

@@ -132,6 +132,21 @@ TEST(UserSettings, ReportedValuesUseTheSettingTextForms)
     EXPECT_EQ(s.helpCode, 9);
     EXPECT_EQ(s.isAutoShowHelp, 0);
     EXPECT_FALSE(s.isAllMate);
+    EXPECT_EQ(s.takesLimitMb, CUserSettings::kDefaultTakesLimitMb);
+}
+
+TEST(UserSettings, TheTakesLimitIsReadAsWholeMegabytesFromOneOn)
+{
+    const auto read = [](const std::string& text)
+    {
+        std::vector<std::string> values(14, "");
+        values.push_back(text);
+        return CUserSettings::FromReport(values).takesLimitMb;
+    };
+    EXPECT_EQ(read("200"), 200);
+    EXPECT_EQ(read("1"), 1);
+    for (const char* bad : {"0", "-5", "abc", "", "99999999"})
+        EXPECT_EQ(read(bad), CUserSettings::kDefaultTakesLimitMb) << bad;
 }
 
 TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
@@ -140,15 +155,17 @@ TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
     s.volume = 80;
     s.passSpeeds = "0.75,1?";
     s.pauseFactorTenths = 15;
+    s.takesLimitMb = 200;
     const std::string joined = s.SettingsString("Course?2/Why? 100%");
     const auto parts = SplitText(joined, '?');
-    ASSERT_EQ(parts.size(), 15u);
+    ASSERT_EQ(parts.size(), 16u);
     EXPECT_EQ(joined.substr(0, 22), "3?true?0?true?false?0?");
     EXPECT_EQ(UnescapeField(parts[6]), "Course?2/Why? 100%");
     EXPECT_EQ(parts[7], "80");
     EXPECT_EQ(parts[12], "true");
     EXPECT_EQ(UnescapeField(parts[13]), "0.75,1?");
     EXPECT_EQ(parts[14], "1.5");
+    EXPECT_EQ(parts[15], "200");
 
     EXPECT_EQ(FolderString({}), "");
     const auto folders = SplitText(FolderString({"/a?b", "/c"}), '?');
