@@ -106,7 +106,7 @@ TEST_F(DictationTest, TheToolbarTheMenuAndF8TurnItOnAndOffAndTheLessonComesBackA
     Run(ID_DICTATION);
     EXPECT_TRUE(m_frame->Commands().IsChecked(ID_DICTATION));
     EXPECT_EQ(Eval("document.body.innerText").find("Second line"), std::string::npos);
-    m_frame->ToolBar()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    m_frame->ToolBar()->UpdateWindowUI(wxUPDATE_UI_RECURSE | wxUPDATE_UI_FROMIDLE);
     PumpFor(30);
     EXPECT_TRUE(m_frame->ToolBar()->GetToolToggled(ID_DICTATION));
 

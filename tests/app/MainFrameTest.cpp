@@ -102,7 +102,7 @@ TEST_F(MainFrameTest, ToolbarCommandsRunFromTheTableAndUnbuiltOnesAreDisabled)
     EXPECT_EQ(ShownDialogs()[0].caption, "帮助");
     EXPECT_EQ(reachedApp, (std::vector<int>{32834}));
 
-    toolBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    toolBar->UpdateWindowUI(wxUPDATE_UI_RECURSE | wxUPDATE_UI_FROMIDLE);
     PumpFor(50);
     for (int id : {32783, 32789, 32791, 32799, 32852, 57670, 32834})
         EXPECT_TRUE(toolBar->GetToolEnabled(id)) << id;

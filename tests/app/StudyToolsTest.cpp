@@ -176,7 +176,8 @@ TEST_F(StudyToolsTest, BilingualDisplayPairsTheTranslationAndSaysOnceWhenThereIs
     EXPECT_TRUE(PumpUntil(
         [&]
         {
-            m_frame->ToolBar()->UpdateWindowUI();
+            // As the program's idle time does; a test that waits gets no idle time.
+            m_frame->ToolBar()->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
             return m_frame->ToolBar()->GetToolToggled(ID_BILINGUAL_BUTTON);
         }));
     EXPECT_TRUE(ShownMessages().empty());
