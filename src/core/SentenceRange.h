@@ -8,6 +8,11 @@ struct SentenceRange
 {
     double start = 0;
     double end = 0;
+
+    bool operator==(const SentenceRange& other) const
+    {
+        return start == other.start && end == other.end;
+    }
 };
 
 /// The duration to give SentenceRangeOf() for a recording not open yet.

@@ -80,8 +80,6 @@ struct KeptTake
 {
     std::string path;
     std::string keepError;
-    bool compared = false;
-    TakeComparison comparison;
 };
 } // namespace
 
@@ -243,6 +241,7 @@ void CShadowing::StartTake(const std::string& startText, bool automatic)
         return;
     }
     m_take = Take{m_parts.lesson.RecordingPath(), startText, automatic, 0};
+    DecodeOriginalAhead(startText);
     m_speechEnd = std::make_unique<CSpeechEndDetector>(Recorder().SampleRate());
     Tell(MeterText(0));
     m_meter.Start(kMeterIntervalMs);
@@ -293,14 +292,57 @@ void CShadowing::StopTake()
     KeepAndCompare(m_latest);
 }
 
+bool CShadowing::RangeOf(const std::string& startText, SentenceRange& range) const
+{
+    const CRun* run = m_parts.sentences.FindSentence(startText);
+    if (!run)
+        return false;
+    range = SentenceRangeOf(m_parts.sentences, *run, m_parts.player.Duration());
+    return true;
+}
+
+void CShadowing::DecodeOriginalAhead(const std::string& startText)
+{
+    DecodedOriginal wanted{m_parts.lesson.RecordingPath(), {}, nullptr};
+    if (!RangeOf(startText, wanted.range))
+        return;
+    if (m_decodedOriginal.recordingPath == wanted.recordingPath &&
+        m_decodedOriginal.range == wanted.range && m_decodedOriginal.samples)
+        return;
+    m_decodedOriginal = wanted;
+    if (!m_originalDecoder)
+        m_originalDecoder = std::make_unique<CWorker>(m_parts.gui, m_parts.post);
+    std::shared_ptr<IAudioDecoder> decoder = m_sound.decoder();
+    const int rate = Recorder().SampleRate();
+    m_originalDecoder->Run(
+        [decoder, wanted, rate](const CWorker::Context& context)
+        {
+            std::vector<float> original;
+            std::string error;
+            if (!DecodeOriginalSentence(*decoder, wanted.recordingPath, rate, wanted.range,
+                                        context.StopFlag(), original, error))
+                original.clear();
+            return original;
+        },
+        [this, wanted](std::vector<float> original)
+        {
+            if (!original.empty() && m_decodedOriginal.recordingPath == wanted.recordingPath &&
+                m_decodedOriginal.range == wanted.range)
+                m_decodedOriginal.samples =
+                    std::make_shared<const std::vector<float>>(std::move(original));
+        });
+}
+
 void CShadowing::KeepAndCompare(const LatestTake& take)
 {
     m_workers.remove_if([](const std::unique_ptr<CWorker>& worker)
                         { return !worker->IsRunning(); });
-    const CRun* run = m_parts.sentences.FindSentence(take.startText);
     SentenceRange range;
-    if (run)
-        range = SentenceRangeOf(m_parts.sentences, *run, m_parts.player.Duration());
+    const bool compare = RangeOf(take.startText, range);
+    // The original decoded while the learner spoke, when it is the one wanted.
+    std::shared_ptr<const std::vector<float>> decoded;
+    if (m_decodedOriginal.recordingPath == take.recordingPath && m_decodedOriginal.range == range)
+        decoded = m_decodedOriginal.samples;
     auto samples = std::make_shared<const std::vector<float>>(take.samples);
     std::shared_ptr<IAudioEncoder> encoder = m_sound.encoder();
     std::shared_ptr<IAudioDecoder> decoder = m_sound.decoder();
@@ -308,34 +350,42 @@ void CShadowing::KeepAndCompare(const LatestTake& take)
         std::uint64_t(std::max(1, m_parts.settings.Values().takesLimitMb)) * 1024 * 1024;
     auto& worker = m_workers.emplace_back(std::make_unique<CWorker>(m_parts.gui, m_parts.post));
     worker->Run(
-        [samples, encoder, decoder, range, compare = run != nullptr, files = m_sound.files,
+        [self = this, samples, encoder, decoder, decoded, range, compare, files = m_sound.files,
          folders = m_parts.library.FolderPaths(), recordingPath = take.recordingPath,
          startText = take.startText, rate = take.sampleRate, limit](const CWorker::Context& context)
         {
             KeptTake kept;
-            // A take is kept even when a later one comes: only its comparison gives way.
+            // The comparison shows first; the take is kept after it, also when a later
+            // take comes: only the comparison gives way.
+            std::vector<float> original;
+            std::string error;
+            if (compare && !context.StopRequested() &&
+                (decoded || DecodeOriginalSentence(*decoder, recordingPath, rate, range,
+                                                   context.StopFlag(), original, error)))
+            {
+                auto comparison = std::make_shared<const TakeComparison>(
+                    CompareTake(decoded ? *decoded : original, *samples, rate, context.StopFlag()));
+                context.Report([self, recordingPath, startText, comparison]
+                               { self->ShowComparison(recordingPath, startText, *comparison); });
+            }
             kept.path =
                 files.keep(recordingPath, startText, *samples, rate, *encoder, kept.keepError);
             if (!kept.path.empty())
                 files.keepUnder(folders, limit);
-            std::vector<float> original;
-            std::string error;
-            if (compare && !context.StopRequested() &&
-                DecodeOriginalSentence(*decoder, recordingPath, rate, range, context.StopFlag(),
-                                       original, error))
-            {
-                kept.comparison = CompareTake(original, *samples, rate, context.StopFlag());
-                kept.compared = true;
-            }
             return kept;
         },
-        [this, recordingPath = take.recordingPath, startText = take.startText](KeptTake kept)
+        [this](KeptTake kept)
         {
             if (!kept.keepError.empty())
                 Tell("无法保存录音：" + kept.keepError);
-            if (kept.compared && m_parts.lesson.RecordingPath() == recordingPath)
-                m_parts.page.ShowTakeComparison(startText, ComparisonJson(kept.comparison));
         });
+}
+
+void CShadowing::ShowComparison(const std::string& recordingPath, const std::string& startText,
+                                const TakeComparison& comparison)
+{
+    if (m_parts.lesson.RecordingPath() == recordingPath)
+        m_parts.page.ShowTakeComparison(startText, ComparisonJson(comparison));
 }
 
 std::vector<float> CShadowing::TakeOfCurrentSentence(int& sampleRate)

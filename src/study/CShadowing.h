@@ -3,6 +3,7 @@
 #include "CListenerList.h"
 #include "CSpeechEndDetector.h"
 #include "EngineEvent.h"
+#include "SentenceRange.h"
 #include "TakeFiles.h"
 
 #include <wx/timer.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class CClickToReadEngine;
+struct TakeComparison;
 class CCommandTable;
 class CLessonLibrary;
 class CLessonPage;
@@ -132,6 +134,14 @@ private:
     void StopTake();
     void OnMeter();
     void KeepAndCompare(const LatestTake& take);
+    /// Shows a take's comparison under its sentence, when its lesson is still open.
+    void ShowComparison(const std::string& recordingPath, const std::string& startText,
+                        const TakeComparison& comparison);
+    /// Decodes the original of the sentence starting at `startText` while the learner
+    /// speaks, so that the comparison need not wait for it.
+    void DecodeOriginalAhead(const std::string& startText);
+    /// The sentence's range in the open lesson, and whether it has one.
+    bool RangeOf(const std::string& startText, SentenceRange& range) const;
     /// The latest take of the current sentence: from memory, else from its file; empty
     /// with none.
     std::vector<float> TakeOfCurrentSentence(int& sampleRate);
@@ -153,6 +163,16 @@ private:
     std::optional<Take> m_take;
     std::unique_ptr<CSpeechEndDetector> m_speechEnd;
     LatestTake m_latest;
+    /// The original decoded ahead: its recording, sentence range and samples (null until
+    /// decoded).
+    struct DecodedOriginal
+    {
+        std::string recordingPath;
+        SentenceRange range;
+        std::shared_ptr<const std::vector<float>> samples;
+    };
+    DecodedOriginal m_decodedOriginal;
+    std::unique_ptr<CWorker> m_originalDecoder;
     wxTimer m_meter;
     wxTimer m_pauseEnd;
     /// The original of "原音和录音" plays up to this point, then the take.

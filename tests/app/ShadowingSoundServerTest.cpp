@@ -6,6 +6,7 @@
 #include "CLessonLibrary.h"
 #include "CMainFrame.h"
 #include "COpenLesson.h"
+#include "CSettingsModel.h"
 #include "CShadowing.h"
 #include "CTakeStore.h"
 #include "CVocarellView.h"
@@ -104,6 +105,45 @@ TEST_F(ShadowingSoundServerTest, ATakeOfTheLearnersVoiceIsKeptAsRecordedAndCompa
               "true")
         << scores;
     EXPECT_EQ(StatusText(), "就绪");
+}
+
+TEST_F(ShadowingSoundServerTest, ShadowingModeRecordsTheLearnerInThePauseUntilTheirSpeechEnds)
+{
+    constexpr int kPauseMs = 6000;
+    PulseServer server;
+    ASSERT_TRUE(server.Running()) << server.Error();
+    OpenCourse();
+    CShadowing& shadowing = m_frame->Shadowing();
+    CClickToReadEngine& engine = m_frame->View()->Engine();
+    m_frame->Settings().Change([](CUserSettings& s) { s.span = kPauseMs; });
+    int pauses = 0;
+    int passes = 0;
+    engine.Events().Add(
+        [&](const EngineEvent& event)
+        {
+            pauses += event.kind == EngineEvent::Kind::PauseStarted;
+            passes += event.kind == EngineEvent::Kind::PassStarted;
+        });
+    std::vector<std::string> takes;
+    shadowing.Takes().Add([&](const std::string& start) { takes.push_back(start); });
+
+    ASSERT_TRUE(m_frame->Commands().Execute(ID_SHADOWING));
+    Eval("document.getElementById('Run0n5').click(); 0");
+    // The take starts by itself in the pause after the first pass.
+    ASSERT_TRUE(PumpUntil([&] { return pauses == 1; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return shadowing.IsRecording(); }));
+    // The learner says the sentence, then is silent.
+    std::vector<float> said = Decode(m_course + "/One.mp3", 0.5, 2.5);
+    said.resize(said.size() + kRate, 0.0f);
+    ASSERT_TRUE(server.Feed(said));
+    // The take ends with the speech, well before the pause does; the pause goes on.
+    ASSERT_TRUE(PumpUntil([&] { return !shadowing.IsRecording(); }, kPauseMs));
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(takes, (std::vector<std::string>{"0.5"}));
+    ASSERT_TRUE(PumpUntil([&] { return !shadowing.IsBusy(); }, 10000));
+    EXPECT_EQ(CTakeStore::TakesOf(m_course + "/One.mp3", "0.5").size(), 1u);
+    ASSERT_TRUE(m_frame->Commands().Execute(ID_SHADOWING));
+    engine.StopPlay();
 }
 
 TEST_F(ShadowingSoundServerTest, WithoutASoundServerTheStatusBarSaysSoAndTheLessonGoesOn)

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,31 @@ struct SoundLog
     std::vector<std::vector<float>> takesRecorded;
     std::vector<std::vector<float>> played;
     std::vector<std::string> encoded;
+    /// When each stretch of the lesson's recording was asked for.
+    std::vector<Clock::time_point> rangesDecoded;
+};
+
+/// The real decoder, noting when a stretch of a recording is asked for.
+class CNotingDecoder final : public CFFmpegDecoder
+{
+public:
+    explicit CNotingDecoder(std::shared_ptr<SoundLog> log) : m_log(std::move(log)) {}
+
+    bool DecodeRange(const std::string& path, int sampleRate, double startSeconds,
+                     double endSeconds, const Sink& sink, const std::atomic<bool>& cancel,
+                     std::string& error) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_log->rangesDecoded.push_back(Clock::now());
+        }
+        return CFFmpegDecoder::DecodeRange(path, sampleRate, startSeconds, endSeconds, sink, cancel,
+                                           error);
+    }
+
+private:
+    static inline std::mutex m_mutex;
+    std::shared_ptr<SoundLog> m_log;
 };
 
 class CScriptedRecorder final : public IRecorder
@@ -146,15 +172,15 @@ protected:
         StartProgram();
         m_frame->Library().AddLessonFolder(m_course, "", "");
         Open("One");
-        m_frame->Shadowing().UseSound(
-            ShadowingSound{[log = m_log]
-                           {
-                               ++log->recordersMade;
-                               return std::make_unique<CScriptedRecorder>(log);
-                           },
-                           [log = m_log] { return std::make_unique<CScriptedTakePlayer>(log); },
-                           [log = m_log] { return std::make_unique<CScriptedEncoder>(log); },
-                           [] { return std::make_unique<CFFmpegDecoder>(); }, LessonTakeFiles()});
+        m_frame->Shadowing().UseSound(ShadowingSound{
+            [log = m_log]
+            {
+                ++log->recordersMade;
+                return std::make_unique<CScriptedRecorder>(log);
+            },
+            [log = m_log] { return std::make_unique<CScriptedTakePlayer>(log); },
+            [log = m_log] { return std::make_unique<CScriptedEncoder>(log); },
+            [log = m_log] { return std::make_unique<CNotingDecoder>(log); }, LessonTakeFiles()});
         m_frame->Shadowing().Takes().Add([this](const std::string& start)
                                          { m_takes.push_back(start); });
         m_frame->View()->Engine().Events().Add(
@@ -241,6 +267,9 @@ TEST_F(ShadowingTest, TheKeyRecordsAndStopsAndTheTakeIsKeptCountedPlayedAndCompa
     PumpFor(400);
     Press(WXK_F9);
     ASSERT_FALSE(m_frame->Shadowing().IsRecording());
+    // The original was decoded while the learner spoke, once.
+    ASSERT_EQ(m_log->rangesDecoded.size(), 1u);
+    EXPECT_LT(m_log->rangesDecoded[0], m_log->stoppedAt);
     ASSERT_EQ(m_log->takesRecorded.size(), 1u);
     EXPECT_EQ(m_takes, (std::vector<std::string>{"0.5"}));
     EXPECT_EQ(StatusText(), "就绪");
