@@ -34,6 +34,18 @@ int CPulseRecorder::SampleRate() const
     return kRate;
 }
 
+bool CPulseRecorder::AwaitAnswer(pa_operation* asked, const bool& answered, std::string& error)
+{
+    if (asked)
+        pa_operation_unref(asked);
+    if (!asked || !m_connection.WaitUntil([&] { return answered; }, kAnswerTimeoutMs))
+    {
+        error = "声音服务没有应答";
+        return false;
+    }
+    return true;
+}
+
 bool CPulseRecorder::HasInputDevice(std::string& error)
 {
     DefaultSource source;
@@ -49,13 +61,8 @@ bool CPulseRecorder::HasInputDevice(std::string& error)
             pa_threaded_mainloop_signal(source->loop, 0);
         },
         &source);
-    if (asked)
-        pa_operation_unref(asked);
-    if (!asked || !m_connection.WaitUntil([&] { return source.answered; }, kAnswerTimeoutMs))
-    {
-        error = "声音服务没有应答";
+    if (!AwaitAnswer(asked, source.answered, error))
         return false;
-    }
     source.answered = false;
     if (!source.name.empty())
     {
@@ -76,13 +83,8 @@ bool CPulseRecorder::HasInputDevice(std::string& error)
                 }
             },
             &source);
-        if (asked)
-            pa_operation_unref(asked);
-        if (!asked || !m_connection.WaitUntil([&] { return source.answered; }, kAnswerTimeoutMs))
-        {
-            error = "声音服务没有应答";
+        if (!AwaitAnswer(asked, source.answered, error))
             return false;
-        }
     }
     if (!source.found || source.monitor)
     {
@@ -106,8 +108,8 @@ bool CPulseRecorder::Start(std::string& error)
         m_samples.clear();
         m_failure.clear();
     }
-    const pa_sample_spec spec = {PA_SAMPLE_FLOAT32NE, kRate, 1};
-    m_stream = pa_stream_new(m_connection.Context(), "录音", &spec, nullptr);
+    const pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, kRate, 1};
+    m_stream = pa_stream_new(m_connection.Context(), "录音", &format, nullptr);
     if (!m_stream)
     {
         error = "无法录音（" + m_connection.Reason() + "）";

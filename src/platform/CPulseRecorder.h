@@ -28,6 +28,9 @@ private:
     /// Whether the default input is a microphone or line in, not the monitor of an
     /// output (which a server without an input device offers instead).
     bool HasInputDevice(std::string& error);
+    /// Lets go of the operation `asked` and waits until its callback sets `answered`;
+    /// false, with `error`, when it could not be asked or no answer came in time.
+    bool AwaitAnswer(pa_operation* asked, const bool& answered, std::string& error);
     void CloseStream();
     static void StateChanged(pa_stream* stream, void* self);
     static void Readable(pa_stream* stream, std::size_t bytes, void* self);

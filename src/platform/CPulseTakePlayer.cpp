@@ -34,8 +34,8 @@ bool CPulseTakePlayer::Play(const std::vector<float>& samples, int sampleRate,
         return false;
     }
     CPulseConnection::CLock lock(m_connection.Loop());
-    const pa_sample_spec spec = {PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate), 1};
-    m_stream = pa_stream_new(m_connection.Context(), "录音回放", &spec, nullptr);
+    const pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate), 1};
+    m_stream = pa_stream_new(m_connection.Context(), "录音回放", &format, nullptr);
     if (!m_stream)
     {
         error = "无法播放录音（" + m_connection.Reason() + "）";
