@@ -61,6 +61,8 @@ enum CommandId : int
     ID_PLAY_TAKE = 32884,           ///< "播放录音", also F6
     ID_ORIGINAL_AND_TAKE = 32885,   ///< "原音和录音", also F7
     ID_DELETE_LESSON_TAKES = 32886, ///< "删除本课录音"
+    ID_ADD_CARD = 32887,            ///< "加入卡片", also in the notes pane's menu and F10
+    ID_CARDS = 32888,               ///< "卡片": the card deck's dialog
 
     // The look-up dialog's own buttons.
     ID_LOOK_UP_BACK = 32821,    ///< "←"

@@ -89,20 +89,34 @@ std::u16string JoinedLessonText(const LessonScript& script)
     return Utf8ToUtf16(joined);
 }
 
-bool LessonContains(const LessonScript& script, const std::string& text, bool wholeWord)
+namespace
 {
-    const std::u16string search = Folded(Utf8ToUtf16(text));
+/// Whether `text` holds `searched` ending within `window` code units.
+bool Contains(const std::u16string& text, const std::string& searched, bool wholeWord,
+              std::size_t window)
+{
+    const std::u16string search = Folded(Utf8ToUtf16(searched));
     if (search.empty())
         return false;
-    const std::u16string joined = JoinedLessonText(script);
-    const std::u16string folded = Folded(joined);
+    const std::u16string folded = Folded(text);
     for (std::size_t at = folded.find(search); at != std::u16string::npos;
          at = folded.find(search, at + 1))
     {
-        if (at + search.size() > kLessonSearchWindow)
+        if (at + search.size() > window)
             return false;
-        if (!wholeWord || IsWholeWord(joined, at, search.size()))
+        if (!wholeWord || IsWholeWord(text, at, search.size()))
             return true;
     }
     return false;
+}
+} // namespace
+
+bool LessonContains(const LessonScript& script, const std::string& text, bool wholeWord)
+{
+    return Contains(JoinedLessonText(script), text, wholeWord, kLessonSearchWindow);
+}
+
+bool TextContains(const std::string& text, const std::string& search, bool wholeWord)
+{
+    return Contains(Utf8ToUtf16(text), search, wholeWord, std::u16string::npos);
 }

@@ -23,3 +23,6 @@ std::u16string JoinedLessonText(const LessonScript& script);
 /// with `wholeWord` no word may go on across either end of a match. An empty text is never
 /// found.
 bool LessonContains(const LessonScript& script, const std::string& text, bool wholeWord);
+
+/// Whether `search` occurs in `text` anywhere, by the same rules as LessonContains().
+bool TextContains(const std::string& text, const std::string& search, bool wholeWord);
