@@ -153,6 +153,8 @@ void CCards::AddCurrentSentence()
         Tell("请先点选要加入卡片的句子。");
         return;
     }
+    // The note as the learner has just typed it, not as it was when the sentence was chosen.
+    m_parts.engine.StoreAnnotation();
     CardLesson from;
     from.lesson = lesson.Title();
     from.folder = fs::path(lesson.FolderPath()).filename().string();

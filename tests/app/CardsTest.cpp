@@ -133,8 +133,15 @@ protected:
     void AddWithKey(const std::string& time)
     {
         Click(time);
+        m_frame->SetStatusText("");
         Press(WXK_F10);
-        ASSERT_TRUE(PumpUntil([&] { return !Cards().IsBusy(); }));
+        WaitUntilTold();
+    }
+
+    /// Waits until adding a card has told what it did.
+    void WaitUntilTold()
+    {
+        ASSERT_TRUE(PumpUntil([&] { return !StatusText().empty() && !Cards().IsBusy(); }));
     }
 
     /// The same through the command, as the menus run it (the keys belong to the main
@@ -142,8 +149,9 @@ protected:
     void Add(const std::string& time)
     {
         Click(time);
+        m_frame->SetStatusText("");
         ASSERT_TRUE(m_frame->Commands().Execute(ID_ADD_CARD));
-        ASSERT_TRUE(PumpUntil([&] { return !Cards().IsBusy(); }));
+        WaitUntilTold();
     }
 
     std::string StatusText() const
@@ -230,10 +238,15 @@ TEST_F(CardsTest, TheKeyMakesACardOfTheCurrentSentenceWithItsExactClipAndAddingA
     AddWithKey("2.5");
     ASSERT_EQ(Deck().Cards().size(), 1u);
     EXPECT_GE(Deck().Cards()[0].added, card.added);
-    AddWithKey("4.5");
+    // A note typed a moment ago is on the card.
+    Click("4.5");
+    m_frame->NotesPane()->SetAnnotationText("written just now");
+    m_frame->SetStatusText("");
+    Press(WXK_F10);
+    WaitUntilTold();
     ASSERT_EQ(Deck().Cards().size(), 2u);
     EXPECT_EQ(Deck().Cards()[0].sentence, "Third line.");
-    EXPECT_EQ(Deck().Cards()[0].note, "");
+    EXPECT_EQ(Deck().Cards()[0].note, "written just now");
     EXPECT_EQ(Deck().Cards()[1].id, card.id);
     EXPECT_TRUE(ShownMessages().empty());
 }
