@@ -243,6 +243,8 @@ void CMainFrame::AddCommands()
                        [] { return std::make_unique<CFFmpegDecoder>(); }, LessonTakeFiles()});
     m_shadowing->Takes().Add([this](const std::string& startText)
                              { m_practice->RecordTake(startText); });
+    m_shadowing->TakesKept().Add([this](const std::string& startText)
+                                 { m_practice->ListKeptTakes(startText); });
     m_shadowing->TakesDeleted().Add([this](bool) { m_practice->ClearTakes(); });
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keyActions->replayElsewhere = [this] { return m_dictation->ReplaySentenceBeingWritten(); };
