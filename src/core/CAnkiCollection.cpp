@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cstring>
 
 using nlohmann::json;
 
@@ -279,7 +280,11 @@ std::int64_t CAnkiCollection::DeckId(const std::string& deckName)
 
 std::string CAnkiCollection::Failure(const std::string& what)
 {
-    const std::string reason = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+    // The system's reason (a full disk, say) says more than SQLite's "disk I/O error".
+    const int systemError = m_db ? sqlite3_system_errno(m_db) : 0;
+    const std::string reason = systemError != 0 ? std::strerror(systemError)
+                               : m_db           ? sqlite3_errmsg(m_db)
+                                                : "out of memory";
     Close();
     return what + "（" + reason + "）";
 }
