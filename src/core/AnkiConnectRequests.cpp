@@ -122,10 +122,13 @@ AnkiConnectAnswer ReadAnkiConnectAnswer(const std::string& text)
     const json& error = document["error"];
     if (!error.is_null())
     {
-        answer.error =
-            "Anki 回答：" + (error.is_string()
-                                 ? error.get<std::string>()
-                                 : error.dump(-1, ' ', false, json::error_handler_t::replace));
+        // AnkiConnect lists one error a note when notes of a batch are refused.
+        std::string words;
+        for (const json& part : error.is_array() ? error : json::array({error}))
+            words += (words.empty() ? "" : "；") +
+                     (part.is_string() ? part.get<std::string>()
+                                       : part.dump(-1, ' ', false, json::error_handler_t::replace));
+        answer.error = "Anki 回答：" + words;
         return answer;
     }
     answer.ok = true;
