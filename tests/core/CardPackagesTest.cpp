@@ -373,6 +373,14 @@ TEST_F(CardPackagesTest, APackageThatCannotBeWrittenLeavesNothingBehindAndTheOld
     EXPECT_TRUE(temporary.Entries().empty());
     EXPECT_EQ(RunPython(kPackageReader, {target})["notes"].size(), 20u);
 
+    // A new package gets the permissions of any new file.
+    const std::string fresh = folder.Path("out/fresh.apkg");
+    ASSERT_TRUE(WriteAnkiPackage(cards, media, "D", fresh).ok);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+
     if (before)
         ::setenv("TMPDIR", previousTemporary.c_str(), 1);
     else
