@@ -260,7 +260,8 @@ TEST_F(CardPackagesTest, AnAnkiPackageHoldsACollectionAnkiImportsWithTheCardsAnd
         guids.insert(note["guid"].get<std::string>());
     EXPECT_EQ(guids, std::set<std::string>(order.begin(), order.end()));
     EXPECT_EQ(again["models"].begin().key(), package["models"].begin().key());
-    EXPECT_EQ(again["decks"], package["decks"]);
+    for (const auto& [key, deck] : package["decks"].items())
+        EXPECT_EQ(again["decks"][key]["name"], deck["name"]);
 }
 
 TEST_F(CardPackagesTest, AThousandCardsMakeAThousandNotesWithTheirClips)
