@@ -143,6 +143,9 @@ public:
 
     bool Done() const { return m_byEnd.empty(); }
 
+    /// How many samples came.
+    std::size_t Length() const { return m_base + m_kept.size(); }
+
 private:
     std::size_t KeepFrom() const { return m_firsts.empty() ? m_base : *m_firsts.begin(); }
 
@@ -214,7 +217,10 @@ ClipsResult CutClips(IAudioDecoder& decoder, IAudioEncoder& encoder, const std::
         },
         [&](double) { stop = stop || cancel; }, stop, error);
     if (decoded)
+    {
         cutter.End();
+        result.duration = static_cast<double>(cutter.Length()) / kClipSampleRate;
+    }
     // The clips cut before a failure or a cancel are made all the same.
     const std::vector<char>& made = encoders.Finish();
     for (std::size_t i = 0; i < made.size(); ++i)

@@ -118,6 +118,7 @@ TEST(CardClips, EachClipIsExactlyItsRangeFromOneDecoding)
     const ClipsResult result = CutClips(decoder, encoder, "lesson.mp3", requests, cancel);
     EXPECT_TRUE(result.decoded) << result.error;
     EXPECT_EQ(decoder.decodings, 1);
+    EXPECT_DOUBLE_EQ(result.duration, 30.0);
     ASSERT_EQ(result.made.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i)
     {
@@ -143,6 +144,7 @@ TEST(CardClips, DecodingStopsOnceEveryClipIsCut)
     EXPECT_TRUE(result.decoded) << result.error;
     EXPECT_EQ(result.made, std::vector<bool>{true});
     EXPECT_LT(decoder.delivered, At(3.0));
+    EXPECT_EQ(result.duration, kDurationNotKnown);
 }
 
 TEST(CardClips, AClipThatCannotBeWrittenLeavesTheOthers)
