@@ -72,7 +72,7 @@ int main()
     for (const Card& card : lesson.cards)
         requests.push_back({card.range, folder + "/clips/" + card.id + ".ogg"});
     CFFmpegDecoder decoder;
-    CFFmpegEncoder encoder;
+    CFFmpegEncoder encoder(nullptr, {false, 0});
     const std::atomic<bool> cancel{false};
     const ClipsResult clips = CutClips(decoder, encoder, lesson.recording, requests, cancel);
     double worst = 0;

@@ -58,7 +58,10 @@ const Format* FormatOf(const std::string& path)
 class CEncoding
 {
 public:
-    explicit CEncoding(const CFFmpegLibrary& ffmpeg) : m_ffmpeg(ffmpeg) {}
+    CEncoding(const CFFmpegLibrary& ffmpeg, const CFFmpegEncoder::Options& options)
+        : m_ffmpeg(ffmpeg), m_options(options)
+    {
+    }
 
     ~CEncoding()
     {
@@ -98,6 +101,8 @@ public:
         m_codec->sample_rate = sampleRate;
         m_codec->ch_layout = AV_CHANNEL_LAYOUT_MONO;
         m_codec->bit_rate = format.bitRate;
+        if (m_options.effort >= 0)
+            m_codec->compression_level = m_options.effort;
         m_codec->time_base = AVRational{1, sampleRate};
         int code = m_ffmpeg.avcodec_open2(m_codec, codec, nullptr);
         if (code < 0)
@@ -152,7 +157,7 @@ public:
             error = WriteError(code < 0 ? code : AVERROR(EIO));
             return false;
         }
-        if (::fsync(m_file) != 0 || ::close(m_file) != 0)
+        if ((m_options.flushToDisk && ::fsync(m_file) != 0) || ::close(m_file) != 0)
         {
             m_file = -1;
             error = std::string("无法写入录音（") + std::strerror(errno) + "）";
@@ -302,6 +307,7 @@ private:
     }
 
     const CFFmpegLibrary& m_ffmpeg;
+    const CFFmpegEncoder::Options m_options;
     AVCodecContext* m_codec = nullptr;
     AVFormatContext* m_format = nullptr;
     AVStream* m_stream = nullptr;
@@ -328,7 +334,7 @@ bool CFFmpegEncoder::Encode(const std::vector<float>& samples, int sampleRate,
         error = "不支持的声音文件格式：" + path;
         return false;
     }
-    CEncoding encoding(*library);
+    CEncoding encoding(*library, m_options);
     return encoding.Open(*format, sampleRate, path, error) && encoding.Write(samples, error) &&
            encoding.Finish(path, error);
 }

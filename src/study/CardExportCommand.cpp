@@ -98,7 +98,9 @@ std::vector<Card> LessonWithClips(const std::string& folder, const std::string& 
     for (const Card& card : lesson.cards)
         requests.push_back({card.range, clips + "/" + card.id + extension});
     CFFmpegDecoder decoder;
-    CFFmpegEncoder encoder;
+    // The clips only pass through a temporary folder on their way into the package, which
+    // is flushed to disk as a whole.
+    CFFmpegEncoder encoder(nullptr, {false, 0});
     const std::atomic<bool> cancel{false};
     const ClipsResult result = CutClips(decoder, encoder, lesson.recording, requests, cancel);
     if (!result.decoded && !lesson.cards.empty())
