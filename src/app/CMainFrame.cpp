@@ -244,6 +244,8 @@ void CMainFrame::AddCommands()
                        [] { return std::make_unique<CFFmpegDecoder>(); }, LessonTakeFiles()});
     m_shadowing->Takes().Add([this](const std::string& startText)
                              { m_practice->RecordTake(startText); });
+    m_shadowing->TakesKept().Add([this](const std::string& startText)
+                                 { m_practice->ListKeptTakes(startText); });
     m_shadowing->TakesDeleted().Add([this](bool) { m_practice->ClearTakes(); });
     m_cards = std::make_unique<CCards>(
         CardsParts{m_commands, m_view->Engine(), m_view->Player(), *m_lesson, *m_notesPane, this,

@@ -1,6 +1,7 @@
 #include "AppDir.h"
 #include "CSingleInstance.h"
 #include "CVocarellApp.h"
+#include "CardExportCommand.h"
 #include "CommandLine.h"
 #include "ProgramEnvironment.h"
 #include "StartTrace.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
     case CommandLine::Action::Refused:
         std::fprintf(stderr, "%s\n\n%s", line.problem.c_str(), CommandLine::Usage().c_str());
         return 2;
+    case CommandLine::Action::ExportCards:
+        return RunCardExport(line);
     case CommandLine::Action::Run:
     case CommandLine::Action::Missing:
         break;

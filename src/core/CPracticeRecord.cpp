@@ -37,7 +37,26 @@ void CPracticeRecord::RecordDictation(const std::string& startText, double score
 void CPracticeRecord::ClearTakes()
 {
     for (auto& [startText, practice] : m_sentences)
+    {
         practice.takes = 0;
+        practice.takeFiles.clear();
+    }
+}
+
+bool CPracticeRecord::SetTakeFiles(const std::string& startText, std::vector<std::string> names)
+{
+    const auto found = m_sentences.find(startText);
+    if (found == m_sentences.end())
+    {
+        if (names.empty())
+            return false;
+        m_sentences[startText].takeFiles = std::move(names);
+        return true;
+    }
+    if (found->second.takeFiles == names)
+        return false;
+    found->second.takeFiles = std::move(names);
+    return true;
 }
 
 void CPracticeRecord::RecordTake(const std::string& startText, std::int64_t time)
@@ -74,6 +93,10 @@ std::string CPracticeRecord::ToText() const
                                 {"takes", practice.takes},
                                 {"last", practice.lastPractised},
                                 {"dictation", std::move(attempts)}};
+        // Written only when there are any, so records of lessons without takes read as
+        // they always did.
+        if (!practice.takeFiles.empty())
+            sentences[startText]["takeFiles"] = practice.takeFiles;
     }
     json days = json::object();
     for (const auto& [day, seconds] : m_days)
@@ -140,8 +163,15 @@ std::string ReadDocument(const json& document, CPracticeRecord& record)
         const json& takes = entry.value("takes", json(0));
         const json& last = entry.value("last", json(0));
         const json& attempts = entry.value("dictation", json::array());
-        if (!IsCount(heard) || !IsCount(takes) || !IsTime(last) || !attempts.is_array())
+        const json& takeFiles = entry.value("takeFiles", json::array());
+        if (!IsCount(heard) || !IsCount(takes) || !IsTime(last) || !attempts.is_array() ||
+            !takeFiles.is_array())
             return where;
+        for (const json& name : takeFiles)
+        {
+            if (!name.is_string())
+                return where;
+        }
         for (const json& attempt : attempts)
         {
             if (!attempt.is_array() || attempt.size() != 2 || !IsTime(attempt[0]) ||
@@ -153,6 +183,8 @@ std::string ReadDocument(const json& document, CPracticeRecord& record)
         practice.heard = heard.get<int>();
         practice.takes = takes.get<int>();
         practice.lastPractised = last.get<std::int64_t>();
+        for (const json& name : takeFiles)
+            practice.takeFiles.push_back(name.get<std::string>());
         for (const json& attempt : attempts)
             practice.dictation.push_back(
                 {attempt[0].get<std::int64_t>(), attempt[1].get<double>()});

@@ -19,6 +19,9 @@ struct SentencePractice
     int heard = 0;
     /// Takes of the learner's own voice recorded.
     int takes = 0;
+    /// The sentence's takes kept on disk, newest first: their file names in the lesson's
+    /// takes folder.
+    std::vector<std::string> takeFiles;
     /// Every dictation answer checked, oldest first.
     std::vector<DictationScore> dictation;
     /// When the sentence was last practised (seconds since 1970); 0 never.
@@ -47,8 +50,11 @@ public:
     void RecordDictation(const std::string& startText, double score, std::int64_t time);
     /// A take of the learner's voice was recorded for the sentence at `time`.
     void RecordTake(const std::string& startText, std::int64_t time);
-    /// The lesson's takes were deleted: no sentence counts any.
+    /// The lesson's takes were deleted: no sentence counts or keeps any.
     void ClearTakes();
+    /// The sentence's takes kept on disk now, newest first. A sentence never practised
+    /// gains an entry only when it keeps some. True when the list changed.
+    bool SetTakeFiles(const std::string& startText, std::vector<std::string> names);
     /// Sets a sentence's practice as it was stored.
     void Put(const std::string& startText, SentencePractice practice);
     /// Adds practice time to a day ("YYYY-MM-DD").

@@ -43,9 +43,27 @@ function ShowTakeComparison(start, comparisonJson) {
         scores.textContent = "录音里没有听到说话";
     }
     box.appendChild(scores);
+    box.appendChild(ComparisonKey());
     anchor.parentNode.appendChild(box);
     DrawTakeComparison(canvas, comparison);
     return "1";
+}
+
+// The key to the drawing's colours.
+function ComparisonKey() {
+    var key = document.createElement("div");
+    key.className = "shadowing-key";
+    [["原音", SHADOWING_ORIGINAL_COLOUR], ["录音", SHADOWING_TAKE_COLOUR]].forEach(function (entry) {
+        var item = document.createElement("span");
+        item.className = "shadowing-key-item";
+        var swatch = document.createElement("span");
+        swatch.className = "shadowing-key-swatch";
+        swatch.style.backgroundColor = entry[1];
+        item.appendChild(swatch);
+        item.appendChild(document.createTextNode(entry[0]));
+        key.appendChild(item);
+    });
+    return key;
 }
 
 function ClearTakeComparison() {

@@ -7,6 +7,7 @@
 #include "CMessageBox.h"
 #include "COpenLesson.h"
 #include "CPracticeChartDialog.h"
+#include "CTakeStore.h"
 #include "CommandIds.h"
 #include "LegacyCodePage.h"
 #include "LessonFolder.h"
@@ -65,6 +66,35 @@ void CPracticeTracker::RecordTake(const std::string& startText)
         return;
     m_store.Change().RecordTake(startText, Now());
     Changed(startText);
+}
+
+void CPracticeTracker::ListKeptTakes(const std::string& startTextToo)
+{
+    if (!m_store.IsOpen())
+        return;
+    // A take kept may have pushed older ones out, of this sentence or, under the size
+    // limit, of any; a lesson opening finds what went while it was closed.
+    std::vector<std::string> sentences;
+    for (const auto& [startText, practice] : m_store.Record().Sentences())
+    {
+        if (practice.takes > 0 || !practice.takeFiles.empty())
+            sentences.push_back(startText);
+    }
+    if (!startTextToo.empty())
+        sentences.push_back(startTextToo);
+    bool changed = false;
+    for (const std::string& startText : sentences)
+    {
+        std::vector<std::string> names;
+        for (const std::string& path :
+             CTakeStore::TakesOf(m_parts.lesson.RecordingPath(), startText))
+            names.push_back(path.substr(path.find_last_of('/') + 1));
+        const SentencePractice* practice = m_store.Record().Find(startText);
+        if (practice ? practice->takeFiles != names : !names.empty())
+            changed = m_store.Change().SetTakeFiles(startText, std::move(names)) || changed;
+    }
+    if (changed && !m_storeTimer.IsRunning())
+        m_storeTimer.StartOnce(kStoreDelayMs);
 }
 
 void CPracticeTracker::ClearTakes()
@@ -142,6 +172,7 @@ void CPracticeTracker::OpenLessonRecord()
     m_failureReported = false;
     m_changedMarks.clear();
     ShowMarks(true);
+    ListKeptTakes({});
     if (!message.empty())
         CMessageBox::Show(wxString::FromUTF8(message), "提示", wxOK | wxICON_WARNING,
                           m_parts.parent);

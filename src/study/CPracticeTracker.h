@@ -57,6 +57,9 @@ public:
     void RecordDictation(const std::string& startText, double score);
     /// A take of the learner's voice was recorded for the sentence.
     void RecordTake(const std::string& startText);
+    /// Lists in the record the takes kept on disk now of the sentences that have had any,
+    /// and of `startTextToo`; called when a take was kept.
+    void ListKeptTakes(const std::string& startTextToo);
     /// The open lesson's takes were deleted.
     void ClearTakes();
 

@@ -374,10 +374,12 @@ void CShadowing::KeepAndCompare(const LatestTake& take)
                 files.keepUnder(folders, limit);
             return kept;
         },
-        [this](KeptTake kept)
+        [this, startText = take.startText, recordingPath = take.recordingPath](KeptTake kept)
         {
             if (!kept.keepError.empty())
                 Tell("无法保存录音：" + kept.keepError);
+            else if (!kept.path.empty() && m_parts.lesson.RecordingPath() == recordingPath)
+                m_takesKept.Notify(startText);
         });
 }
 

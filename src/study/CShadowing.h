@@ -108,6 +108,9 @@ public:
 
     /// Told the sentence's start text of every take recorded.
     CListenerList<std::string>& Takes() { return m_takes; }
+    /// Told the sentence's start text of every take kept on disk (older takes may have
+    /// gone to make room for it).
+    CListenerList<std::string>& TakesKept() { return m_takesKept; }
     /// Told once the open lesson's takes are deleted.
     CListenerList<bool>& TakesDeleted() { return m_takesDeleted; }
     /// Whether a take is being kept or compared.
@@ -184,5 +187,6 @@ private:
     /// One for each take being kept and compared, so no take's keeping cancels another's.
     std::list<std::unique_ptr<CWorker>> m_workers;
     CListenerList<std::string> m_takes;
+    CListenerList<std::string> m_takesKept;
     CListenerList<bool> m_takesDeleted;
 };

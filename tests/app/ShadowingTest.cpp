@@ -302,7 +302,9 @@ TEST_F(ShadowingTest, TheKeyRecordsAndStopsAndTheTakeIsKeptCountedPlayedAndCompa
             const PracticeRecordRead read =
                 ReadPracticeRecordFile(PracticeRecordPath(m_course, "One"));
             const SentencePractice* first = read.record.Find("0.5");
-            return first && first->takes == 1;
+            return first && first->takes == 1 &&
+                   first->takeFiles == std::vector<std::string>{
+                                           std::filesystem::path(m_log->encoded[0]).filename()};
         },
         5000));
 
@@ -319,8 +321,9 @@ TEST_F(ShadowingTest, TheKeyRecordsAndStopsAndTheTakeIsKeptCountedPlayedAndCompa
     EXPECT_FALSE(std::filesystem::exists(m_course + "/One.takes"));
     EXPECT_EQ(Eval("String(document.querySelectorAll('.shadowing-comparison').length)"), "0");
     m_frame->Practice().Store();
-    EXPECT_EQ(ReadPracticeRecordFile(PracticeRecordPath(m_course, "One")).record.Find("0.5")->takes,
-              0);
+    const PracticeRecordRead cleared = ReadPracticeRecordFile(PracticeRecordPath(m_course, "One"));
+    EXPECT_EQ(cleared.record.Find("0.5")->takes, 0);
+    EXPECT_TRUE(cleared.record.Find("0.5")->takeFiles.empty());
     Press(WXK_F6);
     EXPECT_EQ(m_log->played.size(), 2u);
     EXPECT_EQ(StatusText(), "这一句还没有录音。");

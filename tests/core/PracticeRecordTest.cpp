@@ -22,6 +22,7 @@ CPracticeRecord SampleRecord()
     record.RecordDictation("0.5", 0.4, kNoon + 70);
     record.RecordDictation("0.5", 0.9, kNoon + 80);
     record.RecordTake("12.25", kNoon + 90);
+    record.SetTakeFiles("12.25", {"12.25 a1b2c3d4 20251216-120130-000.opus"});
     // A key that needs escaping in the document and one that is not UTF-8 text.
     record.RecordHeard("\"quoted\"\\ 与 中文", kNoon);
     record.RecordDictation("7.0", 7.5, kNoon);
@@ -63,6 +64,8 @@ TEST(PracticeRecord, FileRoundTripGivesTheSameRecordAndTheSameText)
     EXPECT_EQ(read.record.Find("\"quoted\"\\ 与 中文")->heard, 1);
     EXPECT_DOUBLE_EQ(read.record.Find("0.5")->dictation[0].score, 0.4);
     EXPECT_EQ(read.record.Find("0.5")->dictation[1].time, kNoon + 80);
+    EXPECT_EQ(read.record.Find("12.25")->takeFiles,
+              (std::vector<std::string>{"12.25 a1b2c3d4 20251216-120130-000.opus"}));
     // The document names its format and version.
     const auto document = nlohmann::json::parse(ReadBytes(path));
     EXPECT_EQ(document["format"], "vocarell-practice");
@@ -91,6 +94,8 @@ TEST(PracticeRecord, ADamagedFileIsKeptAsideAndTheRecordStartsAfresh)
         {"score above one",
          R"({"format":"vocarell-practice","version":1,"sentences":{"1.0":{"dictation":[[5,1.5]]}}})"},
         {"bad day", R"({"format":"vocarell-practice","version":1,"days":{"yesterday":5}})"},
+        {"take file not a name",
+         R"({"format":"vocarell-practice","version":1,"sentences":{"1.0":{"takeFiles":[3]}}})"},
     };
     for (const auto& damage : damages)
     {
@@ -110,6 +115,22 @@ TEST(PracticeRecord, ADamagedFileIsKeptAsideAndTheRecordStartsAfresh)
         EXPECT_EQ(ReadPracticeRecordFile(path).record.Find("1.0")->heard, 1);
         EXPECT_EQ(ReadBytes(path + ".broken"), damage.bytes);
     }
+}
+
+TEST(PracticeRecord, ListsTheTakesKeptAndForgetsThemWhenDeleted)
+{
+    CPracticeRecord record = SampleRecord();
+    // Listing no takes for a sentence never practised adds nothing; a change is reported.
+    EXPECT_FALSE(record.SetTakeFiles("99.0", {}));
+    EXPECT_EQ(record.Find("99.0"), nullptr);
+    EXPECT_TRUE(record.SetTakeFiles("12.25", {"b.opus", "a.opus"}));
+    EXPECT_FALSE(record.SetTakeFiles("12.25", {"b.opus", "a.opus"}));
+    // Listed takes are written; a record without them is written as before.
+    EXPECT_NE(record.ToText().find("takeFiles"), std::string::npos);
+    record.ClearTakes();
+    EXPECT_EQ(record.Find("12.25")->takes, 0);
+    EXPECT_TRUE(record.Find("12.25")->takeFiles.empty());
+    EXPECT_EQ(record.ToText().find("takeFiles"), std::string::npos);
 }
 
 TEST(PracticeRecord, AFileThatCanBeNeitherUsedNorMovedIsNeverWrittenOver)

@@ -43,6 +43,11 @@ TEST_F(ShadowingPage, AComparisonIsDrawnUnderItsSentenceWithTheTwoScores)
               "480x160 480");
     EXPECT_EQ(Eval("document.querySelector('.shadowing-scores').textContent"), "节奏 83%语调 61%");
     EXPECT_EQ(Eval("document.body.innerText").find("发音"), std::string::npos);
+    // A key tells the original's colour from the take's, in the colours drawn.
+    EXPECT_EQ(Eval("Array.prototype.map.call(document.querySelectorAll('.shadowing-key-item'),"
+                   " function (item) { return item.textContent + ' ' +"
+                   "  getComputedStyle(item.firstChild).backgroundColor; }).join('; ')"),
+              "原音 rgb(47, 111, 176); 录音 rgb(217, 130, 43)");
     // Something was drawn: the canvas holds coloured pixels.
     EXPECT_EQ(
         Eval("var c = document.querySelector('.shadowing-comparison canvas');"
