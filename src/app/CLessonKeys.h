@@ -35,6 +35,7 @@ public:
     void RecordTake() override;
     void PlayTake() override;
     void OriginalAndTake() override;
+    void AddCard() override;
     void CopyPageSelection() override;
     void PrintPage() override;
     bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) override;
