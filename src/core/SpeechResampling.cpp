@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numeric>
 
 namespace
 {
@@ -12,6 +13,9 @@ constexpr int kZeroCrossings = 8;
 constexpr int kTableSteps = 256;
 /// Where the low-pass filter stops, as a share of the lower Nyquist frequency.
 constexpr double kCutoff = 0.92;
+
+/// The most phases whose weights are kept: rates with a small common divisor have many.
+constexpr long kMostPhases = 4096;
 
 const double kPi = std::acos(-1.0);
 
@@ -37,33 +41,65 @@ std::vector<float> ResampledSpeech(const std::vector<float>& samples, int fromRa
     if (fromRate == toRate || samples.empty())
         return samples;
     static const std::vector<float> table = KernelTable();
+    auto kernel = [](double x)
+    {
+        const double at = std::fabs(x) * kTableSteps;
+        const auto index = static_cast<std::size_t>(at);
+        if (index >= static_cast<std::size_t>(kZeroCrossings * kTableSteps))
+            return 0.0;
+        const double fraction = at - static_cast<double>(index);
+        return table[index] + fraction * (table[index + 1] - table[index]);
+    };
+    // Output sample n sits at input position n * step = n * from / to: with both rates
+    // divided by their greatest common divisor, its fraction takes one of `phases` values,
+    // whose weights are worked out once.
+    const long divisor = std::gcd(fromRate, toRate);
+    const long phases = toRate / divisor;
+    const long advance = fromRate / divisor;
     const double step = static_cast<double>(fromRate) / toRate;
     // Downsampling widens the kernel so that it filters below the new Nyquist frequency.
     const double scale = kCutoff * std::min(1.0, 1.0 / step);
-    const double reach = kZeroCrossings / scale;
+    const auto reach = static_cast<long>(std::ceil(kZeroCrossings / scale));
+    const long taps = 2 * reach + 1;
+    std::vector<float> weights;
+    if (phases <= kMostPhases)
+    {
+        weights.resize(static_cast<std::size_t>(phases * taps));
+        for (long p = 0; p < phases; ++p)
+            for (long t = 0; t < taps; ++t)
+                weights[static_cast<std::size_t>(p * taps + t)] = static_cast<float>(
+                    scale * kernel((static_cast<double>(t - reach) -
+                                    static_cast<double>(p) / static_cast<double>(phases)) *
+                                   scale));
+    }
+    const auto count = static_cast<long>(samples.size());
     const auto outCount =
-        static_cast<std::size_t>(std::floor(static_cast<double>(samples.size() - 1) / step)) + 1;
+        static_cast<std::size_t>(static_cast<double>(count - 1) * toRate / fromRate) + 1;
     std::vector<float> out(outCount);
-    const auto last = static_cast<std::ptrdiff_t>(samples.size()) - 1;
+    std::vector<float> oneOff(static_cast<std::size_t>(taps));
     for (std::size_t n = 0; n < outCount; ++n)
     {
-        const double centre = static_cast<double>(n) * step;
-        const auto first =
-            std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(std::ceil(centre - reach)));
-        const auto end =
-            std::min<std::ptrdiff_t>(last, static_cast<std::ptrdiff_t>(std::floor(centre + reach)));
-        double sum = 0;
-        for (std::ptrdiff_t k = first; k <= end; ++k)
+        const long long position = static_cast<long long>(n) * advance;
+        const auto base = static_cast<long>(position / phases);
+        const auto phase = static_cast<long>(position % phases);
+        const float* w = nullptr;
+        if (!weights.empty())
+            w = &weights[static_cast<std::size_t>(phase * taps)];
+        else
         {
-            const double at = std::fabs(static_cast<double>(k) - centre) * scale * kTableSteps;
-            const auto index = static_cast<std::size_t>(at);
-            if (index >= static_cast<std::size_t>(kZeroCrossings * kTableSteps))
-                continue;
-            const double fraction = at - static_cast<double>(index);
-            const double weight = table[index] + fraction * (table[index + 1] - table[index]);
-            sum += weight * samples[static_cast<std::size_t>(k)];
+            for (long t = 0; t < taps; ++t)
+                oneOff[static_cast<std::size_t>(t)] = static_cast<float>(
+                    scale * kernel((static_cast<double>(t - reach) -
+                                    static_cast<double>(phase) / static_cast<double>(phases)) *
+                                   scale));
+            w = oneOff.data();
         }
-        out[n] = static_cast<float>(sum * scale);
+        const long first = std::max(0L, base - reach);
+        const long last = std::min(count - 1, base + reach);
+        float sum = 0;
+        for (long k = first; k <= last; ++k)
+            sum += w[k - base + reach] * samples[static_cast<std::size_t>(k)];
+        out[n] = sum;
     }
     return out;
 }

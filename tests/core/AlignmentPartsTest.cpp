@@ -120,6 +120,7 @@ TEST(SpeechResampling, KeepsSpeechBandsAndDropsWhatTheNewRateCannotHold)
     } cases[] = {
         {1000, 22050, 16000, 1.0},  {3000, 22050, 16000, 1.0},  {6000, 16000, 22050, 1.0},
         {10000, 22050, 16000, 0.0}, {12000, 44100, 16000, 0.0}, {500, 8000, 16000, 1.0},
+        {1000, 22051, 16000, 1.0}, // rates too far from a common divisor for kept weights
     };
     for (const auto& c : cases)
     {

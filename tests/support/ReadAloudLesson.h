@@ -34,9 +34,10 @@ struct Reader
 /// `sentences` read by `readers` in turn, at 16 kHz, with a pause before each sentence of
 /// 0.05 to 1.2 s (a fifth of them under 150 ms; the first sentence after 0.5 s), and white
 /// noise `snrDb` below the speech's level (none when 0). Empty samples when espeak-ng fails.
-inline ReadAloudLesson MakeReadAloudLesson(const std::vector<std::string>& sentences,
-                                           const std::vector<Reader>& readers, unsigned seed,
-                                           double snrDb)
+/// `Synthesiser` speaks, made with a reader's words a minute.
+template <class Synthesiser = CCommandSynthesiser>
+ReadAloudLesson MakeReadAloudLesson(const std::vector<std::string>& sentences,
+                                    const std::vector<Reader>& readers, unsigned seed, double snrDb)
 {
     ReadAloudLesson lesson;
     std::mt19937 random(seed);
@@ -47,7 +48,7 @@ inline ReadAloudLesson MakeReadAloudLesson(const std::vector<std::string>& sente
     for (std::size_t k = 0; k < sentences.size(); ++k)
     {
         const Reader& reader = readers[k % readers.size()];
-        CCommandSynthesiser synthesiser(reader.wordsPerMinute);
+        Synthesiser synthesiser(reader.wordsPerMinute);
         std::vector<float> spoken;
         std::string error;
         if (!synthesiser.Speak(sentences[k], reader.voice, spoken, error))
