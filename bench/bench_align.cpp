@@ -25,6 +25,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -155,6 +156,13 @@ bool MakeHour(const std::string& folder, const std::vector<std::string>& hundred
     return true;
 }
 
+double ProcessorMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 long PeakResidentKilobytes()
 {
     std::ifstream status("/proc/self/status");
@@ -210,6 +218,7 @@ int main()
     {
         std::filesystem::remove_all(folder + "/cache");
         const auto start = std::chrono::steady_clock::now();
+        const double processorStart = ProcessorMilliseconds();
         const RecordingAnalysis analysis = AnalyseRecording(recording, decoder, cache, {}, cancel);
         const auto analysed = std::chrono::steady_clock::now();
         if (!analysis.ok)
@@ -232,8 +241,9 @@ int main()
             return 3;
         }
         times.push_back(Milliseconds(end - start));
-        std::fprintf(stderr, "align_60min: pauses %.0f ms, alignment %.0f ms\n",
-                     Milliseconds(analysed - start), Milliseconds(end - analysed));
+        std::fprintf(stderr, "align_60min: pauses %.0f ms, alignment %.0f ms, processor %.0f ms\n",
+                     Milliseconds(analysed - start), Milliseconds(end - analysed),
+                     ProcessorMilliseconds() - processorStart);
     }
     std::printf("align_60min_ms: %.0f ms\n", Median(times));
     const std::vector<double> hourErrors = Errors(hour.starts, truth);

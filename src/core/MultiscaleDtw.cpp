@@ -174,29 +174,36 @@ std::vector<WarpStep> MultiscaleDtwPath(const std::vector<float>& rows,
 {
     if (dimensions == 0 || rows.size() < dimensions || columns.size() < dimensions || cancel)
         return {};
-    // levels[0] is the frames as they are, each next one a quarter as many.
-    std::vector<std::pair<std::vector<float>, std::vector<float>>> levels;
-    levels.emplace_back(rows, columns);
-    while (levels.back().first.size() / dimensions > kMostCoarsestFrames ||
-           levels.back().second.size() / dimensions > kMostCoarsestFrames)
+    // levels[0] is the frames as they are (not copied), each next one a quarter as many.
+    std::vector<std::pair<std::vector<float>, std::vector<float>>> coarser;
+    auto level =
+        [&](std::size_t l) -> std::pair<const std::vector<float>*, const std::vector<float>*>
     {
-        const auto& finer = levels.back();
-        auto coarser =
-            std::make_pair(Coarsened(finer.first, dimensions), Coarsened(finer.second, dimensions));
-        levels.push_back(std::move(coarser));
+        if (l == 0)
+            return {&rows, &columns};
+        return {&coarser[l - 1].first, &coarser[l - 1].second};
+    };
+    while (level(coarser.size()).first->size() / dimensions > kMostCoarsestFrames ||
+           level(coarser.size()).second->size() / dimensions > kMostCoarsestFrames)
+    {
+        const auto finer = level(coarser.size());
+        auto next = std::make_pair(Coarsened(*finer.first, dimensions),
+                                   Coarsened(*finer.second, dimensions));
+        coarser.push_back(std::move(next));
     }
+    const std::size_t levels = coarser.size() + 1;
     std::vector<WarpStep> path;
-    for (std::size_t level = levels.size(); level-- > 0;)
+    for (std::size_t l = levels; l-- > 0;)
     {
-        const std::size_t n = levels[level].first.size() / dimensions;
-        const std::size_t m = levels[level].second.size() / dimensions;
-        const Band band = level + 1 == levels.size() ? FullBand(n, m) : BandAround(path, n, m);
-        path = BandedPath(levels[level].first, levels[level].second, dimensions, band, cancel);
+        const auto [a, b] = level(l);
+        const std::size_t n = a->size() / dimensions;
+        const std::size_t m = b->size() / dimensions;
+        const Band band = l + 1 == levels ? FullBand(n, m) : BandAround(path, n, m);
+        path = BandedPath(*a, *b, dimensions, band, cancel);
         if (path.empty())
             return {};
         if (progress)
-            progress(static_cast<double>(levels.size() - level) /
-                     static_cast<double>(levels.size()));
+            progress(static_cast<double>(levels - l) / static_cast<double>(levels));
     }
     return path;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -24,10 +25,29 @@ constexpr float kTrimShare = 0.02f;
 constexpr double kLeastStep = 0.01;
 
 /// Shares of the work, for the progress.
-constexpr double kSynthesisShare = 0.3;
-constexpr double kDecodeShare = 0.5;
+constexpr double kSynthesisShare = 0.4;
+constexpr double kDecodeShare = 0.4;
 
 const char* const kCancelled = "已取消";
+
+/// Stops and joins a thread however the function that started it is left.
+class CJoinedThread
+{
+public:
+    CJoinedThread(std::thread& thread, std::atomic<bool>& stop) : m_thread(thread), m_stop(stop) {}
+    ~CJoinedThread()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    CJoinedThread(const CJoinedThread&) = delete;
+    CJoinedThread& operator=(const CJoinedThread&) = delete;
+
+private:
+    std::thread& m_thread;
+    std::atomic<bool>& m_stop;
+};
 
 /// `samples` without their quiet start and end.
 std::vector<float> Trimmed(std::vector<float> samples)
@@ -59,10 +79,14 @@ TextAlignment AlignTextToSpeech(const std::vector<std::string>& sentences,
                                 const std::atomic<bool>& cancel)
 {
     TextAlignment result;
-    auto report = [&progress](double fraction)
+    double reportedSoFar = 0;
+    auto report = [&progress, &reportedSoFar](double fraction)
     {
+        // The two sides move on at once: the progress told never goes back.
+        fraction = std::clamp(fraction, reportedSoFar, 1.0);
+        reportedSoFar = fraction;
         if (progress)
-            progress(std::clamp(fraction, 0.0, 1.0));
+            progress(fraction);
     };
     if (sentences.empty())
     {
@@ -80,36 +104,64 @@ TextAlignment AlignTextToSpeech(const std::vector<std::string>& sentences,
     CAlignmentFeatureStream synthetic(rate);
     synthetic.AddSilence(SamplesOf(kLeadSeconds, rate));
     std::vector<std::size_t> firstRows, endRows;
-    for (std::size_t k = 0; k < sentences.size(); ++k)
+    auto speak = [&](std::size_t k, std::string& error)
     {
-        if (cancel)
-        {
-            result.error = kCancelled;
-            return result;
-        }
         std::vector<float> spoken;
-        std::string error;
         if (!synthesiser.Speak(sentences[k], voice, spoken, error))
-        {
-            result.error = error;
-            return result;
-        }
+            return false;
         spoken = Trimmed(ResampledSpeech(spoken, synthesiser.SampleRate(), rate));
         if (k > 0)
             synthetic.AddSilence(SamplesOf(kGapSeconds, rate));
         firstRows.push_back(synthetic.FrameAtSample(synthetic.SamplesAdded()));
         synthetic.Add(spoken.data(), spoken.size());
         endRows.push_back(synthetic.FrameAtSample(synthetic.SamplesAdded()));
-        report(kSynthesisShare * static_cast<double>(k + 1) /
-               static_cast<double>(sentences.size()));
+        return true;
+    };
+    // The first sentence at once, so that a missing voice is told before the recording is
+    // decoded; the others on a thread of their own while this one decodes the recording.
+    std::string synthesisError;
+    if (cancel)
+    {
+        result.error = kCancelled;
+        return result;
     }
-    synthetic.AddSilence(SamplesOf(kLeadSeconds, rate));
-    synthetic.Finish();
+    if (!speak(0, synthesisError))
+    {
+        result.error = synthesisError;
+        return result;
+    }
+    std::atomic<std::size_t> spokenCount{1};
+    std::atomic<bool> synthesisFailed{false};
+    std::atomic<bool> stopSpeaking{false};
+    std::thread speaker(
+        [&]
+        {
+            for (std::size_t k = 1; k < sentences.size(); ++k)
+            {
+                if (cancel || stopSpeaking)
+                    return;
+                if (!speak(k, synthesisError))
+                {
+                    synthesisFailed = true;
+                    return;
+                }
+                spokenCount = k + 1;
+            }
+        });
+    CJoinedThread joined(speaker, stopSpeaking);
 
     // The recording, a piece at a time.
     CAlignmentFeatureStream recording(rate);
     const double expected = std::max(1.0, speech.duration * rate);
     std::size_t reported = 0;
+    auto sidesDone = [&]
+    {
+        const double spokenShare =
+            static_cast<double>(spokenCount) / static_cast<double>(sentences.size());
+        const double decodedShare =
+            std::min(1.0, static_cast<double>(recording.SamplesAdded()) / expected);
+        return kSynthesisShare * spokenShare + kDecodeShare * decodedShare;
+    };
     std::string error;
     const bool decoded = speech.decode(
         [&](const float* samples, std::size_t count)
@@ -118,11 +170,13 @@ TextAlignment AlignTextToSpeech(const std::vector<std::string>& sentences,
             if (recording.SamplesAdded() - reported >= static_cast<std::size_t>(rate) * 10)
             {
                 reported = recording.SamplesAdded();
-                report(kSynthesisShare +
-                       kDecodeShare * std::min(1.0, static_cast<double>(reported) / expected));
+                report(sidesDone());
             }
         },
         error);
+    if (!decoded || cancel)
+        stopSpeaking = true;
+    speaker.join();
     if (cancel)
     {
         result.error = kCancelled;
@@ -133,6 +187,14 @@ TextAlignment AlignTextToSpeech(const std::vector<std::string>& sentences,
         result.error = error;
         return result;
     }
+    if (synthesisFailed)
+    {
+        result.error = synthesisError;
+        return result;
+    }
+    report(kSynthesisShare + kDecodeShare);
+    synthetic.AddSilence(SamplesOf(kLeadSeconds, rate));
+    synthetic.Finish();
     if (recording.SamplesAdded() == 0)
     {
         result.error = "录音中没有声音";
