@@ -13,6 +13,12 @@ constexpr std::size_t kMostCoarsestFrames = 3000;
 /// How far, in its own frames, a finer level may stray from the coarser level's path.
 constexpr std::size_t kRadius = 20;
 
+/// What a step that moves on in the rows alone weighs its distance by: lingering on one
+/// frame of the columns costs less than keeping pace, so that rows the columns do not hold
+/// (a heading the reader passes over) are passed over in one frame rather than taking the
+/// next rows' frames.
+constexpr double kRowOnlyWeight = 0.5;
+
 /// For each row, the columns [first, last] the path may visit there.
 struct Band
 {
@@ -108,24 +114,25 @@ std::vector<WarpStep> BandedPath(const std::vector<float>& a, const std::vector<
         std::uint8_t* rowSteps = &steps[offsets[r]];
         for (std::size_t c = first; c <= last; ++c)
         {
+            const double distance = FrameDistance(a, r, b, c, dimensions);
             double best = kOutside;
             std::uint8_t step = kDiagonal;
             if (r == 0 && c == 0)
-                best = 0;
+                best = distance;
             if (r > 0 && c > 0 && c - 1 >= previousFirst && c - 1 <= previousLast)
-                best = previous[c - 1 - previousFirst];
+                best = previous[c - 1 - previousFirst] + distance;
             if (r > 0 && c >= previousFirst && c <= previousLast &&
-                previous[c - previousFirst] < best)
+                previous[c - previousFirst] + kRowOnlyWeight * distance < best)
             {
-                best = previous[c - previousFirst];
+                best = previous[c - previousFirst] + kRowOnlyWeight * distance;
                 step = kRowOnly;
             }
-            if (c > first && current[c - 1 - first] < best)
+            if (c > first && current[c - 1 - first] + distance < best)
             {
-                best = current[c - 1 - first];
+                best = current[c - 1 - first] + distance;
                 step = kColumnOnly;
             }
-            current[c - first] = best + FrameDistance(a, r, b, c, dimensions);
+            current[c - first] = best;
             rowSteps[c - first] = step;
         }
         std::swap(previous, current);

@@ -2,6 +2,7 @@
 
 #include "AlignmentMatch.h"
 #include "CAlignmentFeatureStream.h"
+#include "CJoinedThread.h"
 #include "FeatureNormalisation.h"
 #include "MultiscaleDtw.h"
 #include "SpeechOnsets.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -29,25 +29,6 @@ constexpr double kSynthesisShare = 0.4;
 constexpr double kDecodeShare = 0.4;
 
 const char* const kCancelled = "已取消";
-
-/// Stops and joins a thread however the function that started it is left.
-class CJoinedThread
-{
-public:
-    CJoinedThread(std::thread& thread, std::atomic<bool>& stop) : m_thread(thread), m_stop(stop) {}
-    ~CJoinedThread()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    CJoinedThread(const CJoinedThread&) = delete;
-    CJoinedThread& operator=(const CJoinedThread&) = delete;
-
-private:
-    std::thread& m_thread;
-    std::atomic<bool>& m_stop;
-};
 
 /// `samples` without their quiet start and end.
 std::vector<float> Trimmed(std::vector<float> samples)
@@ -69,7 +50,6 @@ std::size_t SamplesOf(double seconds, int rate)
 {
     return static_cast<std::size_t>(std::lround(seconds * rate));
 }
-
 } // namespace
 
 TextAlignment AlignTextToSpeech(const std::vector<std::string>& sentences,

@@ -248,3 +248,20 @@ TEST_F(TextAlignmentTest, CancellingStopsItAtAnyStage)
         EXPECT_LT(last, 1.0);
     }
 }
+
+TEST_F(TextAlignmentTest, AHeadingTheSpeechDoesNotReadTakesNoTimeFromTheSentences)
+{
+    std::vector<std::string> text = {"Lesson Seven: Everyday Life"};
+    text.insert(text.end(), kSentences.begin(), kSentences.end());
+    const TextAlignment alignment =
+        AlignTextToSpeech(text, SpeechOf(*s_lesson), m_synthesiser, "en-us", {}, m_cancel);
+    ASSERT_TRUE(alignment.ok) << alignment.error;
+    ASSERT_EQ(alignment.starts.size(), text.size());
+    EXPECT_TRUE(std::is_sorted(alignment.starts.begin(), alignment.starts.end()));
+    EXPECT_LT(alignment.starts[0], alignment.starts[1]);
+    std::vector<double> errors;
+    for (std::size_t k = 0; k < kSentences.size(); ++k)
+        errors.push_back(std::fabs(alignment.starts[k + 1] - s_lesson->starts[k]));
+    EXPECT_LT(Median(errors), 0.03);
+    EXPECT_LT(*std::max_element(errors.begin(), errors.end()), 0.3);
+}
