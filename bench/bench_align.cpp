@@ -214,7 +214,7 @@ int main()
     const CPauseCache cache(folder + "/cache");
     std::vector<double> times;
     TextAlignment hour;
-    for (int run = 0; run < (std::getenv("BENCH_ONE") ? 1 : 3); ++run)
+    for (int run = 0; run < 3; ++run)
     {
         std::filesystem::remove_all(folder + "/cache");
         const auto start = std::chrono::steady_clock::now();
