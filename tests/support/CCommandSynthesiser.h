@@ -5,6 +5,7 @@
 
 #include "ISpeechSynthesiser.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

@@ -9,6 +9,7 @@
 #include "SpeechPauses.h"
 #include "SpeechResampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
