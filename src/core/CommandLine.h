@@ -13,6 +13,7 @@ struct CommandLine
         Version, ///< print the version and end
         Refused, ///< print `problem` and the usage, and end unsuccessfully
         Missing, ///< the path names nothing: say so in a box, and end unsuccessfully
+        Align,   ///< time `textFile` against `recording`, print the LRC and end; no window
     };
     Action action = Action::Run;
     /// The lesson folder to import, absolute; empty for a plain start.
@@ -25,6 +26,10 @@ struct CommandLine
     /// anywhere; empty for a plain start.
     std::string path;
     std::string problem;
+    /// For Align: the recording and its text, absolute, and the voice ("" to guess it).
+    std::string recording;
+    std::string textFile;
+    std::string voice;
 
     /// Reads the arguments after the program name. A relative path is taken from
     /// `currentDir`.
