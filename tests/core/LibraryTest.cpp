@@ -104,6 +104,58 @@ TEST(LessonFolder, SubtitleScriptsAreLessonsToo)
     EXPECT_TRUE(ListLessonFolder(subtitlesOnly.Path()).hasLyricEntries);
 }
 
+TEST(LessonFolder, ATextWithARecordingAndNoScriptIsALesson)
+{
+    TempFolder folder;
+    for (const char* name : {"Chapter 1.txt", "Chapter 1.MP3", "Chapter 2.TXT", "Chapter 2.wav",
+                             "Timed.txt", "Timed.mp3", "Timed.lrc", "Subtitled.txt",
+                             "Subtitled.srt", "notes.txt", "b.lrc", "music.ogg"})
+        AddFile(folder, name);
+    AddFolder(folder, "dir.txt");
+    AddFile(folder, "dir.mp3");
+    const LessonFolderListing listing = ListLessonFolder(folder.Path());
+    EXPECT_EQ(listing.titles,
+              (std::vector<std::string>{"b", "Chapter 1", "Chapter 2", "Subtitled", "Timed"}));
+    TempFolder textOnly;
+    AddFile(textOnly, "Talk.txt");
+    AddFile(textOnly, "Talk.opus");
+    const LessonFolderListing onlyTexts = ListLessonFolder(textOnly.Path());
+    EXPECT_TRUE(onlyTexts.hasLyricEntries);
+    EXPECT_EQ(onlyTexts.titles, std::vector<std::string>{"Talk"});
+
+    const std::string& dir = folder.Path();
+    EXPECT_EQ(LessonTextPath(dir, "Chapter 2"), dir + "/Chapter 2.TXT");
+    EXPECT_EQ(LessonTextPath(dir, "b"), "");
+    EXPECT_EQ(LessonTextPath(dir, "dir"), "");
+}
+
+TEST(LessonFolder, ATextsScriptInTheDataFolderIsTheLessonsScriptWhenNoneIsBesideIt)
+{
+    TempFolder data;
+    TempFolder folder;
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string kept = before ? before : "";
+    setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+    AddFile(folder, "Talk.txt");
+    AddFile(folder, "Talk.mp3");
+    const std::string& dir = folder.Path();
+    EXPECT_EQ(LessonScriptPath(dir, "Talk"), dir + "/Talk.lrc");
+
+    const std::string timed = TimedScriptPath(dir, "Talk");
+    EXPECT_EQ(timed.rfind(data.Path() + "/vocarell/scripts/", 0), 0u) << timed;
+    EXPECT_NE(timed, TimedScriptPath(dir + "2", "Talk"));
+    fs::create_directories(fs::path(timed).parent_path());
+    WriteBytes(timed, "[00:01.00]Hello.\n");
+    EXPECT_EQ(LessonScriptPath(dir, "Talk"), timed);
+    // One beside the recording comes first.
+    AddFile(folder, "Talk.lrc");
+    EXPECT_EQ(LessonScriptPath(dir, "Talk"), dir + "/Talk.lrc");
+    if (before)
+        setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
 TEST(LessonFolder, RecordingIsTheFirstFormatFound)
 {
     TempFolder folder;
