@@ -3,6 +3,9 @@
 #include "SetAsideFile.h"
 #include "TestFiles.h"
 #include "TextForms.h"
+#include "WriteNewFile.h"
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -243,4 +246,31 @@ TEST(SetAsideFile, MovesTheFileToAFreeNameAndNeverReplacesOne)
     const SetAsideResult missing = SetAsideFile(path);
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(missing.error.empty());
+}
+
+TEST(WriteNewFile, WritesAWholeNewFileButNeverOverOneAndTellsAFolderThatRefuses)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("Talk.lrc");
+    const NewFileResult written = WriteNewFile(path, "[00:01.00]Hello.\n");
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(ReadBytes(path), "[00:01.00]Hello.\n");
+
+    const NewFileResult again = WriteNewFile(path, "[00:02.00]Other.\n");
+    EXPECT_FALSE(again.ok);
+    EXPECT_TRUE(again.exists);
+    EXPECT_EQ(ReadBytes(path), "[00:01.00]Hello.\n");
+
+    fs::create_directories(folder.Path("locked"));
+    fs::permissions(folder.Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    const NewFileResult refused = WriteNewFile(folder.Path("locked/Talk.lrc"), "x");
+    fs::permissions(folder.Path("locked"), fs::perms::owner_all);
+    if (geteuid() != 0)
+    {
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.folderRefused);
+        EXPECT_FALSE(refused.error.empty());
+    }
+    // Nothing but the one file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
 }
