@@ -27,6 +27,7 @@ class CShadowing;
 class CStatusBarEX;
 class CStudyTools;
 class CSyncFields;
+class CTextLessonTiming;
 class CVocarellView;
 class wxAuiToolBar;
 class wxMenu;
@@ -66,6 +67,7 @@ public:
     CDictation& Dictation() { return *m_dictation; }
     CPracticeTracker& Practice() { return *m_practice; }
     CShadowing& Shadowing() { return *m_shadowing; }
+    CTextLessonTiming& TextLessonTiming() { return *m_textTiming; }
     /// What later starts of the program hand over to this window.
     CSecondStarts& SecondStarts() { return *m_secondStarts; }
 
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<CDictation> m_dictation;
     std::unique_ptr<CPracticeTracker> m_practice;
     std::unique_ptr<CShadowing> m_shadowing;
+    std::unique_ptr<CTextLessonTiming> m_textTiming;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
     /// Tries a put-off close again.

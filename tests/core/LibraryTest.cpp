@@ -204,6 +204,18 @@ TEST(UserSettings, TheTakesLimitIsReadAsWholeMegabytesFromOneOn)
         EXPECT_EQ(read(bad), CUserSettings::kDefaultTakesLimitMb) << bad;
 }
 
+TEST(UserSettings, TheSpeechVoiceIsReadAndWrittenAfterTheTakesLimit)
+{
+    std::vector<std::string> values(15, "");
+    EXPECT_EQ(CUserSettings::FromReport(values).speechVoice, "");
+    values.push_back("en-us+f3");
+    CUserSettings settings = CUserSettings::FromReport(values);
+    EXPECT_EQ(settings.speechVoice, "en-us+f3");
+    settings.speechVoice = "odd?voice";
+    const std::string joined = settings.SettingsString("A/B");
+    EXPECT_EQ(joined.substr(joined.rfind("?500?")), "?500?" + EscapeField("odd?voice"));
+}
+
 TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
 {
     CUserSettings s;
