@@ -2,6 +2,7 @@
 #include "AppDir.h"
 #include "CSingleInstance.h"
 #include "CVocarellApp.h"
+#include "CardExportCommand.h"
 #include "CommandLine.h"
 #include "ProgramEnvironment.h"
 #include "StartTrace.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
         return 2;
     case CommandLine::Action::Align:
         return RunAlignCommand(line);
+    case CommandLine::Action::ExportCards:
+        return RunCardExport(line);
     case CommandLine::Action::Run:
     case CommandLine::Action::Missing:
         break;

@@ -80,6 +80,21 @@ std::vector<CLessonSentences::Sentence> CLessonSentences::ReadScript(const Lesso
     return sentences;
 }
 
+std::string CLessonSentences::ScriptEndText(const LessonScript& script)
+{
+    std::string end;
+    if (!script.subtitles)
+        return end;
+    for (std::string_view line : TextLines(script.text))
+    {
+        double seconds = 0;
+        if (line.size() > 2 && line[0] == '[' && line.back() == ']' &&
+            ScriptSeconds(line.substr(1, line.size() - 2), seconds))
+            end = ScriptNumberText(seconds);
+    }
+    return end;
+}
+
 std::vector<std::string> CLessonSentences::TranslationLines(const std::string& translation)
 {
     // The numbered translation has one record per line the learner wrote, "N.text" and CR

@@ -52,6 +52,9 @@ public:
 
     /// The sentences of `script` as the page renders them, without translation lines.
     static std::vector<Sentence> ReadScript(const LessonScript& script);
+    /// The time text the page ends the last sentence of `script` at: a subtitle script's
+    /// last cue end, as the host writes it; "" for an LRC text or a script without one.
+    static std::string ScriptEndText(const LessonScript& script);
     /// The translation lines the page shows under the sentences, in their order, for the
     /// numbered `translation`.
     static std::vector<std::string> TranslationLines(const std::string& translation);

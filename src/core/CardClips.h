@@ -27,6 +27,9 @@ struct ClipsResult
     std::string error;
     /// For each request in order, whether its clip was written.
     std::vector<bool> made;
+    /// The recording's length in seconds when it was decoded to its end (an end past it
+    /// was cut there); kDurationNotKnown when decoding stopped before.
+    double duration = kDurationNotKnown;
 };
 
 /// Cuts the clips of `requests` from the recording at `recording`, each exactly its range

@@ -42,6 +42,10 @@ bool CardOfSentence(const CLessonSentences& sentences, const CLessonSentences::S
     card.id = CardId(lesson.recording, sentence.time);
     card.sentence = sentence.text;
     card.translation = sentence.translation;
+    // The page's translation lines keep the CR of the stored line ends; a card has no use for
+    // it.
+    if (!card.translation.empty() && card.translation.back() == '\r')
+        card.translation.pop_back();
     card.note = sentences.Note(sentence);
     card.words = NewWordsIn(lesson.newWords, sentence.text);
     card.lesson = lesson.lesson;

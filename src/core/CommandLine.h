@@ -14,6 +14,16 @@ struct CommandLine
         Refused, ///< print `problem` and the usage, and end unsuccessfully
         Missing, ///< the path names nothing: say so in a box, and end unsuccessfully
         Align,   ///< time `textFile` against `recording`, print the LRC and end; no window
+        /// make cards of every sentence of the lessons `path` names (`folder`, and `lesson`
+        /// when it names one) and write them to `output`, with no window; a `problem` is a
+        /// path that names no lesson
+        ExportCards,
+    };
+    /// What --export-cards writes: an Anki package (--apkg) or a text folder (--tsv).
+    enum class CardsFormat
+    {
+        AnkiPackage,
+        Text,
     };
     Action action = Action::Run;
     /// The lesson folder to import, absolute; empty for a plain start.
@@ -30,6 +40,12 @@ struct CommandLine
     std::string recording;
     std::string textFile;
     std::string voice;
+    /// --export-cards: the format, where it goes (absolute), whether an existing one may be
+    /// replaced (--force), and whether clips are MP3 rather than Opus in Ogg (--mp3).
+    CardsFormat cardsFormat = CardsFormat::AnkiPackage;
+    std::string output;
+    bool force = false;
+    bool mp3 = false;
 
     /// Reads the arguments after the program name. A relative path is taken from
     /// `currentDir`.

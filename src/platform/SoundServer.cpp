@@ -1,6 +1,6 @@
 #include "SoundServer.h"
 
-#include "COggOpusEncoder.h"
+#include "CFFmpegEncoder.h"
 #include "CPulseRecorder.h"
 #include "CPulseTakePlayer.h"
 
@@ -16,5 +16,5 @@ std::unique_ptr<ITakePlayer> MakeTakePlayer(std::shared_ptr<IGuiThread> gui)
 
 std::unique_ptr<IAudioEncoder> MakeTakeEncoder()
 {
-    return std::make_unique<COggOpusEncoder>();
+    return std::make_unique<CFFmpegEncoder>();
 }

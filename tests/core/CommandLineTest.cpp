@@ -77,6 +77,146 @@ TEST(CommandLine, ReadsOptionsAndOnePathToALessonFolderOrFile)
     fs::remove_all(dir);
 }
 
+TEST(CommandLine, ReadsAnExportOfCards)
+{
+    const fs::path dir = fs::temp_directory_path() / "vocarell-command-line-cards";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Course");
+    for (const char* name : {"Course/One.lrc", "Course/Two.mp3", "Course/notes.txt"})
+        std::ofstream(dir / name) << "x";
+    const std::string course = (dir / "Course").string();
+
+    using Action = CommandLine::Action;
+    using Format = CommandLine::CardsFormat;
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        Action action;
+        std::string folder;
+        std::string lesson;
+        Format format;
+        std::string output;
+        bool force;
+        bool mp3;
+        bool problem;
+    };
+    const std::string out = (dir / "out.apkg").string();
+    const Case cases[] = {
+        {{"--export-cards", "Course", "--apkg", "out.apkg"},
+         Action::ExportCards,
+         course,
+         "",
+         Format::AnkiPackage,
+         out,
+         false,
+         false,
+         false},
+        {{"--tsv", "texts/", "--export-cards", "Course/One.lrc", "--force", "--mp3"},
+         Action::ExportCards,
+         course,
+         "One",
+         Format::Text,
+         (dir / "texts").string(),
+         true,
+         true,
+         false},
+        {{"--export-cards", "Course/Two.mp3", "--apkg", out},
+         Action::ExportCards,
+         course,
+         "Two",
+         Format::AnkiPackage,
+         out,
+         false,
+         false,
+         false},
+        // A path that names no lesson is the export's to report.
+        {{"--export-cards", "Nowhere", "--apkg", out},
+         Action::ExportCards,
+         "",
+         "",
+         Format::AnkiPackage,
+         out,
+         false,
+         false,
+         true},
+        {{"--export-cards", "Course/notes.txt", "--apkg", out},
+         Action::ExportCards,
+         "",
+         "",
+         Format::AnkiPackage,
+         out,
+         false,
+         false,
+         true},
+        // What the command line cannot mean.
+        {{"--export-cards", "Course"},
+         Action::Refused,
+         "",
+         "",
+         Format::AnkiPackage,
+         "",
+         false,
+         false,
+         true},
+        {{"--export-cards", "Course", "--apkg", "a", "--tsv", "b"},
+         Action::Refused,
+         "",
+         "",
+         Format::AnkiPackage,
+         "",
+         false,
+         false,
+         true},
+        {{"--export-cards"}, Action::Refused, "", "", Format::AnkiPackage, "", false, false, true},
+        {{"--apkg", "out.apkg"},
+         Action::Refused,
+         "",
+         "",
+         Format::AnkiPackage,
+         "",
+         false,
+         false,
+         true},
+        {{"--force", "Course"},
+         Action::Refused,
+         "",
+         "",
+         Format::AnkiPackage,
+         "",
+         false,
+         false,
+         true},
+        {{"--export-cards", "Course", "--apkg", "a", "Course"},
+         Action::Refused,
+         "",
+         "",
+         Format::AnkiPackage,
+         "",
+         false,
+         false,
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        std::string trace;
+        for (const std::string& argument : c.arguments)
+            trace += argument + " ";
+        SCOPED_TRACE(trace);
+        const CommandLine line = CommandLine::Parse(c.arguments, dir.string());
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.problem.empty(), !c.problem) << line.problem;
+        if (c.action != Action::ExportCards)
+            continue;
+        EXPECT_EQ(line.folder, c.folder);
+        EXPECT_EQ(line.lesson, c.lesson);
+        EXPECT_EQ(line.cardsFormat, c.format);
+        EXPECT_EQ(line.output, c.output);
+        EXPECT_EQ(line.force, c.force);
+        EXPECT_EQ(line.mp3, c.mp3);
+    }
+    fs::remove_all(dir);
+}
+
 TEST(CommandLine, AlignTakesARecordingItsTextAndAVoice)
 {
     using Action = CommandLine::Action;

@@ -1,7 +1,7 @@
 // Takes written as Ogg Opus read back through the decoder the program analyses recordings
 // with, and a take that cannot be written leaves nothing behind.
 #include "CFFmpegDecoder.h"
-#include "COggOpusEncoder.h"
+#include "CFFmpegEncoder.h"
 #include "SoundMatch.h"
 #include "WxTest.h"
 
@@ -58,7 +58,7 @@ TEST(TakeEncoder, ATakeReadsBackAsRecorded)
     const std::string folder = MakeTempDir("take-encoder");
     const std::string path = folder + "/take.opus";
     const std::vector<float> take = SpeechLike();
-    COggOpusEncoder encoder;
+    CFFmpegEncoder encoder;
     std::string error;
     ASSERT_TRUE(encoder.Encode(take, kRate, path, error)) << error;
     EXPECT_LT(std::filesystem::file_size(path), 12000u); // about 4 kB a second
@@ -79,7 +79,7 @@ TEST(TakeEncoder, ATakeReadsBackAsRecorded)
 TEST(TakeEncoder, ATakeThatCannotBeWrittenLeavesNothingAndSaysWhy)
 {
     const std::string folder = MakeTempDir("take-encoder-fail");
-    COggOpusEncoder encoder;
+    CFFmpegEncoder encoder;
     struct Case
     {
         std::string path;
@@ -120,7 +120,7 @@ TEST(TakeEncoder, AWriteThatFailsPartWayLeavesNothingAndKeepsTheOldTake)
         const std::vector<float> part = SpeechLike();
         longTake.insert(longTake.end(), part.begin(), part.end());
     }
-    COggOpusEncoder encoder;
+    CFFmpegEncoder encoder;
     std::string error;
     const bool written = encoder.Encode(longTake, kRate, path, error);
     ::setrlimit(RLIMIT_FSIZE, &old);
@@ -138,7 +138,7 @@ TEST(TakeEncoder, AWriteThatFailsPartWayLeavesNothingAndKeepsTheOldTake)
 TEST(TakeEncoder, AnEmptyOrClippedTakeIsWritten)
 {
     const std::string folder = MakeTempDir("take-encoder-odd");
-    COggOpusEncoder encoder;
+    CFFmpegEncoder encoder;
     std::string error;
     EXPECT_TRUE(encoder.Encode({}, kRate, folder + "/empty.opus", error)) << error;
     std::vector<float> clipped(kRate / 2, 3.0f);

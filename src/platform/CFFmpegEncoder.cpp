@@ -1,4 +1,4 @@
-#include "COggOpusEncoder.h"
+#include "CFFmpegEncoder.h"
 
 #include "CFFmpegLibrary.h"
 
@@ -12,6 +12,7 @@ extern "C"
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,16 +20,48 @@ extern "C"
 namespace
 {
 constexpr int kWriteBufferSize = 32 * 1024;
-/// Enough for speech at 16 kHz to sound as recorded: about 4 kB a second.
-constexpr int kBitRate = 32000;
 const char* const kNoMemory = "内存不足";
+
+/// How a file of one extension is written.
+struct Format
+{
+    const char* encoder;
+    const char* muxer;
+    AVSampleFormat sampleFormat;
+    /// Enough for speech to sound as recorded: Opus about 4 kB a second, MP3 8 kB.
+    int bitRate;
+    const char* missing;
+};
+
+/// The format the extension of `path` names (any letter case); null for none.
+const Format* FormatOf(const std::string& path)
+{
+    static const Format opus{"libopus", "ogg", AV_SAMPLE_FMT_FLT, 32000, "缺少 Opus 编码器"};
+    // LAME takes planar samples only; one channel is laid out alike either way.
+    static const Format mp3{"libmp3lame", "mp3", AV_SAMPLE_FMT_FLTP, 64000, "缺少 MP3 编码器"};
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return nullptr;
+    std::string extension = path.substr(dot);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".opus" || extension == ".ogg")
+        return &opus;
+    if (extension == ".mp3")
+        return &mp3;
+    return nullptr;
+}
 
 /// One encoding into a temporary file beside the take; the file is removed unless
 /// Finish() renamed it into place.
 class CEncoding
 {
 public:
-    explicit CEncoding(const CFFmpegLibrary& ffmpeg) : m_ffmpeg(ffmpeg) {}
+    CEncoding(const CFFmpegLibrary& ffmpeg, const CFFmpegEncoder::Options& options)
+        : m_ffmpeg(ffmpeg), m_options(options)
+    {
+    }
 
     ~CEncoding()
     {
@@ -50,12 +83,12 @@ public:
     CEncoding(const CEncoding&) = delete;
     CEncoding& operator=(const CEncoding&) = delete;
 
-    bool Open(int sampleRate, const std::string& path, std::string& error)
+    bool Open(const Format& format, int sampleRate, const std::string& path, std::string& error)
     {
-        const AVCodec* codec = m_ffmpeg.avcodec_find_encoder_by_name("libopus");
+        const AVCodec* codec = m_ffmpeg.avcodec_find_encoder_by_name(format.encoder);
         if (!codec)
         {
-            error = "缺少 Opus 编码器";
+            error = format.missing;
             return false;
         }
         m_codec = m_ffmpeg.avcodec_alloc_context3(codec);
@@ -64,10 +97,12 @@ public:
             error = kNoMemory;
             return false;
         }
-        m_codec->sample_fmt = AV_SAMPLE_FMT_FLT;
+        m_codec->sample_fmt = format.sampleFormat;
         m_codec->sample_rate = sampleRate;
         m_codec->ch_layout = AV_CHANNEL_LAYOUT_MONO;
-        m_codec->bit_rate = kBitRate;
+        m_codec->bit_rate = format.bitRate;
+        if (m_options.effort >= 0)
+            m_codec->compression_level = m_options.effort;
         m_codec->time_base = AVRational{1, sampleRate};
         int code = m_ffmpeg.avcodec_open2(m_codec, codec, nullptr);
         if (code < 0)
@@ -78,8 +113,8 @@ public:
         m_padLastFrame = !(codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
         if (!OpenFile(path, error))
             return false;
-        if ((code = m_ffmpeg.avformat_alloc_output_context2(&m_format, nullptr, "ogg", nullptr)) <
-                0 ||
+        if ((code = m_ffmpeg.avformat_alloc_output_context2(&m_format, nullptr, format.muxer,
+                                                            nullptr)) < 0 ||
             !(m_stream = m_ffmpeg.avformat_new_stream(m_format, nullptr)))
         {
             error = "无法编码录音（" + Reason(code < 0 ? code : AVERROR(ENOMEM)) + "）";
@@ -122,7 +157,7 @@ public:
             error = WriteError(code < 0 ? code : AVERROR(EIO));
             return false;
         }
-        if (::fsync(m_file) != 0 || ::close(m_file) != 0)
+        if ((m_options.flushToDisk && ::fsync(m_file) != 0) || ::close(m_file) != 0)
         {
             m_file = -1;
             error = std::string("无法写入录音（") + std::strerror(errno) + "）";
@@ -154,8 +189,10 @@ private:
         ::fchmod(m_file, 0644);
         auto* buffer = static_cast<unsigned char*>(m_ffmpeg.av_malloc(kWriteBufferSize));
         if (buffer)
+            // Seekable, so that the MP3 muxer can go back and fill in the LAME header with
+            // the encoder's delay and padding once it knows them.
             m_io = m_ffmpeg.avio_alloc_context(buffer, kWriteBufferSize, 1, this, nullptr,
-                                               &CEncoding::WriteFile, nullptr);
+                                               &CEncoding::WriteFile, &CEncoding::SeekFile);
         if (!m_io)
         {
             m_ffmpeg.av_freep(&buffer);
@@ -183,6 +220,18 @@ private:
             left -= static_cast<int>(count);
         }
         return size;
+    }
+
+    static int64_t SeekFile(void* opaque, int64_t offset, int whence)
+    {
+        auto* self = static_cast<CEncoding*>(opaque);
+        if (whence == AVSEEK_SIZE)
+        {
+            struct stat status = {};
+            return ::fstat(self->m_file, &status) == 0 ? status.st_size : AVERROR(errno);
+        }
+        const off_t at = ::lseek(self->m_file, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
     }
 
     bool WriteFrames(const std::vector<float>& samples, AVFrame& frame, AVPacket& packet,
@@ -258,6 +307,7 @@ private:
     }
 
     const CFFmpegLibrary& m_ffmpeg;
+    const CFFmpegEncoder::Options m_options;
     AVCodecContext* m_codec = nullptr;
     AVFormatContext* m_format = nullptr;
     AVStream* m_stream = nullptr;
@@ -269,8 +319,8 @@ private:
 };
 } // namespace
 
-bool COggOpusEncoder::Encode(const std::vector<float>& samples, int sampleRate,
-                             const std::string& path, std::string& error)
+bool CFFmpegEncoder::Encode(const std::vector<float>& samples, int sampleRate,
+                            const std::string& path, std::string& error)
 {
     const CFFmpegLibrary* library = m_library ? m_library : CFFmpegLibrary::Get();
     if (!library)
@@ -278,7 +328,13 @@ bool COggOpusEncoder::Encode(const std::vector<float>& samples, int sampleRate,
         error = "缺少 FFmpeg 的编码库";
         return false;
     }
-    CEncoding encoding(*library);
-    return encoding.Open(sampleRate, path, error) && encoding.Write(samples, error) &&
+    const Format* format = FormatOf(path);
+    if (!format)
+    {
+        error = "不支持的声音文件格式：" + path;
+        return false;
+    }
+    CEncoding encoding(*library, m_options);
+    return encoding.Open(*format, sampleRate, path, error) && encoding.Write(samples, error) &&
            encoding.Finish(path, error);
 }

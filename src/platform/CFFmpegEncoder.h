@@ -1,0 +1,39 @@
+#pragma once
+
+#include "IAudioEncoder.h"
+
+class CFFmpegLibrary;
+
+/// Writes sound files with FFmpeg's libraries: Opus in Ogg for ".opus" and ".ogg"
+/// (libavcodec's libopus encoder, libavformat's Ogg muxer), MP3 for ".mp3" (libmp3lame,
+/// with the LAME header that gives players its exact length). It writes through a temporary
+/// file in the same folder that is flushed to disk and renamed into place, so a file
+/// appears whole or not at all.
+class CFFmpegEncoder : public IAudioEncoder
+{
+public:
+    struct Options
+    {
+        /// Whether a file is flushed to disk before it is renamed into place; files that
+        /// only pass through a temporary folder need not be.
+        bool flushToDisk = true;
+        /// The encoder's effort (libavcodec's compression level, 0 the least); -1 for its
+        /// own default. Opus at the least effort is several times faster and still clear
+        /// for speech.
+        int effort = -1;
+    };
+
+    /// Encodes with `library`; with none, with the libraries CFFmpegLibrary::Get() opens.
+    explicit CFFmpegEncoder(const CFFmpegLibrary* library = nullptr) : m_library(library) {}
+    CFFmpegEncoder(const CFFmpegLibrary* library, Options options)
+        : m_library(library), m_options(options)
+    {
+    }
+
+    bool Encode(const std::vector<float>& samples, int sampleRate, const std::string& path,
+                std::string& error) override;
+
+private:
+    const CFFmpegLibrary* m_library;
+    Options m_options;
+};

@@ -1,0 +1,109 @@
+// Clips written as Opus in Ogg and as MP3 decode, with FFmpeg's own program and with the
+// decoder the program uses, to exactly the samples they were given: players and card
+// programs must not hear the encoders' delay or padding.
+#include "CFFmpegDecoder.h"
+#include "CFFmpegEncoder.h"
+#include "SoundMatch.h"
+#include "WxTest.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kRate = 48000;
+
+std::vector<float> Tone(std::size_t count)
+{
+    std::vector<float> samples(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const double t = static_cast<double>(i) / kRate;
+        samples[i] = static_cast<float>(0.4 * std::sin(2 * M_PI * 2 * t) *
+                                        std::sin(2 * M_PI * (180 + 60 * t) * t));
+    }
+    return samples;
+}
+
+/// The samples FFmpeg's own program decodes from `path`, mono at kRate.
+std::size_t FFmpegSampleCount(const std::string& path)
+{
+    const std::string command = "ffmpeg -v error -i '" + path + "' -ac 1 -ar " +
+                                std::to_string(kRate) + " -f f32le - | wc -c";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return 0;
+    unsigned long bytes = 0;
+    if (std::fscanf(pipe, "%lu", &bytes) != 1)
+        bytes = 0;
+    ::pclose(pipe);
+    return bytes / sizeof(float);
+}
+
+std::vector<float> Decode(const std::string& path, std::string& error)
+{
+    std::vector<float> decoded;
+    std::atomic<bool> cancel{false};
+    CFFmpegDecoder decoder;
+    if (!decoder.Decode(
+            path, kRate,
+            [&](const float* s, std::size_t n) { decoded.insert(decoded.end(), s, s + n); }, {},
+            cancel, error))
+        decoded.clear();
+    return decoded;
+}
+} // namespace
+
+TEST(ClipEncoder, EveryFormatDecodesToTheLengthItWasGiven)
+{
+    const std::string folder = MakeTempDir("clip-encoder");
+    CFFmpegEncoder encoder;
+    // Lengths that fill no whole frame of either codec (960 and 1152 samples), a short one
+    // and a long one.
+    for (const std::string extension : {".ogg", ".opus", ".mp3", ".MP3"})
+        for (const std::size_t length :
+             {std::size_t{1234}, std::size_t{48000 * 2 + 517}, std::size_t{48000 * 7 + 1}})
+        {
+            const std::string path = folder + "/clip" + std::to_string(length) + extension;
+            const std::vector<float> clip = Tone(length);
+            std::string error;
+            ASSERT_TRUE(encoder.Encode(clip, kRate, path, error)) << path << ": " << error;
+            EXPECT_EQ(FFmpegSampleCount(path), length) << path;
+            const std::vector<float> decoded = Decode(path, error);
+            ASSERT_EQ(decoded.size(), length) << path << ": " << error;
+            if (length > kRate)
+            {
+                const SoundMatch match = FindSound(decoded, clip, -80, 80);
+                EXPECT_EQ(match.offset, 0) << path;
+                EXPECT_GT(match.correlation, 0.9) << path;
+            }
+        }
+    // Opus in Ogg under either name is the same stream.
+    std::string error;
+    ASSERT_TRUE(encoder.Encode(Tone(2000), kRate, folder + "/a.ogg", error));
+    FILE* probe = ::popen(
+        ("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + folder + "/a.ogg'")
+            .c_str(),
+        "r");
+    char codec[32] = {};
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(std::fscanf(probe, "%31s", codec), 1);
+    ::pclose(probe);
+    EXPECT_STREQ(codec, "opus");
+}
+
+TEST(ClipEncoder, AnUnknownExtensionIsRefusedAndLeavesNothing)
+{
+    const std::string folder = MakeTempDir("clip-encoder-unknown");
+    CFFmpegEncoder encoder;
+    std::string error;
+    EXPECT_FALSE(encoder.Encode(Tone(100), kRate, folder + "/clip.wav", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
