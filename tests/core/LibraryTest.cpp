@@ -223,9 +223,10 @@ TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
     s.passSpeeds = "0.75,1?";
     s.pauseFactorTenths = 15;
     s.takesLimitMb = 200;
+    s.speechVoice = "de";
     const std::string joined = s.SettingsString("Course?2/Why? 100%");
     const auto parts = SplitText(joined, '?');
-    ASSERT_EQ(parts.size(), 16u);
+    ASSERT_EQ(parts.size(), 17u);
     EXPECT_EQ(joined.substr(0, 22), "3?true?0?true?false?0?");
     EXPECT_EQ(UnescapeField(parts[6]), "Course?2/Why? 100%");
     EXPECT_EQ(parts[7], "80");
@@ -233,6 +234,7 @@ TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
     EXPECT_EQ(UnescapeField(parts[13]), "0.75,1?");
     EXPECT_EQ(parts[14], "1.5");
     EXPECT_EQ(parts[15], "200");
+    EXPECT_EQ(parts[16], "de");
 
     EXPECT_EQ(FolderString({}), "");
     const auto folders = SplitText(FolderString({"/a?b", "/c"}), '?');
