@@ -42,6 +42,8 @@ int WxKeyCodeOf(guint keyval)
         return WXK_F8;
     case GDK_KEY_F9:
         return WXK_F9;
+    case GDK_KEY_F10:
+        return WXK_F10;
     default:
         break;
     }
@@ -197,6 +199,9 @@ bool CKeyboardRouter::HandleKey(int keyCode, bool control, wxWindow* focus)
         return true;
     case WXK_ESCAPE:
         return m_actions.CancelWork();
+    case WXK_F10:
+        m_actions.AddCard();
+        return true;
     default:
         return false;
     }

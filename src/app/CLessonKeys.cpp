@@ -96,6 +96,11 @@ void CLessonKeys::OriginalAndTake()
     m_commands.Execute(ID_ORIGINAL_AND_TAKE);
 }
 
+void CLessonKeys::AddCard()
+{
+    m_commands.Execute(ID_ADD_CARD);
+}
+
 void CLessonKeys::CopyPageSelection()
 {
     m_commands.Execute(ID_COPY_PAGE_SELECTION);

@@ -37,6 +37,7 @@ public:
     void RecordTake() override;
     void PlayTake() override;
     void OriginalAndTake() override;
+    void AddCard() override;
     void CopyPageSelection() override;
     void PrintPage() override;
     bool CancelWork() override { return cancelWork && cancelWork(); }

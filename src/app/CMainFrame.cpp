@@ -2,6 +2,7 @@
 
 #include "AppDir.h"
 #include "CAutoCalibration.h"
+#include "CCards.h"
 #include "CDialogHelp.h"
 #include "CDictation.h"
 #include "CEspeakSynthesiser.h"
@@ -267,6 +268,13 @@ void CMainFrame::AddCommands()
     m_shadowing->TakesKept().Add([this](const std::string& startText)
                                  { m_practice->ListKeptTakes(startText); });
     m_shadowing->TakesDeleted().Add([this](bool) { m_practice->ClearTakes(); });
+    m_cards = std::make_unique<CCards>(
+        CardsParts{m_commands, m_view->Engine(), m_view->Player(), *m_lesson, *m_notesPane, this,
+                   gui,
+                   [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); },
+                   [this](const std::string& text)
+                   { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); }},
+        CCards::ProgramServices(this));
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keyActions->replayElsewhere = [this] { return m_dictation->ReplaySentenceBeingWritten(); };
     m_keyActions->cancelWork = [this] { return m_textTiming->Cancel(); };

@@ -13,6 +13,7 @@
 #include <memory>
 
 class CAutoCalibration;
+class CCards;
 class CDictation;
 class CFileView;
 class CLookUp;
@@ -68,6 +69,7 @@ public:
     CPracticeTracker& Practice() { return *m_practice; }
     CShadowing& Shadowing() { return *m_shadowing; }
     CTextLessonTiming& TextLessonTiming() { return *m_textTiming; }
+    CCards& Cards() { return *m_cards; }
     /// What later starts of the program hand over to this window.
     CSecondStarts& SecondStarts() { return *m_secondStarts; }
 
@@ -137,6 +139,7 @@ private:
     std::unique_ptr<CPracticeTracker> m_practice;
     std::unique_ptr<CShadowing> m_shadowing;
     std::unique_ptr<CTextLessonTiming> m_textTiming;
+    std::unique_ptr<CCards> m_cards;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
     /// Tries a put-off close again.

@@ -24,6 +24,7 @@ const ToolButton kToolButtons[] = {
     {ID_FIND, "查找", "在所有课文中查找相同的单词或语句", wxART_FIND},
     {ID_SYNC, "同步", "手动调整声音与每行语句同步", wxART_REDO},
     {ID_PRACTICE_RECORD, "学习记录", "查看练习记录和进步图表", wxART_LIST_VIEW},
+    {ID_CARDS, "卡片", "查看加入的卡片，导出到 Anki", wxART_NEW},
     {ID_HELP, "帮助", "查看帮助", wxART_HELP},
     {ID_ABOUT, "关于", "联系我们", wxART_INFORMATION},
 };

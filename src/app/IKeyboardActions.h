@@ -25,6 +25,7 @@ public:
     virtual void RecordTake() = 0;       ///< F9
     virtual void PlayTake() = 0;         ///< F6
     virtual void OriginalAndTake() = 0;  ///< F7
+    virtual void AddCard() = 0;          ///< F10
     virtual void CopyPageSelection() = 0;
     virtual void PrintPage() = 0;
     /// Escape: stops the long work under way (timing a lesson's text); false, leaving the

@@ -266,6 +266,8 @@ std::unique_ptr<wxMenu> COutputWnd::CreateContextMenu() const
     AppendCommand(*menu, m_commands, ID_NOTES_PASTE, "粘贴(&V)");
     menu->AppendSeparator();
     AppendCommand(*menu, m_commands, ID_NOTES_AUTO_TRANSLATE, "自动翻译");
+    menu->AppendSeparator();
+    AppendCommand(*menu, m_commands, ID_ADD_CARD, "加入卡片\tF10");
 
     // Copy and cut need a selection in the editor the menu is for.
     COutputList* editor = FocusedEditor();

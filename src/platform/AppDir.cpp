@@ -71,6 +71,11 @@ std::string GetConfigPath()
     return UserFolder("XDG_CONFIG_HOME", ".config") + "/vocarell/" + kConfigFile;
 }
 
+std::string GetCardsDir()
+{
+    return UserFolder("XDG_DATA_HOME", ".local/share") + "/vocarell/cards";
+}
+
 std::string GetLookUpSettingsPath()
 {
     return (fs::path(GetConfigPath()).parent_path() / "LookUp.ini").string();
@@ -111,8 +116,8 @@ std::string PrepareUserFolders()
     // The bundled files may be read-only; the learner's copy is theirs to write notes in.
     for (const auto& entry : fs::recursive_directory_iterator(sample, error))
         fs::permissions(entry.path(),
-                        entry.is_directory() ? fs::perms::owner_all : fs::perms::owner_read |
-                                                                          fs::perms::owner_write,
+                        entry.is_directory() ? fs::perms::owner_all
+                                             : fs::perms::owner_read | fs::perms::owner_write,
                         fs::perm_options::add, error);
     fs::permissions(sample, fs::perms::owner_all, fs::perm_options::add, error);
     return "";

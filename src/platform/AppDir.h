@@ -21,6 +21,10 @@ std::string GetConfigPath();
 /// The look-up services' addresses, "LookUp.ini" beside the configuration file.
 std::string GetLookUpSettingsPath();
 
+/// The folder the learner's cards are kept in: "vocarell/cards" in the user's data folder
+/// ($XDG_DATA_HOME, ~/.local/share when it is unset), wherever the program runs from.
+std::string GetCardsDir();
+
 /// The installed program's data folder with a trailing "/", or "" when the program runs
 /// from where it was built or from VOCARELL_APP_DIR.
 std::string InstalledDataDir();

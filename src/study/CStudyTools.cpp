@@ -51,6 +51,9 @@ const MenuEntry kMenuEntries[] = {
     {ID_PLAY_TAKE, "播放录音\tF6"},
     {ID_ORIGINAL_AND_TAKE, "原音和录音\tF7"},
     {ID_DELETE_LESSON_TAKES, "删除本课录音"},
+    {0, nullptr},
+    {ID_ADD_CARD, "加入卡片\tF10"},
+    {ID_CARDS, "卡片"},
 };
 
 } // namespace

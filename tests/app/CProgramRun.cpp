@@ -64,6 +64,7 @@ CProgramRun::CProgramRun(const std::string& appDir, const std::string& audio,
         setenv("VOCARELL_APP_DIR", appDir.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (appDir + "/config").c_str(), 1);
         setenv("XDG_CACHE_HOME", (appDir + "/cache").c_str(), 1);
+        setenv("XDG_DATA_HOME", (appDir + "/data").c_str(), 1);
         setenv("VOCARELL_MESSAGE_LOG", (appDir + "/messages.log").c_str(), 1);
         setenv("VOCARELL_AUDIO", audio.c_str(), 1);
         for (const auto& variable : options.environment)

@@ -27,6 +27,7 @@ public:
     void RecordTake() override { done.push_back("record"); }
     void PlayTake() override { done.push_back("play take"); }
     void OriginalAndTake() override { done.push_back("original and take"); }
+    void AddCard() override { done.push_back("add card"); }
     void CopyPageSelection() override { done.push_back("copy page"); }
     void PrintPage() override { done.push_back("print"); }
     bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) override
@@ -114,6 +115,7 @@ TEST_F(KeyboardTest, NavigationKeysActWhicheverWidgetHasTheFocus)
         {WXK_F9, wxMOD_NONE, "record"},
         {WXK_F6, wxMOD_NONE, "play take"},
         {WXK_F7, wxMOD_NONE, "original and take"},
+        {WXK_F10, wxMOD_NONE, "add card"},
     };
     for (wxWindow* target : {static_cast<wxWindow*>(m_page), static_cast<wxWindow*>(m_tree),
                              static_cast<wxWindow*>(m_editor)})

@@ -24,7 +24,7 @@
 
 using MainFrameTest = FrameFixture;
 
-TEST_F(MainFrameTest, ToolbarHasTheElevenButtonsInOrderWithIconsAndPrompts)
+TEST_F(MainFrameTest, ToolbarHasTheTwelveButtonsInOrderWithIconsAndPrompts)
 {
     CMainFrame* frame = OpenFrame();
     wxAuiToolBar* toolBar = frame->ToolBar();
@@ -44,6 +44,7 @@ TEST_F(MainFrameTest, ToolbarHasTheElevenButtonsInOrderWithIconsAndPrompts)
         {32799, "查找", "在所有课文中查找相同的单词或语句"},
         {32852, "同步", "手动调整声音与每行语句同步"},
         {32881, "学习记录", "查看练习记录和进步图表"},
+        {32888, "卡片", "查看加入的卡片，导出到 Anki"},
         {57670, "帮助", "查看帮助"},
         {32834, "关于", "联系我们"},
     };

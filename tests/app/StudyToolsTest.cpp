@@ -334,6 +334,9 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
         "播放录音\tF6 +",
         "原音和录音\tF7 +",
         "删除本课录音 +",
+        "--",
+        "加入卡片\tF10 +",
+        "卡片 +",
     };
     EXPECT_EQ(MenuNow(), withoutSelection);
 
@@ -438,14 +441,14 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
                    {
                        shown = Entries(*event.GetMenu());
                        // Once it is on the screen, the learner chooses "设置生词", the
-                       // last enabled entry before "听写", "学习记录" and the five
-                       // shadowing entries, with the keys.
+                       // last enabled entry before "听写", "学习记录", the five
+                       // shadowing entries and the two card entries, with the keys.
                        view->CallAfter(
                            [&]
                            {
                                popups = ShownPopupMenus();
                                wxUIActionSimulator keys;
-                               for (int k = 0; k < 8; ++k)
+                               for (int k = 0; k < 10; ++k)
                                    keys.Char(WXK_UP);
                                keys.Char(WXK_RETURN);
                            });
@@ -458,7 +461,7 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
     PumpFor(50);
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 5000)) << "no menu opened";
-    ASSERT_EQ(shown.size(), 27u);
+    ASSERT_EQ(shown.size(), 30u);
     EXPECT_EQ(shown[0], "有道词典 +");
     EXPECT_EQ(shown[12], "复制(&C)\tCtrl+C +");
     EXPECT_EQ(shown[14], "设置生词 +");

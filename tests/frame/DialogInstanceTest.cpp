@@ -1,6 +1,7 @@
 // The modeless dialogs: each is one window however often it is shown, and it goes with
 // the frame it was shown over, so a later frame never reaches a dialog that works on the
 // parts of one that is gone.
+#include "CCardsDialog.h"
 #include "CDHmlDialogEX.h"
 #include "CFind.h"
 #include "CMainFrame.h"
@@ -32,9 +33,10 @@ TEST_F(DialogInstanceTest, ShownTwiceIsOneDialogThatGoesWithItsFrame)
     const std::function<wxDialog*()> settings = [] { return SettingsDialogInstance(); };
     const std::function<wxDialog*()> find = [] { return FindDialogInstance(); };
     const std::function<wxDialog*()> progress = [] { return PracticeChartDialogInstance(); };
+    const std::function<wxDialog*()> cards = [] { return CardsDialogInstance(); };
     for (const auto& [command, instance] :
          {std::make_pair(int(ID_SETTINGS), settings), std::make_pair(int(ID_FIND), find),
-          std::make_pair(int(ID_PRACTICE_RECORD), progress)})
+          std::make_pair(int(ID_PRACTICE_RECORD), progress), std::make_pair(int(ID_CARDS), cards)})
     {
         wxDialog* first = ShowByCommand(command, instance);
         ASSERT_NE(first, nullptr);
@@ -52,12 +54,13 @@ TEST_F(DialogInstanceTest, ShownTwiceIsOneDialogThatGoesWithItsFrame)
     EXPECT_EQ(FindDialogInstance(), nullptr);
     EXPECT_EQ(LookUpDialogInstance(), nullptr);
     EXPECT_EQ(PracticeChartDialogInstance(), nullptr);
+    EXPECT_EQ(CardsDialogInstance(), nullptr);
 
     // A new frame gets dialogs of its own, which work on its parts.
     StartProgram();
     for (const auto& [command, instance] :
          {std::make_pair(int(ID_SETTINGS), settings), std::make_pair(int(ID_FIND), find),
-          std::make_pair(int(ID_PRACTICE_RECORD), progress)})
+          std::make_pair(int(ID_PRACTICE_RECORD), progress), std::make_pair(int(ID_CARDS), cards)})
     {
         wxDialog* shown = ShowByCommand(command, instance);
         ASSERT_NE(shown, nullptr);
@@ -71,8 +74,9 @@ TEST_F(DialogInstanceTest, AScriptStillRunningWhenItsDialogGoesTouchesNothingOfI
     StartProgram();
     bool translated = false;
     CDHmlDialogEX& dialog = ShowLookUpDialog(
-        m_frame, LookUpDialogContext{"about:blank", true, {},
-                                     [&](const std::string&) { translated = true; }});
+        m_frame, LookUpDialogContext{"about:blank", true, {}, [&](const std::string&) {
+                                         translated = true;
+                                     }});
     PumpFor(200);
     // The page's answer can only come once the loop runs again, after the dialog is gone.
     dialog.FillIn(LookUpPageOf(LookUpService::YoudaoTranslate), "text", true);

@@ -65,6 +65,13 @@ void CLoopbackHttpServer::Serve(const std::string& path, const std::string& html
     m_pages[path] = {html, delayMs};
 }
 
+void CLoopbackHttpServer::AnswerPosts(const std::string& path,
+                                      std::function<std::string(const Request&)> answer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answers[path] = std::move(answer);
+}
+
 std::string CLoopbackHttpServer::Url(const std::string& path) const
 {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
@@ -135,7 +142,8 @@ void CLoopbackHttpServer::Answer(int connection)
             {
                 const auto at = head.find(name);
                 if (at != std::string::npos)
-                    length = std::strtoul(head.c_str() + at + std::string(name).size(), nullptr, 10);
+                    length =
+                        std::strtoul(head.c_str() + at + std::string(name).size(), nullptr, 10);
             }
         }
         if (data.size() >= headerEnd + 4 + length)
@@ -152,9 +160,13 @@ void CLoopbackHttpServer::Answer(int connection)
     std::string page;
     bool found = false;
     int delayMs = 0;
+    std::function<std::string(const Request&)> answer;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(request);
+        const auto answers = m_answers.find(request.target);
+        if (request.method == "POST" && answers != m_answers.end())
+            answer = answers->second;
         const auto it = m_pages.find(request.target.substr(0, request.target.find('?')));
         if (it != m_pages.end())
         {
@@ -163,9 +175,17 @@ void CLoopbackHttpServer::Answer(int connection)
             found = true;
         }
     }
+    if (answer)
+    {
+        const std::string json = answer(request);
+        SendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: "
+                            "close\r\nContent-Length: " +
+                                std::to_string(json.size()) + "\r\n\r\n" + json);
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    const std::string status = found ? "200 OK" : (request.method == "POST" ? "204 No Content"
-                                                                            : "404 Not Found");
+    const std::string status =
+        found ? "200 OK" : (request.method == "POST" ? "204 No Content" : "404 Not Found");
     SendAll(connection, "HTTP/1.1 " + status +
                             "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: "
                             "no-store\r\nConnection: close\r\nContent-Length: " +

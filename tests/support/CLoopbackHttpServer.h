@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,6 +30,9 @@ public:
     /// Serves `html` at `path` (requests with a query are served by their path), after a
     /// wait of `delayMs`.
     void Serve(const std::string& path, const std::string& html, int delayMs = 0);
+    /// Answers the POST requests to `path` with what `answer` makes of each (JSON, status
+    /// 200), as a program such as AnkiConnect would; called on the server's thread.
+    void AnswerPosts(const std::string& path, std::function<std::string(const Request&)> answer);
 
     /// "http://127.0.0.1:PORT" followed by `path`.
     std::string Url(const std::string& path = "") const;
@@ -57,5 +61,6 @@ private:
         int delayMs;
     };
     std::map<std::string, Page> m_pages;
+    std::map<std::string, std::function<std::string(const Request&)>> m_answers;
     std::vector<Request> m_requests;
 };

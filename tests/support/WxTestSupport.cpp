@@ -37,6 +37,7 @@ bool StartWx(int& argc, char** argv)
     // Each run gets its own settings store, never the user's.
     const std::string home = MakeTempDir("vocarell-test-home");
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
 
     PrepareWebEngineEnvironment();
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
