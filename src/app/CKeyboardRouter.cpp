@@ -197,6 +197,8 @@ bool CKeyboardRouter::HandleKey(int keyCode, bool control, wxWindow* focus)
     case WXK_F7:
         m_actions.OriginalAndTake();
         return true;
+    case WXK_ESCAPE:
+        return m_actions.CancelWork();
     case WXK_F10:
         m_actions.AddCard();
         return true;

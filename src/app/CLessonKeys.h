@@ -20,6 +20,8 @@ public:
     /// Asked first when ← replays: true when it replayed a sentence of its own choosing
     /// instead of the current one.
     std::function<bool()> replayElsewhere;
+    /// Escape: stops the long work under way; false when there is none.
+    std::function<bool()> cancelWork;
 
     /// Adds the keys' commands to `commands`.
     CLessonKeys(CCommandTable& commands, CVocarellView& view, COpenLesson& lesson,
@@ -38,6 +40,7 @@ public:
     void AddCard() override;
     void CopyPageSelection() override;
     void PrintPage() override;
+    bool CancelWork() override { return cancelWork && cancelWork(); }
     bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) override;
     bool EditingPageField() override;
 

@@ -5,6 +5,7 @@
 #include "CCards.h"
 #include "CDialogHelp.h"
 #include "CDictation.h"
+#include "CEspeakSynthesiser.h"
 #include "CFFmpegDecoder.h"
 #include "CFileView.h"
 #include "CFind.h"
@@ -25,6 +26,7 @@
 #include "CStatusBarEX.h"
 #include "CStudyTools.h"
 #include "CSyncFields.h"
+#include "CTextLessonTiming.h"
 #include "CViewTree.h"
 #include "CVocarellView.h"
 #include "CWxGuiThread.h"
@@ -218,6 +220,25 @@ void CMainFrame::AddCommands()
             [this](const std::string& text)
             { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); }},
         std::make_unique<CFFmpegDecoder>(), CPauseCache::DefaultFolder());
+    m_textTiming = std::make_unique<CTextLessonTiming>(
+        TextLessonParts{
+            *m_libraryPane->Tree(), this,
+            [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); },
+            [this](const std::string& text)
+            { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); },
+            [this] { return m_settings.Values().speechVoice; },
+            [this] { OpenSelectedLesson(false); }},
+        std::make_unique<CFFmpegDecoder>(), std::make_unique<CEspeakSynthesiser>());
+    m_lesson->onUntimedText =
+        [this](const wxTreeItemId& item, const std::string& folder, const std::string& title)
+    { m_textTiming->Start(item, folder, title); };
+    // A click on the status bar stops the timing of a text under way.
+    m_statusBar->Bind(wxEVT_LEFT_DOWN,
+                      [this](wxMouseEvent& event)
+                      {
+                          if (!m_textTiming->Cancel())
+                              event.Skip();
+                      });
     m_dictation = std::make_unique<CDictation>(
         DictationParts{m_commands, m_view->Page(), *m_lesson, m_view->Engine(),
                        [this](bool covered) { m_notesPane->CoverTranslation(covered); }});
@@ -256,6 +277,7 @@ void CMainFrame::AddCommands()
         CCards::ProgramServices(this));
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keyActions->replayElsewhere = [this] { return m_dictation->ReplaySentenceBeingWritten(); };
+    m_keyActions->cancelWork = [this] { return m_textTiming->Cancel(); };
     m_keys = std::make_unique<CKeyboardRouter>(*this, *m_keyActions);
     m_keys->WatchWebView(*m_view->WebView());
 }

@@ -28,6 +28,7 @@ class CShadowing;
 class CStatusBarEX;
 class CStudyTools;
 class CSyncFields;
+class CTextLessonTiming;
 class CVocarellView;
 class wxAuiToolBar;
 class wxMenu;
@@ -67,6 +68,7 @@ public:
     CDictation& Dictation() { return *m_dictation; }
     CPracticeTracker& Practice() { return *m_practice; }
     CShadowing& Shadowing() { return *m_shadowing; }
+    CTextLessonTiming& TextLessonTiming() { return *m_textTiming; }
     CCards& Cards() { return *m_cards; }
     /// What later starts of the program hand over to this window.
     CSecondStarts& SecondStarts() { return *m_secondStarts; }
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<CDictation> m_dictation;
     std::unique_ptr<CPracticeTracker> m_practice;
     std::unique_ptr<CShadowing> m_shadowing;
+    std::unique_ptr<CTextLessonTiming> m_textTiming;
     std::unique_ptr<CCards> m_cards;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;

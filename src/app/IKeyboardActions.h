@@ -28,6 +28,9 @@ public:
     virtual void AddCard() = 0;          ///< F10
     virtual void CopyPageSelection() = 0;
     virtual void PrintPage() = 0;
+    /// Escape: stops the long work under way (timing a lesson's text); false, leaving the
+    /// key to others, when there is none.
+    virtual bool CancelWork() { return false; }
 
     /// Performs a clipboard command in `focus` when it is one of the notes editors;
     /// returns whether it was one.

@@ -1,3 +1,4 @@
+#include "AlignCommand.h"
 #include "AppDir.h"
 #include "CSingleInstance.h"
 #include "CVocarellApp.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
     case CommandLine::Action::Refused:
         std::fprintf(stderr, "%s\n\n%s", line.problem.c_str(), CommandLine::Usage().c_str());
         return 2;
+    case CommandLine::Action::Align:
+        return RunAlignCommand(line);
     case CommandLine::Action::ExportCards:
         return RunCardExport(line);
     case CommandLine::Action::Run:

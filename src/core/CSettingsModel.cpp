@@ -30,6 +30,7 @@ SettingSet SettingSet::Between(const CUserSettings& a, const CUserSettings& b)
     compare(Setting::PassSpeeds, a.passSpeeds, b.passSpeeds);
     compare(Setting::PauseFactor, a.pauseFactorTenths, b.pauseFactorTenths);
     compare(Setting::TakesLimit, a.takesLimitMb, b.takesLimitMb);
+    compare(Setting::SpeechVoice, a.speechVoice, b.speechVoice);
     return changed;
 }
 

@@ -24,6 +24,7 @@ enum class Setting
     PassSpeeds,
     PauseFactor,
     TakesLimit,
+    SpeechVoice,
     Count,
 };
 

@@ -26,6 +26,7 @@ CUserSettings CUserSettings::FromReport(const std::vector<std::string>& values)
     s.pauseFactorTenths = PauseFactorTenthsFromText(text(13, "0"));
     const int limit = LeadingInt(text(14, "500"));
     s.takesLimitMb = limit >= 1 && limit <= kMostTakesLimitMb ? limit : kDefaultTakesLimitMb;
+    s.speechVoice = text(15, "");
     return s;
 }
 
@@ -57,6 +58,7 @@ std::string CUserSettings::SettingsString(const std::string& lessonKey) const
         EscapeField(passSpeeds),
         PauseFactorText(pauseFactorTenths),
         std::to_string(takesLimitMb),
+        EscapeField(speechVoice),
     };
     std::string joined;
     for (std::size_t i = 0; i < parts.size(); ++i)

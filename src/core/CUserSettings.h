@@ -26,13 +26,16 @@ struct CUserSettings
     int pauseFactorTenths = 0;
     /// The most all takes of the learner's voice may take together, megabytes.
     int takesLimitMb = kDefaultTakesLimitMb;
+    /// The espeak-ng voice a lesson's text is timed in ("en-us", "cmn+f3"); "" takes the
+    /// one the text's writing suggests.
+    std::string speechVoice;
 
     static constexpr int kDefaultTakesLimitMb = 500;
     static constexpr int kMostTakesLimitMb = 1000000;
 
     /// Reads the values the page reports, in the order RepeatCound, AutoNext, Span,
     /// AutoPlay, Comparison, BgColor, Volume, ContentFont, AnnotationFont, HelpCode,
-    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor, TakesLimit. Missing values,
+    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor, TakesLimit, SpeechVoice. Missing values,
     /// and a takes limit that is no number from 1 on, keep their defaults.
     static CUserSettings FromReport(const std::vector<std::string>& values);
 
@@ -48,9 +51,9 @@ struct CUserSettings
 
     /// The settings string the page stores: RepeatCound, AutoNext, Span, AutoPlay,
     /// Comparison, BgColor, the lesson key, Volume, ContentFont, AnnotationFont, HelpCode,
-    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor and TakesLimit joined by "?". The lesson
-    /// key and the speeds are escaped, so that a "?" in a folder name, a title or a list cannot
-    /// shift the values after it.
+    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor, TakesLimit and SpeechVoice joined by
+    /// "?". The lesson key, the speeds and the voice are escaped, so that a "?" in a folder name, a
+    /// title or a list cannot shift the values after it.
     std::string SettingsString(const std::string& lessonKey) const;
 };
 

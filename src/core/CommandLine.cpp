@@ -94,11 +94,26 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments,
     std::vector<std::string> paths;
     CardOptions cards;
     bool optionsEnded = false;
+    bool align = false;
+    bool voiceGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string& argument = arguments[i];
-        if (!optionsEnded &&
-            (argument == "--export-cards" || argument == "--apkg" || argument == "--tsv"))
+        if (!optionsEnded && argument == "--align")
+            align = true;
+        else if (!optionsEnded && argument == "--voice")
+        {
+            if (i + 1 == arguments.size() || arguments[i + 1].empty())
+            {
+                line.action = Action::Refused;
+                line.problem = "vocarell: --voice needs a voice name, such as en-us or cmn";
+                return line;
+            }
+            line.voice = arguments[++i];
+            voiceGiven = true;
+        }
+        else if (!optionsEnded &&
+                 (argument == "--export-cards" || argument == "--apkg" || argument == "--tsv"))
         {
             if (i + 1 == arguments.size() || arguments[i + 1].empty())
             {
@@ -138,6 +153,39 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments,
         }
         else
             paths.push_back(argument);
+    }
+    if (align && cards.any)
+    {
+        line.action = Action::Refused;
+        line.problem = "vocarell: --align and --export-cards are two runs";
+        return line;
+    }
+    if (voiceGiven && !align)
+    {
+        line.action = Action::Refused;
+        line.problem = "vocarell: --voice goes with --align";
+        return line;
+    }
+    if (align)
+    {
+        if (paths.size() != 2)
+        {
+            line.action = Action::Refused;
+            line.problem = "vocarell: --align needs a recording and its text: --align "
+                           "RECORDING TEXTFILE";
+            return line;
+        }
+        const auto absolute = [&](const std::string& given)
+        {
+            fs::path path(given);
+            if (path.is_relative())
+                path = fs::path(currentDir) / path;
+            return path.lexically_normal().string();
+        };
+        line.action = Action::Align;
+        line.recording = absolute(paths[0]);
+        line.textFile = absolute(paths[1]);
+        return line;
     }
     if (cards.any)
     {
@@ -193,6 +241,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments,
 std::string CommandLine::Usage()
 {
     return "Usage: vocarell [FOLDER | LESSON.lrc | LESSON.srt | LESSON.vtt | LESSON.mp3]\n"
+           "       vocarell --align RECORDING TEXTFILE [--voice VOICE]\n"
            "       vocarell --export-cards PATH (--apkg OUT.apkg | --tsv DIR) [--force] [--mp3]\n"
            "\n"
            "Vocarell, a click-to-read study player for language learners.\n"
@@ -202,6 +251,10 @@ std::string CommandLine::Usage()
            "                (.srt and .vtt subtitle scripts too)\n"
            "  LESSON.mp3    the same, named by its recording\n"
            "                (.m4a, .aac, .ogg, .opus, .flac and .wav too)\n"
+           "  --align RECORDING TEXTFILE [--voice VOICE]\n"
+           "                time the text's sentences against the recording's speech and\n"
+           "                print the LRC script; VOICE is an espeak-ng voice (en-us, cmn,\n"
+           "                ...), guessed from the text when not given\n"
            "  -h, --help    show this help and end\n"
            "  -v, --version show the version and end\n"
            "\n"

@@ -13,6 +13,7 @@ struct CommandLine
         Version, ///< print the version and end
         Refused, ///< print `problem` and the usage, and end unsuccessfully
         Missing, ///< the path names nothing: say so in a box, and end unsuccessfully
+        Align,   ///< time `textFile` against `recording`, print the LRC and end; no window
         /// make cards of every sentence of the lessons `path` names (`folder`, and `lesson`
         /// when it names one) and write them to `output`, with no window; a `problem` is a
         /// path that names no lesson
@@ -35,6 +36,10 @@ struct CommandLine
     /// anywhere; empty for a plain start.
     std::string path;
     std::string problem;
+    /// For Align: the recording and its text, absolute, and the voice ("" to guess it).
+    std::string recording;
+    std::string textFile;
+    std::string voice;
     /// --export-cards: the format, where it goes (absolute), whether an existing one may be
     /// replaced (--force), and whether clips are MP3 rather than Opus in Ogg (--mp3).
     CardsFormat cardsFormat = CardsFormat::AnkiPackage;

@@ -1,11 +1,14 @@
 #include "LessonFolder.h"
 
 #include "CCodePage.h"
+#include "StableHash.h"
 #include "UnicodeText.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <unordered_set>
 
@@ -83,15 +86,42 @@ LessonFolderListing ListLessonFolder(const std::string& path)
         return listing;
 
     std::vector<std::string> names;
+    // The texts, and the titles with a recording or a script, in lower case: a text is a
+    // lesson when its title has a recording and no script.
+    std::vector<std::string> texts;
+    std::set<std::string> recorded, scripted;
     for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
     {
         const std::string name = it->path().filename().string();
-        if (!IsScriptName(name))
-            continue;
-        listing.hasLyricEntries = true;
         std::error_code typeError;
+        if (!IsScriptName(name))
+        {
+            if (it->is_directory(typeError))
+                continue;
+            if (EndsWith(name, ".txt"))
+                texts.push_back(name);
+            for (const std::string& extension : RecordingExtensions())
+                if (EndsWith(name, extension))
+                    recorded.insert(LessonTitleOf(name) + extension);
+            continue;
+        }
+        listing.hasLyricEntries = true;
+        scripted.insert(LessonTitleOf(name));
         if (!it->is_directory(typeError))
             names.push_back(name);
+    }
+    for (const std::string& text : texts)
+    {
+        const std::string title = LessonTitleOf(text);
+        if (scripted.count(title))
+            continue;
+        for (const std::string& extension : RecordingExtensions())
+            if (recorded.count(title + extension))
+            {
+                names.push_back(text);
+                listing.hasLyricEntries = true;
+                break;
+            }
     }
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b)
@@ -134,7 +164,33 @@ std::string LessonScriptPath(const std::string& folder, const std::string& title
         if (!path.empty())
             return path;
     }
+    // A text's script that could not be written beside it.
+    const std::string timed = TimedScriptPath(folder, title);
+    std::error_code error;
+    if (!timed.empty() && fs::is_regular_file(timed, error))
+        return timed;
     return folder + "/" + title + ".lrc";
+}
+
+std::string LessonTextPath(const std::string& folder, const std::string& title)
+{
+    const std::string path = LessonFilePath(folder, title, ".txt");
+    std::error_code error;
+    return fs::is_regular_file(path, error) ? path : std::string();
+}
+
+std::string TimedScriptPath(const std::string& folder, const std::string& title)
+{
+    std::string data;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && xdg[0] == '/')
+        data = xdg;
+    else if (home && home[0] == '/')
+        data = std::string(home) + "/.local/share";
+    else
+        return "";
+    return data + "/vocarell/scripts/" + StableHash(folder) + "/" + title + ".lrc";
 }
 
 bool IsSubtitleScript(const std::string& path)

@@ -4,7 +4,9 @@
 #include <vector>
 
 // Folders of lessons as the library sees them: a folder holds one lesson per script, an LRC
-// lyric file or an SRT or WebVTT subtitle file, with a recording of the same name beside it.
+// lyric file or an SRT or WebVTT subtitle file, with a recording of the same name beside it;
+// a plain text ("NAME.txt") with a recording and no script is a lesson too, whose script is
+// made from its text at the first opening.
 
 /// The name a folder shows in the library: the part of its path after the last "/" (the
 /// whole path when there is none). It is also the folder's identity in the library.
@@ -21,17 +23,21 @@ std::string LessonTitleOf(const std::string& fileName);
 /// What a folder holds for the library.
 struct LessonFolderListing
 {
-    bool exists = false;             ///< something exists at the path
-    /// At least one entry matches "*.lrc", "*.srt" or "*.vtt" (directories too).
+    bool exists = false; ///< something exists at the path
+    /// At least one entry matches "*.lrc", "*.srt" or "*.vtt" (directories too), or a text
+    /// is a lesson.
     bool hasLyricEntries = false;
-    /// One per lesson: the title of each script that is not a directory, as the file is
-    /// named on disk; a title with several scripts (an LRC and an SRT) is listed once.
+    /// One per lesson: the title of each script that is not a directory, and of each text
+    /// with a recording and no script, as the file is named on disk; a title with several
+    /// scripts (an LRC and an SRT) is listed once.
     std::vector<std::string> titles;
 };
 
 /// Lists the lessons of a folder: every entry whose name ends in ".lrc", ".srt" or ".vtt"
-/// (in any letter case) and that is not a directory, sorted by file name without regard to
-/// letter case, as a file manager shows them. Subfolders are not searched.
+/// (in any letter case) and that is not a directory, and every ".txt" file whose title has
+/// a recording (RecordingExtensions(), in any letter case) and none of those scripts, sorted by
+/// file name without regard to letter case, as a file manager shows them. Subfolders are not
+/// searched.
 LessonFolderListing ListLessonFolder(const std::string& path);
 
 /// The path of a lesson's file: folder + "/" + title + extension (".lrc", ".mp3" or
@@ -41,8 +47,18 @@ std::string LessonFilePath(const std::string& folder, const std::string& title,
                            const std::string& extension);
 
 /// The script of a lesson: its LRC file when there is one, else its SRT file, else its
-/// WebVTT file (each found as LessonFilePath finds it). With none of them, the LRC path.
+/// WebVTT file (each found as LessonFilePath finds it), else the script made from its text
+/// in the data folder (TimedScriptPath) when there is one. With none of them, the LRC path.
 std::string LessonScriptPath(const std::string& folder, const std::string& title);
+
+/// The lesson's text ("NAME.txt", found as LessonFilePath finds it); "" when there is none.
+std::string LessonTextPath(const std::string& folder, const std::string& title);
+
+/// Where the script made from a lesson's text goes when the lesson's folder cannot take
+/// it: "vocarell/scripts/" in the user's data folder ($XDG_DATA_HOME when it is an absolute
+/// path, else ~/.local/share), in a folder named after the lesson's folder (StableHash), as
+/// "TITLE.lrc". "" when neither is known.
+std::string TimedScriptPath(const std::string& folder, const std::string& title);
 
 /// Whether a script path names a subtitle file (".srt" or ".vtt", any letter case) rather
 /// than an LRC file.

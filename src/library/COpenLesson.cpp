@@ -15,6 +15,9 @@
 #include "StoredDocument.h"
 #include "TextRecordFile.h"
 
+#include <filesystem>
+#include <system_error>
+
 COpenLesson::COpenLesson(const LessonParts& parts) : m_parts(parts), m_sentences(parts.sentences)
 {
     m_autosave.Bind(wxEVT_TIMER, &COpenLesson::OnAutosave, this);
@@ -70,6 +73,13 @@ void COpenLesson::Open(const wxTreeItemId& item, const std::string& folderPath,
     const std::string title = m_parts.tree.FileTitleOf(item);
     const std::string shownTitle = m_parts.tree.GetItemText(item).utf8_string();
     const std::string lyricPath = LessonScriptPath(folderPath, title);
+    std::error_code missing;
+    if (onUntimedText && !std::filesystem::exists(lyricPath, missing) &&
+        !LessonTextPath(folderPath, title).empty())
+    {
+        onUntimedText(item, folderPath, title);
+        return;
+    }
     const LessonScript lyric = ReadLessonScript(lyricPath, LegacyCodePage());
     if (!lyric.ok)
     {

@@ -128,6 +128,11 @@ public:
     };
     /// Told once a lesson has opened.
     std::function<void(const LoadedLesson& lesson)> onLoaded;
+    /// Told instead of opening a lesson that has a text and no script yet (its item, folder
+    /// and title); the lesson that was open stays. Without it such a lesson opens empty.
+    std::function<void(const wxTreeItemId& item, const std::string& folder,
+                       const std::string& title)>
+        onUntimedText;
     /// Adds a listener told each time a lesson has been rendered in the page, before its
     /// new words are coloured: everything in it is shown.
     void WhenRendered(std::function<void()> listener)

@@ -16,20 +16,22 @@ var USER_SET_DEFAULTS = [
 
 // Settings added later, with their defaults: a document without them reads as one with
 // the defaults, and they are written into a document only once they hold something else.
-var USER_SET_ADDED = [["PassSpeeds", ""], ["PauseFactor", "0"], ["TakesLimit", "500"]];
+var USER_SET_ADDED = [
+    ["PassSpeeds", ""], ["PauseFactor", "0"], ["TakesLimit", "500"], ["SpeechVoice", ""],
+];
 
 // The order in which the host takes the settings.
 var USER_SET_REPORT_ORDER = [
     "RepeatCound", "AutoNext", "Span", "AutoPlay", "Comparison", "BgColor", "Volume",
     "ContentFont", "AnnotationFont", "HelpCode", "IsAutoShowHelp", "IsAllMate",
-    "PassSpeeds", "PauseFactor", "TakesLimit",
+    "PassSpeeds", "PauseFactor", "TakesLimit", "SpeechVoice",
 ];
 
 // The order of the values in the host's settings string; "" is the lesson key.
 var USER_SET_SAVE_ORDER = [
     "RepeatCound", "AutoNext", "Span", "AutoPlay", "Comparison", "BgColor", "", "Volume",
     "ContentFont", "AnnotationFont", "HelpCode", "IsAutoShowHelp", "IsAllMate",
-    "PassSpeeds", "PauseFactor", "TakesLimit",
+    "PassSpeeds", "PauseFactor", "TakesLimit", "SpeechVoice",
 ];
 
 function SettingIn(list, name) {

@@ -71,6 +71,12 @@ DialogSetData::DialogSetData(wxWindow* parent, CSettingsModel& settings,
                                CommitTakesLimit();
                                event.Skip();
                            });
+    m_speechVoiceEdit->Bind(wxEVT_KILL_FOCUS,
+                            [this](wxFocusEvent& event)
+                            {
+                                CommitSpeechVoice();
+                                event.Skip();
+                            });
     m_autoNextBox->Bind(wxEVT_CHECKBOX,
                         [this](wxCommandEvent&)
                         {
@@ -171,6 +177,11 @@ void DialogSetData::BuildControls()
     m_takesLimitEdit->SetToolTip("所有课的录音合计最多占用的空间；超出时先删除最早的录音");
     m_takesLimitProblem = new wxStaticText(this, IDC_TAKES_LIMIT_PROBLEM, "");
     m_takesLimitProblem->SetForegroundColour(wxColour(200, 0, 0));
+    m_speechVoiceEdit =
+        new wxTextCtrl(this, IDC_SPEECH_VOICE, "", wxDefaultPosition, units(76, 15));
+    m_speechVoiceEdit->SetHint("自动（按课文的语言）");
+    m_speechVoiceEdit->SetToolTip("按录音给课文定时所用的 espeak-ng 语音，如 en-us、cmn、de；"
+                                  "留空则按课文的文字自动选择。");
 
     // Room around the dialog's edge, inside the group box and between rows, so that no
     // label touches a border.
@@ -211,6 +222,9 @@ void DialogSetData::BuildControls()
     values->Add(label("录音上限（MB）"), wxGBPosition(4, 0), wxDefaultSpan,
                 wxALIGN_CENTER_VERTICAL | wxRIGHT, units(3, 0).x);
     values->Add(m_takesLimitEdit, wxGBPosition(4, 1), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+    values->Add(label("朗读语音"), wxGBPosition(5, 0), wxDefaultSpan,
+                wxALIGN_CENTER_VERTICAL | wxRIGHT, units(3, 0).x);
+    values->Add(m_speechVoiceEdit, wxGBPosition(5, 1), wxGBSpan(1, 3), wxALIGN_CENTER_VERTICAL);
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(values, 0, wxBOTTOM, gap / 2);
@@ -242,6 +256,7 @@ void DialogSetData::ShowCurrentValues()
     ShowPassSpeedsProblem(ReadPassSpeeds(values.passSpeeds).problem);
     m_takesLimitEdit->ChangeValue(wxString::Format("%d", values.takesLimitMb));
     m_takesLimitProblem->SetLabel("");
+    m_speechVoiceEdit->ChangeValue(wxString::FromUTF8(values.speechVoice));
     (values.bgColor == 1 ? m_grey : m_white)->SetValue(true);
     m_contentFont->ChangeValue(wxString::Format("%d", values.contentFont));
     m_notesFont->ChangeValue(wxString::Format("%d", values.annotationFont));
@@ -317,6 +332,14 @@ bool DialogSetData::CommitPassSpeeds()
     return true;
 }
 
+void DialogSetData::CommitSpeechVoice()
+{
+    wxString typed = m_speechVoiceEdit->GetValue();
+    const std::string voice = typed.Trim(true).Trim(false).utf8_string();
+    m_settings.Change([voice](CUserSettings& s) { s.speechVoice = voice; });
+    m_speechVoiceEdit->ChangeValue(wxString::FromUTF8(voice));
+}
+
 bool DialogSetData::CommitTakesLimit()
 {
     wxString typed = m_takesLimitEdit->GetValue();
@@ -353,6 +376,7 @@ void DialogSetData::Leave()
     // in force.
     CommitPassSpeeds();
     CommitTakesLimit();
+    CommitSpeechVoice();
     Hide();
 }
 
@@ -389,6 +413,7 @@ void DialogSetData::OnCharHook(wxKeyEvent& event)
     if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
     {
         const bool speeds = CommitPassSpeeds();
+        CommitSpeechVoice();
         if (CommitTakesLimit() && speeds)
             Hide();
         return;

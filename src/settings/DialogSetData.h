@@ -52,6 +52,7 @@ public:
         IDC_PASS_SPEEDS_PROBLEM = 1025,
         IDC_TAKES_LIMIT = 1026,
         IDC_TAKES_LIMIT_PROBLEM = 1027,
+        IDC_SPEECH_VOICE = 1028,
     };
     static constexpr int kMaxRepeatCount = 99;
     static constexpr int kMinRepeatCount = 1;
@@ -78,6 +79,8 @@ public:
     /// Takes the typed limit of the takes into the settings when it is a whole number of
     /// megabytes from 1 on; otherwise shows what is wrong and returns false.
     bool CommitTakesLimit();
+    /// Puts the typed voice in force, its blanks trimmed ("" guesses it from each text).
+    void CommitSpeechVoice();
 
     wxTextCtrl* RepeatCountEdit() const { return m_repeatEdit; }
     wxTextCtrl* PauseSecondsEdit() const { return m_pauseEdit; }
@@ -98,6 +101,7 @@ public:
     wxTextCtrl* TakesLimitEdit() const { return m_takesLimitEdit; }
     /// What is wrong with the typed limit of the takes; empty while it reads.
     wxStaticText* TakesLimitProblem() const { return m_takesLimitProblem; }
+    wxTextCtrl* SpeechVoiceEdit() const { return m_speechVoiceEdit; }
 
 private:
     void BuildControls();
@@ -135,6 +139,7 @@ private:
     wxStaticText* m_passSpeedsProblem = nullptr;
     wxTextCtrl* m_takesLimitEdit = nullptr;
     wxStaticText* m_takesLimitProblem = nullptr;
+    wxTextCtrl* m_speechVoiceEdit = nullptr;
 };
 
 /// Shows the program's one settings dialog with the learner's current values, creating it

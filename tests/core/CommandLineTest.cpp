@@ -216,3 +216,56 @@ TEST(CommandLine, ReadsAnExportOfCards)
     }
     fs::remove_all(dir);
 }
+
+TEST(CommandLine, AlignTakesARecordingItsTextAndAVoice)
+{
+    using Action = CommandLine::Action;
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        Action action;
+        std::string recording;
+        std::string textFile;
+        std::string voice;
+    };
+    // The files need not exist yet: the run says what is missing, with its own exit.
+    const Case cases[] = {
+        {{"--align", "a.mp3", "a.txt"}, Action::Align, "/home/me/a.mp3", "/home/me/a.txt", ""},
+        {{"--align", "/x/a.mp3", "../b.txt", "--voice", "de"},
+         Action::Align,
+         "/x/a.mp3",
+         "/home/b.txt",
+         "de"},
+        {{"--voice", "en-us+f3", "--align", "a.mp3", "a.txt"},
+         Action::Align,
+         "/home/me/a.mp3",
+         "/home/me/a.txt",
+         "en-us+f3"},
+        {{"--align", "--", "-a.mp3", "a.txt"},
+         Action::Align,
+         "/home/me/-a.mp3",
+         "/home/me/a.txt",
+         ""},
+        {{"--align", "a.mp3"}, Action::Refused, "", "", ""},
+        {{"--align", "a.mp3", "a.txt", "b.txt"}, Action::Refused, "", "", ""},
+        {{"--align", "a.mp3", "a.txt", "--voice"}, Action::Refused, "", "", ""},
+        {{"--voice", "de", "a.mp3"}, Action::Refused, "", "", ""},
+        {{"--align", "a.mp3", "a.txt", "--help"}, Action::Help, "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const CommandLine line = CommandLine::Parse(c.arguments, "/home/me");
+        SCOPED_TRACE(c.arguments.back());
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.recording, c.recording);
+        EXPECT_EQ(line.textFile, c.textFile);
+        if (c.action == Action::Refused)
+        {
+            EXPECT_FALSE(line.problem.empty());
+        }
+        else
+        {
+            EXPECT_EQ(line.voice, c.voice);
+        }
+    }
+}

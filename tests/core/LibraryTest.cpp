@@ -3,6 +3,9 @@
 #include "SetAsideFile.h"
 #include "TestFiles.h"
 #include "TextForms.h"
+#include "WriteNewFile.h"
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,58 @@ TEST(LessonFolder, SubtitleScriptsAreLessonsToo)
     EXPECT_TRUE(ListLessonFolder(subtitlesOnly.Path()).hasLyricEntries);
 }
 
+TEST(LessonFolder, ATextWithARecordingAndNoScriptIsALesson)
+{
+    TempFolder folder;
+    for (const char* name : {"Chapter 1.txt", "Chapter 1.MP3", "Chapter 2.TXT", "Chapter 2.wav",
+                             "Timed.txt", "Timed.mp3", "Timed.lrc", "Subtitled.txt",
+                             "Subtitled.srt", "notes.txt", "b.lrc", "music.ogg"})
+        AddFile(folder, name);
+    AddFolder(folder, "dir.txt");
+    AddFile(folder, "dir.mp3");
+    const LessonFolderListing listing = ListLessonFolder(folder.Path());
+    EXPECT_EQ(listing.titles,
+              (std::vector<std::string>{"b", "Chapter 1", "Chapter 2", "Subtitled", "Timed"}));
+    TempFolder textOnly;
+    AddFile(textOnly, "Talk.txt");
+    AddFile(textOnly, "Talk.opus");
+    const LessonFolderListing onlyTexts = ListLessonFolder(textOnly.Path());
+    EXPECT_TRUE(onlyTexts.hasLyricEntries);
+    EXPECT_EQ(onlyTexts.titles, std::vector<std::string>{"Talk"});
+
+    const std::string& dir = folder.Path();
+    EXPECT_EQ(LessonTextPath(dir, "Chapter 2"), dir + "/Chapter 2.TXT");
+    EXPECT_EQ(LessonTextPath(dir, "b"), "");
+    EXPECT_EQ(LessonTextPath(dir, "dir"), "");
+}
+
+TEST(LessonFolder, ATextsScriptInTheDataFolderIsTheLessonsScriptWhenNoneIsBesideIt)
+{
+    TempFolder data;
+    TempFolder folder;
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string kept = before ? before : "";
+    setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+    AddFile(folder, "Talk.txt");
+    AddFile(folder, "Talk.mp3");
+    const std::string& dir = folder.Path();
+    EXPECT_EQ(LessonScriptPath(dir, "Talk"), dir + "/Talk.lrc");
+
+    const std::string timed = TimedScriptPath(dir, "Talk");
+    EXPECT_EQ(timed.rfind(data.Path() + "/vocarell/scripts/", 0), 0u) << timed;
+    EXPECT_NE(timed, TimedScriptPath(dir + "2", "Talk"));
+    fs::create_directories(fs::path(timed).parent_path());
+    WriteBytes(timed, "[00:01.00]Hello.\n");
+    EXPECT_EQ(LessonScriptPath(dir, "Talk"), timed);
+    // One beside the recording comes first.
+    AddFile(folder, "Talk.lrc");
+    EXPECT_EQ(LessonScriptPath(dir, "Talk"), dir + "/Talk.lrc");
+    if (before)
+        setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
 TEST(LessonFolder, RecordingIsTheFirstFormatFound)
 {
     TempFolder folder;
@@ -149,6 +204,18 @@ TEST(UserSettings, TheTakesLimitIsReadAsWholeMegabytesFromOneOn)
         EXPECT_EQ(read(bad), CUserSettings::kDefaultTakesLimitMb) << bad;
 }
 
+TEST(UserSettings, TheSpeechVoiceIsReadAndWrittenAfterTheTakesLimit)
+{
+    std::vector<std::string> values(15, "");
+    EXPECT_EQ(CUserSettings::FromReport(values).speechVoice, "");
+    values.push_back("en-us+f3");
+    CUserSettings settings = CUserSettings::FromReport(values);
+    EXPECT_EQ(settings.speechVoice, "en-us+f3");
+    settings.speechVoice = "odd?voice";
+    const std::string joined = settings.SettingsString("A/B");
+    EXPECT_EQ(joined.substr(joined.rfind("?500?")), "?500?" + EscapeField("odd?voice"));
+}
+
 TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
 {
     CUserSettings s;
@@ -156,9 +223,10 @@ TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
     s.passSpeeds = "0.75,1?";
     s.pauseFactorTenths = 15;
     s.takesLimitMb = 200;
+    s.speechVoice = "de";
     const std::string joined = s.SettingsString("Course?2/Why? 100%");
     const auto parts = SplitText(joined, '?');
-    ASSERT_EQ(parts.size(), 16u);
+    ASSERT_EQ(parts.size(), 17u);
     EXPECT_EQ(joined.substr(0, 22), "3?true?0?true?false?0?");
     EXPECT_EQ(UnescapeField(parts[6]), "Course?2/Why? 100%");
     EXPECT_EQ(parts[7], "80");
@@ -166,6 +234,7 @@ TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
     EXPECT_EQ(UnescapeField(parts[13]), "0.75,1?");
     EXPECT_EQ(parts[14], "1.5");
     EXPECT_EQ(parts[15], "200");
+    EXPECT_EQ(parts[16], "de");
 
     EXPECT_EQ(FolderString({}), "");
     const auto folders = SplitText(FolderString({"/a?b", "/c"}), '?');
@@ -191,4 +260,31 @@ TEST(SetAsideFile, MovesTheFileToAFreeNameAndNeverReplacesOne)
     const SetAsideResult missing = SetAsideFile(path);
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(missing.error.empty());
+}
+
+TEST(WriteNewFile, WritesAWholeNewFileButNeverOverOneAndTellsAFolderThatRefuses)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("Talk.lrc");
+    const NewFileResult written = WriteNewFile(path, "[00:01.00]Hello.\n");
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(ReadBytes(path), "[00:01.00]Hello.\n");
+
+    const NewFileResult again = WriteNewFile(path, "[00:02.00]Other.\n");
+    EXPECT_FALSE(again.ok);
+    EXPECT_TRUE(again.exists);
+    EXPECT_EQ(ReadBytes(path), "[00:01.00]Hello.\n");
+
+    fs::create_directories(folder.Path("locked"));
+    fs::permissions(folder.Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    const NewFileResult refused = WriteNewFile(folder.Path("locked/Talk.lrc"), "x");
+    fs::permissions(folder.Path("locked"), fs::perms::owner_all);
+    if (geteuid() != 0)
+    {
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.folderRefused);
+        EXPECT_FALSE(refused.error.empty());
+    }
+    // Nothing but the one file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
 }

@@ -11,7 +11,7 @@ namespace
 using Args = std::vector<std::string>;
 
 const Args DefaultReport = {"3",  "true", "0", "true", "false", "0", "100", "20",
-                            "20", "1",    "1", "true", "",      "0", "500"};
+                            "20", "1",    "1", "true", "",      "0", "500", ""};
 
 std::string Join(const std::vector<std::string>& values, const std::string& separator)
 {
@@ -39,10 +39,12 @@ protected:
     static std::string Settings(const std::string& lessonKey, const std::string& allMate = "true",
                                 const std::string& passSpeeds = "",
                                 const std::string& pauseFactor = "0",
-                                const std::string& takesLimit = "500")
+                                const std::string& takesLimit = "500",
+                                const std::string& speechVoice = "")
     {
         return Join({"5", "false", "2000", "true", "true", "1", EscapeField(lessonKey), "80", "24",
-                     "18", "4", "0", allMate, EscapeField(passSpeeds), pauseFactor, takesLimit},
+                     "18", "4", "0", allMate, EscapeField(passSpeeds), pauseFactor, takesLimit,
+                     EscapeField(speechVoice)},
                     "?");
     }
 };
@@ -74,7 +76,7 @@ TEST_F(ConfigPage, SavedSettingsAndFoldersComeBackAtTheNextStart)
                                     "/home/me/Reading?/home/me/Listening?");
     EXPECT_EQ(Report(stored),
               (std::vector<std::string>{
-                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500)",
+                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500,)",
                   "AddFileNameToTreeView(/home/me/Listening,Reading,Lesson 2)",
                   "AddFileNameToTreeView(/home/me/Reading,Reading,Lesson 2)", "SetPreMp3()",
                   "ShowHelp()"}));
@@ -89,7 +91,7 @@ TEST_F(ConfigPage, QuestionMarksAndCaretsInNamesSurviveTheRoundTrip)
     EXPECT_NE(stored.find("<FolderPath>/data/What? 100% ^sure</FolderPath>"), std::string::npos);
     EXPECT_EQ(Report(stored),
               (std::vector<std::string>{
-                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500)",
+                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500,)",
                   "AddFileNameToTreeView(/data/What? 100% ^sure,What? 100% ^sure,Why? %3F^)",
                   "AddFileNameToTreeView(/data/plain,What? 100% ^sure,Why? %3F^)", "SetPreMp3()",
                   "ShowHelp()"}));
@@ -114,7 +116,7 @@ TEST_F(ConfigPage, ALoadedDocumentKeepsItsOrderAndWhatItDoesNotKnow)
                              "</Config>";
     // Missing settings take their defaults; IsAllMate is added to the document.
     EXPECT_EQ(Report(file)[0],
-              "InitialiseUserDataFromXML(2,true,0,true,false,0,60,20,20,1,1,true,,0,500)");
+              "InitialiseUserDataFromXML(2,true,0,true,false,0,60,20,20,1,1,true,,0,500,)");
     EXPECT_EQ(Eval("FirstElement(xmlConfig, 'UserSet').getAttribute('IsAllMate')"), "true");
 
     EXPECT_EQ(Call("SetUserDataToXML", Settings("New/Two", "false"), "/c?"),
@@ -155,7 +157,7 @@ TEST_F(ConfigPage, NoFoldersAsksForAnImport)
     Report("");
     EXPECT_EQ(Report(Call("SetUserDataToXML", Settings(""), "")),
               (std::vector<std::string>{
-                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500)",
+                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500,)",
                   "InputMp3()"}));
 }
 
@@ -226,7 +228,7 @@ TEST_F(ConfigPage, SettingsHoldNoCharacterXmlCannotHold)
              "/f?");
     EXPECT_NE(stored.find("RepeatCound=\"5\" AutoNext=\"true\""), std::string::npos) << stored;
     EXPECT_EQ(Report(stored)[0],
-              "InitialiseUserDataFromXML(5,true,0,true,false,1,80,24,18,4,0,true,,0,500)");
+              "InitialiseUserDataFromXML(5,true,0,true,false,1,80,24,18,4,0,true,,0,500,)");
 }
 
 TEST_F(ConfigPage, SpeedsAndAPauseFactorAreWrittenAfterTheOtherSettingsOnceTheyAreSet)
@@ -238,7 +240,7 @@ TEST_F(ConfigPage, SpeedsAndAPauseFactorAreWrittenAfterTheOtherSettingsOnceTheyA
                             "<FolderPaths>\r\n<FolderPath>/a</FolderPath>\r\n</FolderPaths>"
                             "\r\n</Config>";
     EXPECT_EQ(Report(old)[0],
-              "InitialiseUserDataFromXML(2,true,0,true,false,0,100,20,20,1,1,true,,0,500)");
+              "InitialiseUserDataFromXML(2,true,0,true,false,0,100,20,20,1,1,true,,0,500,)");
     const std::string kept = Call("SetUserDataToXML", Settings("A/B"), "/a?");
     EXPECT_EQ(kept.find("PassSpeeds"), std::string::npos) << kept;
     EXPECT_EQ(kept.find("PauseFactor"), std::string::npos);
@@ -255,7 +257,7 @@ TEST_F(ConfigPage, SpeedsAndAPauseFactorAreWrittenAfterTheOtherSettingsOnceTheyA
         << stored;
     EXPECT_EQ(
         Report(stored)[0],
-        "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,0.75,1?,1.5,500)");
+        "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,0.75,1?,1.5,500,)");
     // Back at their defaults they are written as such, where they stand.
     const std::string cleared = Call("SetUserDataToXML", Settings("A/B"), "/a?");
     EXPECT_NE(cleared.find("PassSpeeds=\"\" PauseFactor=\"0\">"), std::string::npos) << cleared;
@@ -273,5 +275,21 @@ TEST_F(ConfigPage, TheTakesLimitIsWrittenOnlyOnceItIsNotTheDefault)
         Call("SetUserDataToXML", Settings("A/B", "true", "", "0", "200"), "/a?");
     EXPECT_NE(stored.find("TakesLimit=\"200\""), std::string::npos) << stored;
     EXPECT_EQ(Report(stored)[0],
-              "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,200)");
+              "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,200,)");
+}
+
+TEST_F(ConfigPage, TheSpeechVoiceIsWrittenOnlyOnceItIsSet)
+{
+    const std::string old = "<Config><UserSet RepeatCound=\"2\">A/B</UserSet>"
+                            "<FolderPaths><FolderPath>/a</FolderPath></FolderPaths></Config>";
+    Report(old);
+    const std::string kept = Call("SetUserDataToXML", Settings("A/B"), "/a?");
+    EXPECT_EQ(kept.find("SpeechVoice"), std::string::npos) << kept;
+
+    const std::string stored =
+        Call("SetUserDataToXML", Settings("A/B", "true", "", "0", "500", "en-us+f3"), "/a?");
+    EXPECT_NE(stored.find("SpeechVoice=\"en-us+f3\""), std::string::npos) << stored;
+    EXPECT_EQ(
+        Report(stored)[0],
+        "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500,en-us+f3)");
 }
