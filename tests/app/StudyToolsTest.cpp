@@ -324,6 +324,7 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
         "--",
         // No recording to analyse.
         "自动校准句尾 -",
+        "自动校准句首 -",
         "撤销自动校准 -",
         "--",
         "听写 +",
