@@ -70,6 +70,7 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"InitialiseNewWordsFromXML", 1, &CVocarellView::InitialiseNewWordsFromXML},
         {"SetEndAdjust", 2, &CVocarellView::SetEndAdjust},
         {"InitialiseRunFromXML", 4, &CVocarellView::InitialiseRunFromXML},
+        {"InitialiseStartAdjust", 2, &CVocarellView::InitialiseStartAdjust},
         {"ShowHelp", 0, &CVocarellView::ShowHelp, true},
         {"CreateNumberButton", 0, &CVocarellView::CreateNumberButton},
         {"ShowContextMenu", 0, &CVocarellView::ShowContextMenu},
@@ -186,6 +187,11 @@ void CVocarellView::CreateRun(const Args& args)
 void CVocarellView::InitialiseRunFromXML(const Args& args)
 {
     m_sentences.InitialiseRunFromXML(args[0], args[1], args[2], args[3]);
+}
+
+void CVocarellView::InitialiseStartAdjust(const Args& args)
+{
+    m_sentences.InitialiseStartAdjustFromXML(args[0], args[1]);
 }
 
 void CVocarellView::SetEndAdjust(const Args& args)

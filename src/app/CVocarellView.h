@@ -104,6 +104,7 @@ private:
     void InitialiseUserDataFromXML(const Args& args);
     void CreateRun(const Args& args);
     void InitialiseRunFromXML(const Args& args);
+    void InitialiseStartAdjust(const Args& args);
     void SetEndAdjust(const Args& args);
     void CreateNumberButton(const Args& args);
     void SetPlayPosition(const Args& args);

@@ -31,5 +31,9 @@ public:
     /// lesson data file stores only the rest, the learner's own correction. 0 in an LRC
     /// lesson.
     int m_scriptEndAdjust = 0;
-    bool m_hasScriptEnd = false;  ///< the subtitle script gives this sentence's end
+    bool m_hasScriptEnd = false; ///< the subtitle script gives this sentence's end
+    /// Correction of the start, milliseconds from m_start: when not 0 the sentence starts
+    /// there, and no longer where the end adjust of the sentence before puts it. The key
+    /// (m_startText) stays the original start, so that the stored notes still find it.
+    int m_startAdjust = 0;
 };

@@ -40,6 +40,13 @@ void CSentenceTable::InitialiseRunFromXML(const std::string& time, const std::st
     run->m_endAdjust = run->m_scriptEndAdjust + LeadingInt(endAdjust);
 }
 
+void CSentenceTable::InitialiseStartAdjustFromXML(const std::string& time,
+                                                  const std::string& startAdjust)
+{
+    if (CRun* run = FindSentence(time))
+        run->m_startAdjust = LeadingInt(startAdjust);
+}
+
 bool CSentenceTable::SetEndAdjust(const std::string& start, const std::string& value)
 {
     CRun* run = FindSentence(start);

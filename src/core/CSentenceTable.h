@@ -31,6 +31,10 @@ public:
     void InitialiseRunFromXML(const std::string& time, const std::string& annotation,
                               const std::string& count, const std::string& endAdjust);
 
+    /// Merges the stored start adjust (milliseconds) of one sentence; an entry for no
+    /// sentence of the lesson is ignored.
+    void InitialiseStartAdjustFromXML(const std::string& time, const std::string& startAdjust);
+
     /// Sets one sentence's end adjust (milliseconds); returns whether the sentence exists.
     bool SetEndAdjust(const std::string& start, const std::string& value);
 

@@ -64,6 +64,8 @@ enum CommandId : int
     ID_ADD_CARD = 32887,            ///< "加入卡片", also in the notes pane's menu and F10
     ID_CARDS = 32888,               ///< "卡片": the card deck's dialog
 
+    ID_AUTO_CALIBRATE_STARTS = 32889, ///< "自动校准句首", beside "自动校准句尾"
+
     // The look-up dialog's own buttons.
     ID_LOOK_UP_BACK = 32821,    ///< "←"
     ID_LOOK_UP_FORWARD = 32822, ///< "→"

@@ -4,9 +4,10 @@
 
 SentenceRange SentenceRangeOf(const CSentenceTable& sentences, const CRun& run, double duration)
 {
-    // The sentence before may have moved its end, and with it this sentence's start.
-    double offset = 0;
-    if (run.m_startText != sentences.FirstStartText())
+    // A start checked against the speech stays there; else the sentence before may have
+    // moved its end, and with it this sentence's start.
+    double offset = run.m_startAdjust / 1000.0;
+    if (run.m_startAdjust == 0 && run.m_startText != sentences.FirstStartText())
     {
         if (const CRun* before = sentences.Previous(run))
             offset = before->m_endAdjust / 1000.0;

@@ -21,7 +21,8 @@ constexpr double kDurationNotKnown = 0;
 /// The stretch of the recording that playing `run`, a sentence of `sentences`, sounds.
 ///
 /// It starts the lead-in before the sentence's time, moved by the end adjust of the
-/// sentence before (the first sentence's start never moves). It ends the lead-in before
+/// sentence before (the first sentence's start never moves), or by its own start adjust
+/// when it has one, which takes the place of that. It ends the lead-in before
 /// the next sentence's time, moved by its own end adjust, which a subtitle script sets to
 /// the cue's end; the last sentence's end is its script's (far past any recording in an
 /// LRC lesson). A play halts at the recording's end too: with `duration` known (above 0)

@@ -80,3 +80,25 @@ std::optional<double> SnappedSentenceEnd(const std::vector<SpeechPause>& pauses,
         return std::nullopt;
     return end;
 }
+
+std::optional<double> SpeechOnsetNear(const std::vector<SpeechPause>& pauses, double start)
+{
+    // The pauses are in order: the first that ends in reach or later.
+    auto pause =
+        std::lower_bound(pauses.begin(), pauses.end(), start - kOnsetReachSeconds,
+                         [](const SpeechPause& pause, double time) { return pause.end < time; });
+    std::optional<double> nearest;
+    for (; pause != pauses.end() && pause->start <= start + kOnsetReachSeconds; ++pause)
+    {
+        if (start >= pause->start && start < pause->end)
+        {
+            if (pause->end - start <= kOnsetReachSeconds)
+                return pause->end;
+            return std::nullopt;
+        }
+        if (std::abs(pause->end - start) <= kOnsetReachSeconds &&
+            (!nearest || std::abs(pause->end - start) < std::abs(*nearest - start)))
+            nearest = pause->end;
+    }
+    return nearest;
+}

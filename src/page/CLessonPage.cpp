@@ -63,6 +63,8 @@ void CLessonPage::AddAnnotationsToXML(const CSentenceTable& sentences)
             }
             records += run.m_startText + "^" + std::to_string(run.m_count) + "^" +
                        std::to_string(run.m_endAdjust - run.m_scriptEndAdjust);
+            if (run.m_startAdjust != 0)
+                records += "^" + std::to_string(run.m_startAdjust);
             annotations += EscapeField(run.m_annotation);
         });
     Call("AddAnnotationsToXML", records, annotations);

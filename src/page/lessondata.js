@@ -117,11 +117,16 @@ function SendAnnotation(a, b) {
             return;
         }
         entryOf[time] = { time: time, note: note, count: AttributeOr(run, "Count", ""),
-            endAdjust: AttributeOr(run, "EndAdjust", "0") };
+            endAdjust: AttributeOr(run, "EndAdjust", "0"),
+            startAdjust: AttributeOr(run, "StartAdjust", "") };
         entries.push(entryOf[time]);
     });
     entries.forEach(function (entry) {
         window.external.InitialiseRunFromXML(entry.time, entry.note, entry.count, entry.endAdjust);
+        // Only a start checked against the speech has one.
+        if (entry.startAdjust !== "") {
+            window.external.InitialiseStartAdjust(entry.time, entry.startAdjust);
+        }
     });
     return "1";
 }
@@ -156,7 +161,7 @@ function RemoveRunsAt(runs, times) {
 }
 
 // Adds the entry of one sentence, in place of any entry of its time. `data` is start time
-// "^" count "^" end adjust.
+// "^" count "^" end adjust, and "^" start adjust for a sentence that has one.
 function AddAnnotationToXML(data, Annotation) {
     var doc = LessonData();
     var runs = PartToWrite(doc, "Runs");
@@ -173,12 +178,17 @@ function AppendRun(doc, runs, data, annotation) {
     SetXmlAttribute(run, "Time", parts[0]);
     SetXmlAttribute(run, "Count", parts.length > 1 ? parts[1] : "");
     SetXmlAttribute(run, "EndAdjust", parts.length > 2 ? parts[2] : "0");
+    // Written only for a moved start, so that the file of a lesson whose starts never
+    // moved stays as it was.
+    if (parts.length > 3 && parts[3] !== "" && parts[3] !== "0") {
+        SetXmlAttribute(run, "StartAdjust", parts[3]);
+    }
     SetXmlText(run, annotation);
     runs.appendChild(run);
 }
 
 // All sentences in one call, as a store sends them: `records` holds each sentence's
-// "time^count^endAdjust" and `annotations` each sentence's note, escaped, both joined with
+// "time^count^endAdjust", with "^startAdjust" when it has one, and `annotations` each sentence's note, escaped, both joined with
 // "?" in the same order. Each takes the place of any entry of its time that is left.
 function AddAnnotationsToXML(records, annotations) {
     if (!records) {

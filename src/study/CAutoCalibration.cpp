@@ -26,25 +26,34 @@ CAutoCalibration::CAutoCalibration(const AutoCalibrationParts& parts,
       m_worker(std::make_shared<CWxGuiThread>(), m_parts.post, kStopWait)
 {
     m_parts.commands.Add(
-        ID_AUTO_CALIBRATE, [this] { Start(); },
+        ID_AUTO_CALIBRATE, [this] { Start(Boundary::Ends); },
         [this]
         {
             return !IsRunning() && m_parts.sentences.Count() > 1 &&
                    !m_parts.lesson.RecordingPath().empty();
         });
+    // Even a lesson of one sentence has a start to move.
+    m_parts.commands.Add(
+        ID_AUTO_CALIBRATE_STARTS, [this] { Start(Boundary::Starts); },
+        [this]
+        {
+            return !IsRunning() && m_parts.sentences.Count() > 0 &&
+                   !m_parts.lesson.RecordingPath().empty();
+        });
     m_parts.commands.Add(
         ID_UNDO_AUTO_CALIBRATE, [this] { Undo(); },
-        [this] { return !IsRunning() && m_calibration.CanUndo(); });
+        [this] { return !IsRunning() && (m_ends.CanUndo() || m_starts.CanUndo()); });
     // Another lesson: what was found or moved belongs to the one before.
     m_parts.lesson.WhenRendered(
         [this]
         {
             Cancel();
-            m_calibration.Forget();
+            m_ends.Forget();
+            m_starts.Forget();
         });
 }
 
-void CAutoCalibration::Start()
+void CAutoCalibration::Start(Boundary boundary)
 {
     const std::string recording = m_parts.lesson.RecordingPath();
     const std::uint64_t lesson = m_parts.lesson.Serial();
@@ -72,8 +81,8 @@ void CAutoCalibration::Start()
                 },
                 context.StopFlag());
         },
-        [this, recording, lesson](const RecordingAnalysis& result)
-        { Finish(lesson, recording, result); });
+        [this, boundary, recording, lesson](const RecordingAnalysis& result)
+        { Finish(boundary, lesson, recording, result); });
 }
 
 void CAutoCalibration::Cancel()
@@ -84,7 +93,7 @@ void CAutoCalibration::Cancel()
     m_parts.showStatus("");
 }
 
-void CAutoCalibration::Finish(std::uint64_t lesson, const std::string& recording,
+void CAutoCalibration::Finish(Boundary boundary, std::uint64_t lesson, const std::string& recording,
                               const RecordingAnalysis& result)
 {
     // The lesson may have changed while the result waited in the queue.
@@ -95,7 +104,16 @@ void CAutoCalibration::Finish(std::uint64_t lesson, const std::string& recording
         m_parts.showStatus("无法分析录音“" + recording + "”：" + result.error);
         return;
     }
-    m_lastMoved = m_calibration.Apply(m_parts.sentences, result.pauses);
+    if (boundary == Boundary::Starts)
+    {
+        // A moved start shows in no field: the page stays as it is.
+        m_lastMoved = m_starts.Apply(m_parts.sentences, result.pauses);
+        if (m_lastMoved > 0)
+            m_parts.lesson.MarkChanged();
+        m_parts.showStatus("自动校准句首：移动了 " + std::to_string(m_lastMoved) + " 句的句首。");
+        return;
+    }
+    m_lastMoved = m_ends.Apply(m_parts.sentences, result.pauses);
     if (m_lastMoved > 0)
     {
         ShowCorrections();
@@ -106,13 +124,21 @@ void CAutoCalibration::Finish(std::uint64_t lesson, const std::string& recording
 
 void CAutoCalibration::Undo()
 {
-    const int reset = m_calibration.Undo(m_parts.sentences);
-    if (reset > 0)
-    {
+    const bool startsMoved = m_starts.CanUndo();
+    const bool endsMoved = m_ends.CanUndo() || !startsMoved;
+    const int ends = m_ends.Undo(m_parts.sentences);
+    const int starts = m_starts.Undo(m_parts.sentences);
+    if (ends > 0)
         ShowCorrections();
+    if (ends + starts > 0)
         m_parts.lesson.MarkChanged();
-    }
-    m_parts.showStatus("撤销自动校准：" + std::to_string(reset) + " 句的句尾已复原。");
+    // Names only the kinds that had moved.
+    std::string undone;
+    if (endsMoved)
+        undone = std::to_string(ends) + " 句的句尾";
+    if (startsMoved)
+        undone += (undone.empty() ? "" : "、") + std::to_string(starts) + " 句的句首";
+    m_parts.showStatus("撤销自动校准：" + undone + "已复原。");
 }
 
 void CAutoCalibration::ShowCorrections()

@@ -41,6 +41,7 @@ const MenuEntry kMenuEntries[] = {
     {ID_NEW_WORD, "设置生词"},
     {0, nullptr},
     {ID_AUTO_CALIBRATE, "自动校准句尾"},
+    {ID_AUTO_CALIBRATE_STARTS, "自动校准句首"},
     {ID_UNDO_AUTO_CALIBRATE, "撤销自动校准"},
     {0, nullptr},
     {ID_DICTATION, "听写"},

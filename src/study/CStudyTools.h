@@ -28,7 +28,7 @@ struct StudyToolParts
 /// The study tools on the rendered lesson and the lesson view's menu "编辑" that offers
 /// them: bilingual display, hiding the sentences or the translation lines, marking new
 /// words and copying the selected text; the look-ups' entries act through CLookUp, and
-/// the calibration of sentence ends through CAutoCalibration, and dictation through
+/// the calibration of sentence ends and starts through CAutoCalibration, and dictation through
 /// CDictation.
 ///
 /// The menu's states are worked out when it opens, with one question to the page; its
@@ -37,7 +37,6 @@ struct StudyToolParts
 class CStudyTools
 {
 public:
-
     /// Adds the commands to the table, except copy, which the keys add; a rendered lesson
     /// shows everything again.
     explicit CStudyTools(const StudyToolParts& parts);

@@ -1,5 +1,6 @@
-// "自动校准句尾" through the real program, on a lesson spoken sentence by sentence whose
-// true sentence ends are known and whose LRC starts are each 300 ms off.
+// "自动校准句尾" and "自动校准句首" through the real program, on a lesson spoken sentence by
+// sentence whose true sentence starts and ends are known and whose LRC starts are each
+// 300 ms off.
 #include "CAutoCalibration.h"
 #include "CCommandTable.h"
 #include "CFileView.h"
@@ -12,6 +13,7 @@
 #include "CVocarellView.h"
 #include "CWebBridge.h"
 #include "FrameFixture.h"
+#include "SentenceRange.h"
 #include "SpokenLesson.h"
 #include "TextRecordFile.h"
 #include "WxTest.h"
@@ -153,6 +155,146 @@ TEST_F(AutoCalibrationTest, EndsMoveToTheTrueEndsExceptTheLearnersAndComeBackOnU
         EXPECT_EQ(runs[k]->m_endAdjust, k == 2 ? -200 : 0) << k;
     EXPECT_EQ(FieldValue(*runs[0]), "0");
     EXPECT_FALSE(frame->Commands().IsEnabled(ID_UNDO_AUTO_CALIBRATE));
+}
+
+namespace
+{
+/// The `Time` keys of a lesson data text's entries, in order.
+std::vector<std::string> EntryKeys(const std::string& stored)
+{
+    std::vector<std::string> keys;
+    const std::string tag = "<Run Time=\"";
+    for (std::size_t at = stored.find(tag); at != std::string::npos; at = stored.find(tag, at))
+    {
+        at += tag.size();
+        keys.push_back(stored.substr(at, stored.find('"', at) - at));
+    }
+    return keys;
+}
+
+/// How often `part` occurs in `text`.
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST_F(AutoCalibrationTest, StartsMoveToTheSpeechOnsetsKeepTheirKeysAndNotesAndComeBackOnUndo)
+{
+    const std::string course = MakeTempDir("vocarell-onsets") + "/Spoken";
+    fs::create_directories(course);
+    const SpokenLesson spoken = MakeSpokenLesson(course, "Spoken", 6, 23);
+    ASSERT_EQ(spoken.trueStarts.size(), 6u);
+    // The lesson as a learner has it: an MP3.
+    ASSERT_EQ(std::system(("ffmpeg -loglevel error -i " + ShellWord(spoken.recordingPath) +
+                           " -codec:a libmp3lame -b:a 96k " + ShellWord(course + "/Spoken.mp3"))
+                              .c_str()),
+              0);
+    fs::remove(spoken.recordingPath);
+    MakeSpokenLesson(course, "Other", 2, 5);
+
+    CMainFrame* frame = StartProgram();
+    frame->Library().AddLessonFolder(course, "", "");
+    Open("Spoken");
+    std::vector<CRun*> runs = Sentences();
+    ASSERT_EQ(runs.size(), 6u);
+    // The learner has corrected the third end and writes a note on the first sentence; the
+    // lesson data file as the program writes it is what the calibration must keep.
+    frame->View()->Sentences().SetEndAdjust(runs[2]->m_startText, "-200");
+    COutputList* annotation = frame->NotesPane()->AnnotationEditor();
+    annotation->SetFocus();
+    annotation->WriteText("the learner's note");
+    const std::string dataPath = course + "/Spoken.run";
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            const TextReadResult stored = ReadTextRecordFile(dataPath);
+            return stored.ok && stored.text.find(">the learner's note</Run>") != std::string::npos;
+        }));
+    const std::string before = ReadTextRecordFile(dataPath).text;
+    ASSERT_EQ(EntryKeys(before).size(), 6u);
+
+    std::unique_ptr<wxMenu> menu = frame->StudyTools().CreateContextMenu();
+    const int starts = CCommandTable::MenuId(ID_AUTO_CALIBRATE_STARTS);
+    ASSERT_NE(menu->FindItem(starts), nullptr);
+    EXPECT_EQ(menu->FindItem(starts)->GetItemLabel().utf8_string(), "自动校准句首");
+    EXPECT_TRUE(menu->FindItem(starts)->IsEnabled());
+
+    CSentenceTable& table = frame->View()->Sentences();
+    const auto playedStart = [&](std::size_t k)
+    { return SentenceRangeOf(table, *runs[k], kDurationNotKnown).start; };
+    // Every LRC start is 300 ms off the speech.
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        EXPECT_GT(std::abs(playedStart(k) + kSentenceLeadIn - spoken.trueStarts[k]), 0.2) << k;
+
+    CAutoCalibration& calibration = frame->AutoCalibration();
+    Run(ID_AUTO_CALIBRATE_STARTS, [&] { return calibration.LastMoved() >= 0; });
+    EXPECT_EQ(calibration.LastMoved(), 6);
+    EXPECT_EQ(StatusText(), "自动校准句首：移动了 6 句的句首。");
+    for (std::size_t k = 0; k < runs.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(playedStart(k) + kSentenceLeadIn, spoken.trueStarts[k], 0.04);
+    }
+    EXPECT_EQ(runs[2]->m_endAdjust, -200);
+    EXPECT_TRUE(frame->Lesson().HasChanges());
+
+    // A click on the fourth sentence plays the MP3 from its onset, less the lead-in.
+    double soundedFrom = -1;
+    frame->View()->Engine().Events().Add(
+        [&](const EngineEvent& event)
+        {
+            if (event.kind == EngineEvent::Kind::PassStarted &&
+                event.startText == runs[3]->m_startText)
+                soundedFrom = frame->View()->Player().CurrentPosition();
+        });
+    std::string id = "Run" + runs[3]->m_startText;
+    if (id.find('.') != std::string::npos)
+        id[id.find('.')] = 'n';
+    Eval("document.getElementById('" + id + "').click(); 0");
+    ASSERT_TRUE(PumpUntil([&] { return soundedFrom >= 0; }));
+    EXPECT_NEAR(soundedFrom, playedStart(3), 0.03);
+
+    // The ends move as well; the starts stay at the onsets.
+    Run(ID_AUTO_CALIBRATE, [&] { return StatusText().rfind("自动校准句尾", 0) == 0; });
+    EXPECT_EQ(calibration.LastMoved(), 4);
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        EXPECT_NEAR(playedStart(k) + kSentenceLeadIn, spoken.trueStarts[k], 0.04) << k;
+
+    // The file keeps its keys and the note; each moved start is told beside its entry.
+    frame->SaveLessonData();
+    const std::string calibrated = ReadTextRecordFile(dataPath).text;
+    EXPECT_EQ(EntryKeys(calibrated), EntryKeys(before));
+    EXPECT_EQ(Occurrences(calibrated, ">the learner's note</Run>"), 1u);
+    EXPECT_EQ(Occurrences(calibrated, " StartAdjust=\""), 6u);
+
+    // The undo takes back both kinds; the file is again byte for byte what it was.
+    Run(ID_UNDO_AUTO_CALIBRATE, [&] { return runs[0]->m_startAdjust == 0; });
+    EXPECT_EQ(StatusText(), "撤销自动校准：4 句的句尾、6 句的句首已复原。");
+    for (std::size_t k = 0; k < runs.size(); ++k)
+    {
+        EXPECT_EQ(runs[k]->m_startAdjust, 0) << k;
+        EXPECT_EQ(runs[k]->m_endAdjust, k == 2 ? -200 : 0) << k;
+    }
+    EXPECT_FALSE(frame->Commands().IsEnabled(ID_UNDO_AUTO_CALIBRATE));
+    frame->SaveLessonData();
+    EXPECT_EQ(ReadTextRecordFile(dataPath).text, before);
+
+    // Moved again, the starts come back from the file when the lesson is opened again.
+    Run(ID_AUTO_CALIBRATE_STARTS, [&] { return calibration.LastMoved() >= 0; });
+    std::vector<double> moved;
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        moved.push_back(playedStart(k));
+    Open("Other");
+    Open("Spoken");
+    runs = Sentences();
+    ASSERT_EQ(runs.size(), 6u);
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        EXPECT_DOUBLE_EQ(playedStart(k), moved[k]) << k;
+    EXPECT_EQ(runs[0]->m_annotation, "the learner's note");
 }
 
 TEST_F(AutoCalibrationTest, AnAnalysisUnderWayStopsForAnotherLessonAndForClosing)

@@ -324,6 +324,7 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
         "--",
         // No recording to analyse.
         "自动校准句尾 -",
+        "自动校准句首 -",
         "撤销自动校准 -",
         "--",
         "听写 +",
@@ -461,7 +462,7 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
     PumpFor(50);
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 5000)) << "no menu opened";
-    ASSERT_EQ(shown.size(), 30u);
+    ASSERT_EQ(shown.size(), 31u);
     EXPECT_EQ(shown[0], "有道词典 +");
     EXPECT_EQ(shown[12], "复制(&C)\tCtrl+C +");
     EXPECT_EQ(shown[14], "设置生词 +");

@@ -30,6 +30,16 @@ TEST(SentenceRange, GivesTheStretchTheEnginePlaysForEachSentence)
     lrc.SetEndAdjust("3", "-250");
     lrc.SetEndAdjust("8", "300");
 
+    // The same lesson with starts checked against the speech: a start adjust puts the start
+    // where it says, whatever the end before; the end before stays.
+    CSentenceTable checked;
+    Lesson(checked, {"1", "3", "5", "8"});
+    checked.SetEndAdjust("1", "500");
+    checked.SetEndAdjust("3", "-250");
+    checked.InitialiseStartAdjustFromXML("1", "200");
+    checked.InitialiseStartAdjustFromXML("5", "300");
+    checked.InitialiseStartAdjustFromXML("9", "300"); // no such sentence
+
     // A subtitle lesson: each sentence ends at its cue's end, the last at its own; the
     // second cue runs into the third and ends as an LRC sentence does.
     CSentenceTable subtitles;
@@ -52,6 +62,9 @@ TEST(SentenceRange, GivesTheStretchTheEnginePlaysForEachSentence)
         {"last: to the end of the recording", lrc, "8", 20, 7.95, 20},
         {"last: the duration not known", lrc, "8", 0, 7.95, 6000 - 0.05 + 0.3},
         {"last: a recording longer than the script", lrc, "8", 7000, 7.95, 6000 - 0.05 + 0.3},
+        {"checked: the first moves by its own adjust", checked, "1", 20, 1.15, 3.45},
+        {"checked: no adjust of its own, the end before moves it", checked, "3", 20, 3.45, 4.70},
+        {"checked: its own adjust, not the end before", checked, "5", 20, 5.25, 7.95},
         {"subtitle: to its cue's end", subtitles, "1", 20, 0.95, 2.5},
         {"subtitle: starts where the cue before ended", subtitles, "3", 20, 2.5, 4.95},
         {"subtitle: the last to its cue's end", subtitles, "5", 20, 4.95, 7.25},

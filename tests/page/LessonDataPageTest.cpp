@@ -39,6 +39,8 @@ protected:
     struct Entry
     {
         std::string time, count, endAdjust, annotation;
+        /// Sent only when not empty, as the host sends it only for a moved start.
+        std::string startAdjust = "";
     };
 
     /// Stores as the main frame does: runs, new words, translation; returns the text.
@@ -51,6 +53,8 @@ protected:
         for (const Entry& e : entries)
         {
             records += (records.empty() ? "" : "?") + e.time + "^" + e.count + "^" + e.endAdjust;
+            if (!e.startAdjust.empty())
+                records += "^" + e.startAdjust;
             annotations += (&e == &entries.front() ? "" : "?") + EscapeField(e.annotation);
         }
         EXPECT_EQ(Call("AddAnnotationsToXML", records, annotations), "1");
@@ -118,6 +122,30 @@ TEST_F(LessonDataPage, StoringAgainGivesTheSameText)
     // Also after the stored text has been loaded again.
     Open(first);
     EXPECT_EQ(Store(entries, "word", "1.One\r\n2.Two"), first);
+}
+
+TEST_F(LessonDataPage, AMovedStartIsKeptBesideItsEntryAndGoneWhenMovedBack)
+{
+    Open("");
+    const std::vector<Entry> unmoved = {{"5", "3", "100", "note"}, {"76.23", "3", "0", ""}};
+    const std::string plain = Store(unmoved, "word", "1.One");
+    const std::string moved =
+        Store({{"5", "3", "100", "note", "-250"}, {"76.23", "3", "0", "", "0"}}, "word", "1.One");
+    EXPECT_NE(moved.find("<Run Time=\"5\" Count=\"3\" EndAdjust=\"100\" "
+                         "StartAdjust=\"-250\">note</Run>"),
+              std::string::npos)
+        << moved;
+    EXPECT_EQ(moved.find("StartAdjust", moved.find("StartAdjust") + 1), std::string::npos);
+
+    // The key and the note stay; only the moved start is told to the host.
+    Open(moved);
+    EXPECT_EQ(Sent("InitialiseRunFromXML"),
+              (std::vector<Args>{{"5", "note", "3", "100"}, {"76.23", "", "3", "0"}}));
+    EXPECT_EQ(Sent("InitialiseStartAdjust"), (std::vector<Args>{{"5", "-250"}}));
+    // Moved back, the entry is as it was before.
+    EXPECT_EQ(Store(unmoved, "word", "1.One"), plain);
+    Open(plain);
+    EXPECT_TRUE(Sent("InitialiseStartAdjust").empty());
 }
 
 TEST_F(LessonDataPage, TranslationLineNumbers)
