@@ -9,7 +9,7 @@
 //                  the starts: finding its pauses and timing the text, decoded with FFmpeg.
 //                  The recording is made once and kept in the temporary folder.
 #include "BenchFigures.h"
-#include "CEspeakLibrarySynthesiser.h"
+#include "CEspeakSynthesiser.h"
 #include "CFFmpegDecoder.h"
 #include "CPauseCache.h"
 #include "ReadAloudLesson.h"
@@ -132,8 +132,7 @@ bool MakeHour(const std::string& folder, const std::vector<std::string>& hundred
         std::shuffle(order.begin(), order.end(), random);
         text.insert(text.end(), order.begin(), order.end());
     }
-    const ReadAloudLesson hour =
-        MakeReadAloudLesson<CEspeakLibrarySynthesiser>(text, kReaders, 61, 20);
+    const ReadAloudLesson hour = MakeReadAloudLesson<CEspeakSynthesiser>(text, kReaders, 61, 20);
     if (hour.samples.empty())
         return false;
     starts = hour.starts;
@@ -176,11 +175,11 @@ long PeakResidentKilobytes()
 int main()
 {
     const std::atomic<bool> cancel{false};
-    CEspeakLibrarySynthesiser synthesiser;
+    CEspeakSynthesiser synthesiser;
     const std::vector<std::string> hundred = HundredSentences();
 
     const ReadAloudLesson lesson =
-        MakeReadAloudLesson<CEspeakLibrarySynthesiser>(hundred, kReaders, 2026, 20);
+        MakeReadAloudLesson<CEspeakSynthesiser>(hundred, kReaders, 2026, 20);
     if (lesson.samples.empty())
     {
         std::fprintf(stderr, "bench_align: cannot synthesise the lesson\n");

@@ -1,25 +1,14 @@
 #include "SpeechOnsets.h"
 
 #include <algorithm>
-#include <cmath>
 
-double SpeechOnsetNear(const std::vector<SpeechPause>& pauses, double start)
+double AlignedSentenceStart(const std::vector<SpeechPause>& pauses, double start)
 {
-    // The first pause that ends after the window opens; those before cannot be nearer.
-    auto pause = std::lower_bound(pauses.begin(), pauses.end(), start - kOnsetWindowSeconds,
-                                  [](const SpeechPause& p, double time) { return p.end < time; });
-    double onset = start;
-    double nearest = kOnsetWindowSeconds;
-    for (; pause != pauses.end() && pause->start <= start + kOnsetWindowSeconds; ++pause)
-    {
-        if (pause->start <= start && start <= pause->end)
-            return pause->end;
-        const double distance = std::fabs(pause->end - start);
-        if (distance <= nearest)
-        {
-            nearest = distance;
-            onset = pause->end;
-        }
-    }
-    return onset;
+    // The first pause that ends at `start` or later is the only one that can hold it.
+    const auto pause =
+        std::lower_bound(pauses.begin(), pauses.end(), start,
+                         [](const SpeechPause& p, double time) { return p.end < time; });
+    if (pause != pauses.end() && pause->start <= start)
+        return pause->end;
+    return SpeechOnsetNear(pauses, start, kOnsetWindowSeconds).value_or(start);
 }

@@ -8,6 +8,7 @@
 constexpr double kOnsetWindowSeconds = 0.3;
 
 /// Where a sentence found to start at `start` starts in speech with `pauses` (in order): at
-/// the end of the pause `start` falls in, else at the end of a pause nearest `start` within
-/// kOnsetWindowSeconds either side (the speech that follows a pause), else at `start`.
-double SpeechOnsetNear(const std::vector<SpeechPause>& pauses, double start);
+/// the end of the pause `start` falls in however long it is, since an aligned start inside
+/// silence only means the speech comes later; else at the onset nearest `start` within
+/// kOnsetWindowSeconds (SpeechOnsetNear); else at `start`.
+double AlignedSentenceStart(const std::vector<SpeechPause>& pauses, double start);

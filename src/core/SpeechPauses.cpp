@@ -81,22 +81,23 @@ std::optional<double> SnappedSentenceEnd(const std::vector<SpeechPause>& pauses,
     return end;
 }
 
-std::optional<double> SpeechOnsetNear(const std::vector<SpeechPause>& pauses, double start)
+std::optional<double> SpeechOnsetNear(const std::vector<SpeechPause>& pauses, double start,
+                                      double reach)
 {
     // The pauses are in order: the first that ends in reach or later.
     auto pause =
-        std::lower_bound(pauses.begin(), pauses.end(), start - kOnsetReachSeconds,
+        std::lower_bound(pauses.begin(), pauses.end(), start - reach,
                          [](const SpeechPause& pause, double time) { return pause.end < time; });
     std::optional<double> nearest;
-    for (; pause != pauses.end() && pause->start <= start + kOnsetReachSeconds; ++pause)
+    for (; pause != pauses.end() && pause->start <= start + reach; ++pause)
     {
         if (start >= pause->start && start < pause->end)
         {
-            if (pause->end - start <= kOnsetReachSeconds)
+            if (pause->end - start <= reach)
                 return pause->end;
             return std::nullopt;
         }
-        if (std::abs(pause->end - start) <= kOnsetReachSeconds &&
+        if (std::abs(pause->end - start) <= reach &&
             (!nearest || std::abs(pause->end - start) < std::abs(*nearest - start)))
             nearest = pause->end;
     }

@@ -47,8 +47,8 @@ std::optional<double> SnappedSentenceEnd(const std::vector<SpeechPause>& pauses,
 constexpr double kOnsetReachSeconds = 0.5;
 
 /// Where a sentence that the script starts at `start` starts in the speech: at the onset
-/// (the end of a pause) nearest `start` within kOnsetReachSeconds. A start inside a pause
-/// goes to that pause's end, the speech it waits for, and to nothing when that is out of
-/// reach: an onset before it would take in the speech the pause follows. Nothing when no
-/// onset is in reach.
-std::optional<double> SpeechOnsetNear(const std::vector<SpeechPause>& pauses, double start);
+/// (the end of a pause) nearest `start` within `reach`. A start inside a pause goes to that
+/// pause's end, the speech it waits for, and to nothing when that is out of reach: an onset
+/// before it would take in the speech the pause follows. Nothing when no onset is in reach.
+std::optional<double> SpeechOnsetNear(const std::vector<SpeechPause>& pauses, double start,
+                                      double reach = kOnsetReachSeconds);

@@ -264,7 +264,8 @@ TextAlignment AlignTextToSpeech(const std::vector<std::string>& sentences,
 
     // ... or at the speech after the pause it falls in or near.
     for (const std::size_t column : startColumns)
-        result.starts.push_back(SpeechOnsetNear(speech.pauses, recording.SecondsOfFrame(column)));
+        result.starts.push_back(
+            AlignedSentenceStart(speech.pauses, recording.SecondsOfFrame(column)));
     for (std::size_t k = 1; k < result.starts.size(); ++k)
         result.starts[k] = std::max(result.starts[k], result.starts[k - 1] + kLeastStep);
     report(1);

@@ -75,6 +75,7 @@ bool CEspeakSynthesiser::Speak(const std::string& text, const std::string& voice
     }
     if (text.empty())
         return true;
+    espeak_SetParameter(espeakRATE, m_wordsPerMinute, 0);
     const std::size_t first = samples.size();
     g_speakingInto = &samples;
     const espeak_ERROR result = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,

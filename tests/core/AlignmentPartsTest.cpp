@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-TEST(SpeechOnsets, AStartMovesToTheEndOfThePauseItFallsInOrNear)
+TEST(SpeechOnsets, AnAlignedStartMovesToTheEndOfThePauseItFallsInOrNear)
 {
     const std::vector<SpeechPause> pauses = {{1.0, 1.5}, {3.0, 3.2}, {3.45, 3.7}, {6.0, 8.0}};
     const struct
@@ -35,9 +35,9 @@ TEST(SpeechOnsets, AStartMovesToTheEndOfThePauseItFallsInOrNear)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.start);
-        EXPECT_DOUBLE_EQ(SpeechOnsetNear(pauses, c.start), c.onset);
+        EXPECT_DOUBLE_EQ(AlignedSentenceStart(pauses, c.start), c.onset);
     }
-    EXPECT_DOUBLE_EQ(SpeechOnsetNear({}, 2.5), 2.5);
+    EXPECT_DOUBLE_EQ(AlignedSentenceStart({}, 2.5), 2.5);
 }
 
 TEST(MultiscaleDtw, FollowsAKnownWarpThroughLongSequences)
