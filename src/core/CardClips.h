@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-/// The rate clips are cut and encoded at.
-constexpr int kClipSampleRate = 48000;
+/// The rate clips are cut and encoded at: speech loses nothing a learner hears at it
+/// (sounds up to 12 kHz), and decoding to it and encoding from it cost much less than at
+/// 48 kHz.
+constexpr int kClipSampleRate = 24000;
 
 /// One clip to cut: the stretch of the recording, and the file to write it to (its
 /// extension names the format, as IAudioEncoder reads it).

@@ -42,6 +42,16 @@ bool CardOfSentence(const CLessonSentences& sentences, const CLessonSentences::S
     card.id = CardId(lesson.recording, sentence.time);
     card.sentence = sentence.text;
     card.translation = sentence.translation;
+    if (lesson.translation)
+    {
+        const std::vector<std::string> lines =
+            CLessonSentences::TranslationLines(*lesson.translation);
+        const auto& all = sentences.Sentences();
+        std::size_t index = 0;
+        while (index < all.size() && &all[index] != &sentence)
+            ++index;
+        card.translation = index < lines.size() ? lines[index] : std::string();
+    }
     // The page's translation lines keep the CR of the stored line ends; a card has no use for
     // it.
     if (!card.translation.empty() && card.translation.back() == '\r')

@@ -3,6 +3,7 @@
 #include "CLessonSentences.h"
 #include "Card.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct CardLesson
     double duration = kDurationNotKnown;
     /// The lesson's new words, one a line, as the notes pane keeps them.
     std::string newWords;
+    /// The lesson's numbered translation as the learner keeps it now, when it may be newer
+    /// than the sentences' own lines; the sentences' lines when not given.
+    std::optional<std::string> translation;
 };
 
 /// The entries of the list `newWords` (one a line) that occur in `text` as whole words,

@@ -16,6 +16,8 @@ extern "C"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -104,6 +106,9 @@ public:
         if (m_options.effort >= 0)
             m_codec->compression_level = m_options.effort;
         m_codec->time_base = AVRational{1, sampleRate};
+        if (m_options.opusFrameMilliseconds > 0 && std::string_view(format.encoder) == "libopus")
+            m_ffmpeg.av_opt_set(m_codec->priv_data, "frame_duration",
+                                std::to_string(m_options.opusFrameMilliseconds).c_str(), 0);
         int code = m_ffmpeg.avcodec_open2(m_codec, codec, nullptr);
         if (code < 0)
         {

@@ -21,7 +21,14 @@ public:
         /// own default. Opus at the least effort is several times faster and still clear
         /// for speech.
         int effort = -1;
+        /// Opus's frame length in milliseconds; 0 for the encoder's own (20). Longer frames
+        /// cost less to encode and suit clips that are only ever played whole.
+        int opusFrameMilliseconds = 0;
     };
+
+    /// For clips that are only ever played whole, as flash cards' are: the least effort
+    /// and 60 ms Opus frames, which together cost about a third less than the defaults.
+    static Options ClipOptions(bool flushToDisk) { return {flushToDisk, 0, 60}; }
 
     /// Encodes with `library`; with none, with the libraries CFFmpegLibrary::Get() opens.
     explicit CFFmpegEncoder(const CFFmpegLibrary* library = nullptr) : m_library(library) {}

@@ -94,7 +94,8 @@ CardsServices CCards::ProgramServices(wxWindow* parent)
     CardsServices services;
     services.folder = GetCardsDir();
     services.decoder = [] { return std::make_unique<CFFmpegDecoder>(); };
-    services.encoder = [] { return std::make_unique<CFFmpegEncoder>(); };
+    services.encoder = []
+    { return std::make_unique<CFFmpegEncoder>(nullptr, CFFmpegEncoder::ClipOptions(true)); };
     services.clipPlayer = [] { return std::make_unique<CWMPPlayer4>(); };
     services.anki = [] { return std::make_unique<CLoopbackHttpClient>(); };
     services.choosePackagePath = [parent]
@@ -162,6 +163,8 @@ void CCards::AddCurrentSentence()
     from.recording = lesson.RecordingPath().empty() ? lesson.ScriptPath() : lesson.RecordingPath();
     from.duration = lesson.RecordingPath().empty() ? kDurationNotKnown : m_parts.player.Duration();
     from.newWords = m_parts.notes.NewWordsText();
+    // The translation as the learner keeps it now, shown or not.
+    from.translation = m_parts.notes.TranslationText();
     Card card;
     if (!CardOfSentence(lesson.Sentences(), *sentence, from, card))
     {
@@ -169,12 +172,6 @@ void CCards::AddCurrentSentence()
         return;
     }
     card.recording = lesson.RecordingPath();
-    // The translation line as the learner keeps it now, shown or not.
-    const std::vector<std::string> lines =
-        CLessonSentences::TranslationLines(m_parts.notes.TranslationText());
-    const auto& all = lesson.Sentences().Sentences();
-    const auto index = static_cast<std::size_t>(sentence - all.data());
-    card.translation = index < lines.size() ? lines[index] : std::string();
     card.added = Now();
     Deck();
     m_waiting.push_back(std::move(card));

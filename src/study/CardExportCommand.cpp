@@ -100,7 +100,7 @@ std::vector<Card> LessonWithClips(const std::string& folder, const std::string& 
     CFFmpegDecoder decoder;
     // The clips only pass through a temporary folder on their way into the package, which
     // is flushed to disk as a whole.
-    CFFmpegEncoder encoder(nullptr, {false, 0});
+    CFFmpegEncoder encoder(nullptr, CFFmpegEncoder::ClipOptions(false));
     const std::atomic<bool> cancel{false};
     const ClipsResult result = CutClips(decoder, encoder, lesson.recording, requests, cancel);
     if (!result.decoded && !lesson.cards.empty())

@@ -211,8 +211,8 @@ TEST_F(CardsTest, TheKeyMakesACardOfTheCurrentSentenceWithItsExactClipAndAddingA
     EXPECT_EQ(card.sentence, "Second line.");
     EXPECT_EQ(card.sentence, sentence.text);
     EXPECT_FALSE(sentence.translation.empty());
-    EXPECT_EQ(card.translation, sentence.translation);
-    EXPECT_NE(card.translation.find("第二句"), std::string::npos) << card.translation;
+    // The line as the learner wrote it, without the stored line end.
+    EXPECT_EQ(card.translation, "第二句。");
     EXPECT_EQ(card.note, "a note on it");
     EXPECT_EQ(card.words, (std::vector<std::string>{"line", "second"}));
     EXPECT_EQ(card.lesson, "One");

@@ -19,23 +19,23 @@ namespace
 {
 constexpr int kRate = 48000;
 
-std::vector<float> Tone(std::size_t count)
+std::vector<float> Tone(std::size_t count, int rate = kRate)
 {
     std::vector<float> samples(count);
     for (std::size_t i = 0; i < count; ++i)
     {
-        const double t = static_cast<double>(i) / kRate;
+        const double t = static_cast<double>(i) / rate;
         samples[i] = static_cast<float>(0.4 * std::sin(2 * M_PI * 2 * t) *
                                         std::sin(2 * M_PI * (180 + 60 * t) * t));
     }
     return samples;
 }
 
-/// The samples FFmpeg's own program decodes from `path`, mono at kRate.
-std::size_t FFmpegSampleCount(const std::string& path)
+/// The samples FFmpeg's own program decodes from `path`, mono at `rate`.
+std::size_t FFmpegSampleCount(const std::string& path, int rate)
 {
     const std::string command = "ffmpeg -v error -i '" + path + "' -ac 1 -ar " +
-                                std::to_string(kRate) + " -f f32le - | wc -c";
+                                std::to_string(rate) + " -f f32le - | wc -c";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return 0;
@@ -46,13 +46,13 @@ std::size_t FFmpegSampleCount(const std::string& path)
     return bytes / sizeof(float);
 }
 
-std::vector<float> Decode(const std::string& path, std::string& error)
+std::vector<float> Decode(const std::string& path, int rate, std::string& error)
 {
     std::vector<float> decoded;
     std::atomic<bool> cancel{false};
     CFFmpegDecoder decoder;
     if (!decoder.Decode(
-            path, kRate,
+            path, rate,
             [&](const float* s, std::size_t n) { decoded.insert(decoded.end(), s, s + n); }, {},
             cancel, error))
         decoded.clear();
@@ -63,27 +63,39 @@ std::vector<float> Decode(const std::string& path, std::string& error)
 TEST(ClipEncoder, EveryFormatDecodesToTheLengthItWasGiven)
 {
     const std::string folder = MakeTempDir("clip-encoder");
-    CFFmpegEncoder encoder;
-    // Lengths that fill no whole frame of either codec (960 and 1152 samples), a short one
-    // and a long one.
-    for (const std::string extension : {".ogg", ".opus", ".mp3", ".MP3"})
-        for (const std::size_t length :
-             {std::size_t{1234}, std::size_t{48000 * 2 + 517}, std::size_t{48000 * 7 + 1}})
-        {
-            const std::string path = folder + "/clip" + std::to_string(length) + extension;
-            const std::vector<float> clip = Tone(length);
-            std::string error;
-            ASSERT_TRUE(encoder.Encode(clip, kRate, path, error)) << path << ": " << error;
-            EXPECT_EQ(FFmpegSampleCount(path), length) << path;
-            const std::vector<float> decoded = Decode(path, error);
-            ASSERT_EQ(decoded.size(), length) << path << ": " << error;
-            if (length > kRate)
+    // The encoder's defaults at 48 kHz, and the cards' clips: 24 kHz, 60 ms Opus frames.
+    const struct
+    {
+        int rate;
+        CFFmpegEncoder::Options options;
+    } setups[] = {{kRate, {}}, {24000, CFFmpegEncoder::ClipOptions(false)}};
+    for (const auto& setup : setups)
+    {
+        const int rate = setup.rate;
+        CFFmpegEncoder encoder(nullptr, setup.options);
+        // Lengths that fill no whole frame of either codec (Opus's 20 or 60 ms, MP3's 1152
+        // or 576 samples), a short one and a long one.
+        for (const std::string extension : {".ogg", ".opus", ".mp3", ".MP3"})
+            for (const std::size_t length :
+                 {std::size_t{1234}, std::size_t(rate * 2 + 517), std::size_t(rate * 7 + 1)})
             {
-                const SoundMatch match = FindSound(decoded, clip, -80, 80);
-                EXPECT_EQ(match.offset, 0) << path;
-                EXPECT_GT(match.correlation, 0.9) << path;
+                const std::string path = folder + "/clip" + std::to_string(rate) + "-" +
+                                         std::to_string(length) + extension;
+                const std::vector<float> clip = Tone(length, rate);
+                std::string error;
+                ASSERT_TRUE(encoder.Encode(clip, rate, path, error)) << path << ": " << error;
+                EXPECT_EQ(FFmpegSampleCount(path, rate), length) << path;
+                const std::vector<float> decoded = Decode(path, rate, error);
+                ASSERT_EQ(decoded.size(), length) << path << ": " << error;
+                if (length > static_cast<std::size_t>(rate))
+                {
+                    const SoundMatch match = FindSound(decoded, clip, -80, 80);
+                    EXPECT_EQ(match.offset, 0) << path;
+                    EXPECT_GT(match.correlation, 0.9) << path;
+                }
             }
-        }
+    }
+    CFFmpegEncoder encoder;
     // Opus in Ogg under either name is the same stream.
     std::string error;
     ASSERT_TRUE(encoder.Encode(Tone(2000), kRate, folder + "/a.ogg", error));
