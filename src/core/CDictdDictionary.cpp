@@ -189,8 +189,7 @@ bool CDictdDictionary::ReadIndex(std::string& error)
 void CDictdDictionary::Place(const CHeadwordIndex::Headword& headword, std::uint64_t& offset,
                              std::uint64_t& length) const
 {
-    const std::string_view rest =
-        m_index.Bytes().substr(headword.start + headword.length + 1, 32);
+    const std::string_view rest = m_index.Bytes().substr(headword.start + headword.length + 1, 32);
     const std::size_t tab = rest.find('\t');
     std::size_t end = rest.find_first_of("\t\r\n", tab + 1);
     if (end == std::string_view::npos)

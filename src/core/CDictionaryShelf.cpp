@@ -33,8 +33,12 @@ void CDictionaryShelf::OpenFolder(const DictionaryFolder& folder)
     if (!fs::is_directory(folder.path, error))
         return;
     std::vector<std::pair<fs::path, bool>> found;
+    // Linked folders are followed (a package may link its dictionary in); the depth limit
+    // ends any loop they make.
     fs::recursive_directory_iterator it(folder.path,
-                                        fs::directory_options::skip_permission_denied, error);
+                                        fs::directory_options::skip_permission_denied |
+                                            fs::directory_options::follow_directory_symlink,
+                                        error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error))
     {
         if (it.depth() >= kDeepest)
@@ -115,14 +119,13 @@ DictionaryLookup CDictionaryShelf::LookUp(const std::vector<std::string>& forms)
     {
         if (form.empty())
             continue;
-        for (const auto& dictionary : m_dictionaries)
+        std::string headword;
+        for (std::size_t i = 0; i < m_dictionaries.size() && headword.empty(); ++i)
+            headword = m_dictionaries[i]->HeadwordOfSynonym(form);
+        if (!headword.empty() && Collect(headword, lookup.entries))
         {
-            const std::string headword = dictionary->HeadwordOfSynonym(form);
-            if (!headword.empty() && Collect(headword, lookup.entries))
-            {
-                lookup.form = headword;
-                return lookup;
-            }
+            lookup.form = headword;
+            return lookup;
         }
     }
     return lookup;
@@ -135,4 +138,7 @@ std::vector<std::string> CDictionaryShelf::TakeNewlyDamaged()
     return damaged;
 }
 
-std::size_t CDictionaryShelf::DictionaryCount() const { return m_dictionaries.size(); }
+std::size_t CDictionaryShelf::DictionaryCount() const
+{
+    return m_dictionaries.size();
+}

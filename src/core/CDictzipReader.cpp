@@ -7,7 +7,10 @@ namespace
 {
 constexpr std::size_t kCachedChunks = 4;
 
-unsigned ByteAt(std::string_view bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
+unsigned ByteAt(std::string_view bytes, std::size_t at)
+{
+    return static_cast<unsigned char>(bytes[at]);
+}
 
 unsigned Little16(std::string_view bytes, std::size_t at)
 {
@@ -145,8 +148,8 @@ bool CDictzipReader::ReadHeader(std::string& error)
         error = "cut short (its chunks run past the end of the file)";
         return false;
     }
-    const std::uint64_t storedLength = Little16(bytes, bytes.size() - 4) |
-                                       std::uint64_t(Little16(bytes, bytes.size() - 2)) << 16;
+    const std::uint64_t storedLength =
+        Little16(bytes, bytes.size() - 4) | std::uint64_t(Little16(bytes, bytes.size() - 2)) << 16;
     if (chunkCount == 0)
     {
         m_size = 0;
@@ -186,8 +189,8 @@ const std::string* CDictzipReader::Chunk(std::size_t index, std::string& error)
             slot = &cached;
     }
     const bool last = index + 1 == m_chunkStarts.size() - 1;
-    const std::uint64_t expected = last ? m_size - std::uint64_t(index) * m_chunkLength
-                                        : m_chunkLength;
+    const std::uint64_t expected =
+        last ? m_size - std::uint64_t(index) * m_chunkLength : m_chunkLength;
     const std::string_view bytes = m_file.Bytes();
     const std::uint64_t begin = m_chunkStarts[index];
     const std::uint64_t end = m_chunkStarts[index + 1];

@@ -53,8 +53,9 @@ CHeadwordIndex::Matching(std::string_view word) const
     const Headword* begin = ordered.data();
     const Headword* end = begin + ordered.size();
     const Headword* first = std::lower_bound(begin, end, word,
-                                             [this](const Headword& headword, std::string_view w)
-                                             { return CompareIgnoringCase(Text(headword), w) < 0; });
+                                             [this](const Headword& headword, std::string_view w) {
+                                                 return CompareIgnoringCase(Text(headword), w) < 0;
+                                             });
     const Headword* last = first;
     while (last != end && CompareIgnoringCase(Text(*last), word) == 0)
         ++last;

@@ -8,7 +8,10 @@
 #include <unistd.h>
 #include <utility>
 
-CMappedFile::~CMappedFile() { Close(); }
+CMappedFile::~CMappedFile()
+{
+    Close();
+}
 
 CMappedFile::CMappedFile(CMappedFile&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0))

@@ -37,34 +37,49 @@ bool Exists(const fs::path& path)
 }
 
 /// Inflates the gzip file at `path` into `bytes`, refusing more than `limit` bytes.
-bool InflateGzip(const fs::path& path, std::uint64_t limit, std::string& bytes,
-                 std::string& error)
+bool InflateGzip(const fs::path& path, std::uint64_t limit, std::string& bytes, std::string& error)
 {
     CMappedFile file;
     if (!file.Open(path.string(), error))
+    {
+        error = "its .idx.gz: " + error;
         return false;
+    }
     z_stream stream{};
     if (inflateInit2(&stream, MAX_WBITS + 16) != Z_OK)
     {
         error = "the decompressor cannot be started";
         return false;
     }
-    bytes.assign(static_cast<std::size_t>(limit) + 1, '\0');
+    constexpr std::size_t kStep = 1 << 20;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.Bytes().data()));
     stream.avail_in = static_cast<uInt>(std::min<std::size_t>(file.Size(), UINT32_MAX));
-    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
-    stream.avail_out = static_cast<uInt>(std::min<std::size_t>(bytes.size(), UINT32_MAX));
-    const int result = inflate(&stream, Z_FINISH);
-    const std::size_t produced = stream.total_out;
+    bytes.clear();
+    int result = Z_OK;
+    // Grown a step at a time, so that a wrong size in the .ifo costs no more than the
+    // index really holds.
+    while (result == Z_OK && bytes.size() <= limit)
+    {
+        const std::size_t produced = bytes.size();
+        bytes.resize(produced + kStep);
+        stream.next_out = reinterpret_cast<Bytef*>(bytes.data() + produced);
+        stream.avail_out = kStep;
+        result = inflate(&stream, Z_NO_FLUSH);
+        bytes.resize(produced + (kStep - stream.avail_out));
+    }
     inflateEnd(&stream);
+    if (bytes.size() > limit)
+    {
+        bytes.clear();
+        error = "its index is longer than its .ifo says";
+        return false;
+    }
     if (result != Z_STREAM_END)
     {
         bytes.clear();
-        error = produced > limit ? "the index is longer than its .ifo says"
-                                 : "the .idx.gz does not inflate";
+        error = "its .idx.gz does not inflate";
         return false;
     }
-    bytes.resize(produced);
     return true;
 }
 
@@ -76,20 +91,28 @@ std::string EscapeHtml(std::string_view text)
     {
         switch (c)
         {
-        case '&': html += "&amp;"; break;
-        case '<': html += "&lt;"; break;
-        case '>': html += "&gt;"; break;
-        case '\n': html += "<br>"; break;
-        default: html += c;
+        case '&':
+            html += "&amp;";
+            break;
+        case '<':
+            html += "&lt;";
+            break;
+        case '>':
+            html += "&gt;";
+            break;
+        case '\n':
+            html += "<br>";
+            break;
+        default:
+            html += c;
         }
     }
     return html;
 }
 } // namespace
 
-std::unique_ptr<CStarDictDictionary> CStarDictDictionary::Open(const fs::path& ifoPath,
-                                                               std::string& name,
-                                                               std::string& error)
+std::unique_ptr<CStarDictDictionary>
+CStarDictDictionary::Open(const fs::path& ifoPath, std::string& name, std::string& error)
 {
     std::unique_ptr<CStarDictDictionary> dictionary(new CStarDictDictionary);
     name = ifoPath.filename().string();
@@ -106,7 +129,8 @@ std::unique_ptr<CStarDictDictionary> CStarDictDictionary::Open(const fs::path& i
 bool CStarDictDictionary::ReadInfo(const fs::path& ifoPath, std::string& error)
 {
     std::error_code sizeError;
-    if (fs::file_size(ifoPath, sizeError) > kLargestInfo)
+    const std::uintmax_t size = fs::file_size(ifoPath, sizeError);
+    if (!sizeError && size > kLargestInfo)
     {
         error = "its .ifo is too long to be one";
         return false;
@@ -232,21 +256,22 @@ bool CStarDictDictionary::OpenIndex(const fs::path& base, std::string& error)
 
     const std::size_t tail = m_offsets64 ? 12 : 8;
     const std::string_view bytes = m_indexBytes;
-    m_headwords.Reset(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(m_wordCount, 1u << 24)));
+    // The shortest entry is an empty headword's terminator and its numbers.
+    m_headwords.Reset(bytes, static_cast<std::size_t>(
+                                 std::min<std::uint64_t>(m_wordCount, bytes.size() / (tail + 1))));
     std::size_t at = 0;
     while (at < bytes.size())
     {
         const std::size_t end = bytes.find('\0', at);
         if (end == std::string_view::npos || bytes.size() - end - 1 < tail)
         {
-            error = "its index is cut short after " + std::to_string(m_headwords.Count()) +
-                    " entries";
+            error =
+                "its index is cut short after " + std::to_string(m_headwords.Count()) + " entries";
             return false;
         }
         const char* numbers = bytes.data() + end + 1;
         const std::uint64_t offset =
-            m_offsets64 ? std::uint64_t(Big32(numbers)) << 32 | Big32(numbers + 4)
-                        : Big32(numbers);
+            m_offsets64 ? std::uint64_t(Big32(numbers)) << 32 | Big32(numbers + 4) : Big32(numbers);
         const std::uint64_t size = Big32(numbers + tail - 4);
         if (offset > textSize || size > textSize - offset)
         {
@@ -286,15 +311,16 @@ bool CStarDictDictionary::OpenSynonyms(const fs::path& base, std::string& error)
         error = "its .syn is too large";
         return false;
     }
-    m_synonyms.Reset(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(m_synonymCount, 1u << 24)));
+    m_synonyms.Reset(
+        bytes, static_cast<std::size_t>(std::min<std::uint64_t>(m_synonymCount, bytes.size() / 5)));
     std::size_t at = 0;
     while (at < bytes.size())
     {
         const std::size_t end = bytes.find('\0', at);
         if (end == std::string_view::npos || bytes.size() - end - 1 < 4)
         {
-            error = "its .syn is cut short after " + std::to_string(m_synonyms.Count()) +
-                    " synonyms";
+            error =
+                "its .syn is cut short after " + std::to_string(m_synonyms.Count()) + " synonyms";
             return false;
         }
         if (Big32(bytes.data() + end + 1) >= m_headwords.Count())
@@ -334,8 +360,7 @@ bool CStarDictDictionary::Find(const std::string& word, std::vector<DictionaryEn
     {
         const char* numbers = m_indexBytes.data() + headword->start + headword->length + 1;
         const std::uint64_t offset =
-            m_offsets64 ? std::uint64_t(Big32(numbers)) << 32 | Big32(numbers + 4)
-                        : Big32(numbers);
+            m_offsets64 ? std::uint64_t(Big32(numbers)) << 32 | Big32(numbers + 4) : Big32(numbers);
         const std::uint64_t size = Big32(numbers + tail - 4);
         if (!m_text.Read(offset, size, m_article, error))
             return false;
@@ -343,8 +368,8 @@ bool CStarDictDictionary::Find(const std::string& word, std::vector<DictionaryEn
         bool hasText = false;
         if (!MakeEntry(m_headwords.Text(*headword), m_article, entry, hasText))
         {
-            error = "the article of \"" + std::string(m_headwords.Text(*headword)) +
-                    "\" is damaged";
+            error =
+                "the article of \"" + std::string(m_headwords.Text(*headword)) + "\" is damaged";
             return false;
         }
         if (hasText)
@@ -401,15 +426,19 @@ bool CStarDictDictionary::MakeEntry(std::string_view headword, std::string_view 
         }
     }
 
-    const auto isPlain = [](char type) { return std::strchr("mtyl", type) != nullptr; };
-    const auto isMarkup = [](char type) { return std::strchr("hgx", type) != nullptr; };
+    // Plain text, and markup: HTML, Pango's and XDXF's. Pictures, sounds and the rest are
+    // left out.
+    const auto isPlain = [](char type)
+    { return type != '\0' && std::strchr("mtyl", type) != nullptr; };
+    const auto isMarkup = [](char type)
+    { return type != '\0' && std::strchr("hgx", type) != nullptr; };
     bool html = false;
-    for (const auto& [type, text] : fields)
-        html = html || (type != '\0' && isMarkup(type));
+    for (const auto& field : fields)
+        html = html || isMarkup(field.first);
     std::string text;
     for (const auto& [type, field] : fields)
     {
-        if (type == '\0' || !(isPlain(type) || isMarkup(type)))
+        if (!isPlain(type) && !isMarkup(type))
             continue;
         if (!text.empty())
             text += html ? "<br>" : "\n";

@@ -9,8 +9,8 @@ std::vector<DictionaryFolder> DictionarySearchFolders(const std::string& setting
     std::vector<DictionaryFolder> folders;
     folders.push_back({"/usr/share/stardict/dic", DictionaryFormat::StarDict});
     if (!home.empty())
-        folders.push_back({std::filesystem::path(home) / ".stardict/dic",
-                           DictionaryFormat::StarDict});
+        folders.push_back(
+            {std::filesystem::path(home) / ".stardict/dic", DictionaryFormat::StarDict});
     // The XDG rule: a relative XDG_DATA_HOME is to be ignored, as an unset one is.
     std::filesystem::path dataHome;
     if (!xdgDataHome.empty() && xdgDataHome.front() == '/')

@@ -30,7 +30,10 @@ void SetIfoLine(const std::string& path, const std::string& key, const std::stri
     WriteBytes(path, text);
 }
 
-void CutTo(const std::string& path, std::uintmax_t size) { fs::resize_file(path, size); }
+void CutTo(const std::string& path, std::uintmax_t size)
+{
+    fs::resize_file(path, size);
+}
 
 struct Damage
 {
@@ -41,7 +44,10 @@ struct Damage
     const char* reason;
 };
 
-void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+void PrintTo(const Damage& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
 
 class DamagedStarDict : public ::testing::TestWithParam<Damage>
 {
@@ -95,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"WrongWordCount", false,
                [](const std::string& b) { SetIfoLine(b + ".ifo", "wordcount=", "wordcount=4"); },
                "says 4 words but its index holds 3"},
-        Damage{"OffsetPastTheDictsEnd", false,
-               [](const std::string& b) { CutTo(b + ".dict", 30); }, "past the end"},
+        Damage{"OffsetPastTheDictsEnd", false, [](const std::string& b) { CutTo(b + ".dict", 30); },
+               "past the end"},
         Damage{"BadDictzipHeader", true,
                [](const std::string& b)
                {
@@ -122,12 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "without dictzip's chunk table"},
         Damage{"NotGzipAtAll", false,
-               [](const std::string& b) { fs::rename(b + ".dict", b + ".dict.dz"); },
-               "not gzip"},
-        Damage{"EmptyIndex", false, [](const std::string& b) { CutTo(b + ".idx", 0); },
-               "empty"},
-        Damage{"EmptyDict", false, [](const std::string& b) { CutTo(b + ".dict", 0); },
-               "empty"},
+               [](const std::string& b) { fs::rename(b + ".dict", b + ".dict.dz"); }, "not gzip"},
+        Damage{"EmptyIndex", false, [](const std::string& b) { CutTo(b + ".idx", 0); }, "empty"},
+        Damage{"EmptyDict", false, [](const std::string& b) { CutTo(b + ".dict", 0); }, "empty"},
         Damage{"EmptyIfo", false, [](const std::string& b) { CutTo(b + ".ifo", 0); },
                "StarDict's dict ifo file"},
         Damage{"IfoWithAWrongFirstLine", false,
@@ -137,8 +140,22 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"UnknownVersion", false,
                [](const std::string& b) { SetIfoLine(b + ".ifo", "version=", "version=9.9"); },
                "unknown version"},
-        Damage{"NoIndex", false, [](const std::string& b) { fs::remove(b + ".idx"); },
-               "no .idx"},
+        Damage{"GzipIndexCutShort", false,
+               [](const std::string& b)
+               {
+                   const std::string gz = GzipBytes(ReadBytes(b + ".idx"));
+                   WriteBytes(b + ".idx.gz", gz.substr(0, gz.size() - 12));
+                   fs::remove(b + ".idx");
+               },
+               "its .idx.gz does not inflate"},
+        Damage{"GzipIndexLongerThanTheIfoSays", false,
+               [](const std::string& b)
+               {
+                   WriteBytes(b + ".idx.gz", GzipBytes(std::string(1 << 22, 'x')));
+                   fs::remove(b + ".idx");
+               },
+               "longer than its .ifo says"},
+        Damage{"NoIndex", false, [](const std::string& b) { fs::remove(b + ".idx"); }, "no .idx"},
         Damage{"HeadwordNotTerminated", false,
                [](const std::string& b)
                {
@@ -185,16 +202,17 @@ TEST(DamagedDictionaries, DictdIndexesWithBadLinesAreSkipped)
         const char* index;
         const char* reason;
     };
-    for (const Case& c : {Case{"apple\tA\tL\nbanana\n", "line 2 of its index"},
-                          Case{"apple\tA\t*\n", "line 1 of its index"},
-                          Case{"apple\tA\tZZ\n", "past the end of its articles"},
-                          Case{"", "empty"}})
+    for (const Case& c :
+         {Case{"apple\tA\tL\nbanana\n", "line 2 of its index"},
+          Case{"apple\tA\t*\n", "line 1 of its index"},
+          Case{"apple\tA\tZZ\n", "past the end of its articles"}, Case{"", "empty"}})
     {
         TempFolder folder;
         WriteBytes(folder.Path("fruit.index"), c.index);
         WriteBytes(folder.Path("fruit.dict"), "apple\n  A fruit.\n");
         WriteBytes(folder.Path("good.index"), "00-database-short\tR\tf\napple\tA\tR\n");
-        WriteBytes(folder.Path("good.dict"), "apple\n  A fruit.\n00-database-short\n   Good Book\n");
+        WriteBytes(folder.Path("good.dict"),
+                   "apple\n  A fruit.\n00-database-short\n   Good Book\n");
         CDictionaryShelf shelf({{folder.Path(), DictionaryFormat::Dictd}});
         const DictionaryLookup lookup = shelf.LookUp({"Apple"});
         ASSERT_EQ(lookup.entries.size(), 1u) << c.index;

@@ -168,7 +168,9 @@ TEST(StarDictArticles, FieldsAreTypedBySequenceOrByTheirOwnLetters)
     // text, a picture that is left out, HTML that makes the whole entry HTML.
     std::vector<StarDictWord> words = {
         {"cat", {{'t', "kæt"}, {'m', "A small animal."}}, {}},
-        {"dog", {{'P', std::string("\x89PNG\0\x01", 6)}, {'h', "<i>Canis</i>"}, {'m', "a < b"}}, {}},
+        {"dog",
+         {{'P', std::string("\x89PNG\0\x01", 6)}, {'h', "<i>Canis</i>"}, {'m', "a < b"}},
+         {}},
         {"picture", {{'P', "bytes"}}, {}},
         {"sound", {{'W', std::string(300, '\0')}, {'g', "<span>woof</span>"}}, {}},
     };
@@ -243,6 +245,8 @@ TEST(DictionaryShelf, AsksDictionariesInFolderOrderAndFindsNewOnesOnOpen)
     WriteBytes(first.Path("d.index"), "word\tA\tL\n");
     WriteBytes(first.Path("d.dict"), "word\nfrom D\n");
     WriteStarDict(second.Path(), "c", StarDictWordsFromTab("word\tfrom C\n"), StarDictOptions{});
+    // A linked folder is followed, but a loop ends and nothing is opened twice.
+    fs::create_directory_symlink(second.Path(), second.Path("loop"));
     CDictionaryShelf shelf({{first.Path(), DictionaryFormat::StarDict},
                             {"/nowhere/at/all", DictionaryFormat::Any},
                             {second.Path(), DictionaryFormat::Dictd}});
@@ -273,11 +277,10 @@ TEST(DictionaryShelf, SearchFoldersFollowTheEnvironment)
     {
         std::vector<std::string> shown;
         for (const DictionaryFolder& folder : folders)
-            shown.push_back(folder.path.string() + (folder.format == DictionaryFormat::StarDict
-                                                        ? " stardict"
-                                                        : folder.format == DictionaryFormat::Dictd
-                                                              ? " dictd"
-                                                              : " any"));
+            shown.push_back(folder.path.string() +
+                            (folder.format == DictionaryFormat::StarDict ? " stardict"
+                             : folder.format == DictionaryFormat::Dictd  ? " dictd"
+                                                                         : " any"));
         return shown;
     };
     EXPECT_THAT(paths(DictionarySearchFolders("", "/home/li", "")),

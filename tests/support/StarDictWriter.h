@@ -127,8 +127,7 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes)
 inline std::string GzipBytes(const std::string& bytes)
 {
     z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8,
-                 Z_DEFAULT_STRATEGY);
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&stream, bytes.size()) + 32, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream.avail_in = static_cast<uInt>(bytes.size());
@@ -145,7 +144,8 @@ inline std::string WriteStarDict(const std::string& folder, const std::string& b
                                  std::vector<StarDictWord> words,
                                  const StarDictOptions& options = {})
 {
-    std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b)
+    std::stable_sort(words.begin(), words.end(),
+                     [](const auto& a, const auto& b)
                      { return StarDictBefore(a.headword, b.headword); });
     std::string dict, idx;
     std::vector<std::pair<std::string, std::uint32_t>> synonyms;
@@ -162,8 +162,8 @@ inline std::string WriteStarDict(const std::string& folder, const std::string& b
         for (const std::string& synonym : words[i].synonyms)
             synonyms.emplace_back(synonym, static_cast<std::uint32_t>(i));
     }
-    std::stable_sort(synonyms.begin(), synonyms.end(), [](const auto& a, const auto& b)
-                     { return StarDictBefore(a.first, b.first); });
+    std::stable_sort(synonyms.begin(), synonyms.end(),
+                     [](const auto& a, const auto& b) { return StarDictBefore(a.first, b.first); });
     std::string syn;
     for (const auto& [synonym, index] : synonyms)
     {
