@@ -35,6 +35,21 @@ void CutTo(const std::string& path, std::uintmax_t size)
     fs::resize_file(path, size);
 }
 
+/// Overwrites the first chunk of a dictzip file (written with its name in the header),
+/// leaving the header, its chunk table and the trailer whole.
+void SpoilDictzipChunks(const std::string& path)
+{
+    std::string bytes = ReadBytes(path);
+    const std::size_t extra =
+        static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+    const std::size_t chunk =
+        static_cast<unsigned char>(bytes[22]) | static_cast<unsigned char>(bytes[23]) << 8;
+    const std::size_t start = bytes.find('\0', 12 + extra) + 1;
+    for (std::size_t i = start; i < start + chunk; ++i)
+        bytes[i] = '\xff';
+    WriteBytes(path, bytes);
+}
+
 struct Damage
 {
     const char* name;
@@ -182,16 +197,32 @@ TEST(DamagedDictionaries, ADictzipChunkThatDoesNotInflateIsFoundAtLookUpAndNamed
     bad.bookname = "Broken";
     bad.dictzip = true;
     WriteStarDict(folder.Path(), "b-bad", StarDictWordsFromTab(kTab), bad);
-    // The header and chunk table stay whole; the compressed bytes after them do not.
-    std::string bytes = ReadBytes(folder.Path("b-bad.dict.dz"));
-    for (std::size_t i = bytes.size() - 30; i < bytes.size() - 8; ++i)
-        bytes[i] = '\xff';
-    WriteBytes(folder.Path("b-bad.dict.dz"), bytes);
+    SpoilDictzipChunks(folder.Path("b-bad.dict.dz"));
     CDictionaryShelf shelf({{folder.Path(), DictionaryFormat::StarDict}});
     EXPECT_THAT(shelf.LookUp({"apple"}).entries.size(), 1u);
     EXPECT_THAT(shelf.TakeNewlyDamaged(), ElementsAre(HasSubstr("Broken: chunk 0")));
     EXPECT_EQ(shelf.LookUp({"banana"}).entries.size(), 1u);
     EXPECT_TRUE(shelf.TakeNewlyDamaged().empty());
+    EXPECT_EQ(shelf.DictionaryCount(), 1u);
+}
+
+TEST(DamagedDictionaries, ADictionaryFoundDamagedThroughASynonymLeavesTheOthersAsked)
+{
+    TempFolder folder;
+    StarDictOptions bad;
+    bad.bookname = "Broken";
+    bad.dictzip = true;
+    WriteStarDict(folder.Path(), "a-bad", StarDictWordsFromTab("apple|apples\tA fruit.\n"), bad);
+    SpoilDictzipChunks(folder.Path("a-bad.dict.dz"));
+    StarDictOptions good;
+    good.bookname = "Good";
+    WriteStarDict(folder.Path(), "b-good", StarDictWordsFromTab("pear|pears\tA fruit.\n"), good);
+    CDictionaryShelf shelf({{folder.Path(), DictionaryFormat::StarDict}});
+
+    const DictionaryLookup lookup = shelf.LookUp({"apples", "pears"});
+    EXPECT_EQ(lookup.form, "pear");
+    EXPECT_THAT(lookup.entries.size(), 1u);
+    EXPECT_THAT(shelf.TakeNewlyDamaged(), ElementsAre(HasSubstr("Broken: ")));
     EXPECT_EQ(shelf.DictionaryCount(), 1u);
 }
 
