@@ -115,10 +115,11 @@ std::unique_ptr<CStarDictDictionary>
 CStarDictDictionary::Open(const fs::path& ifoPath, std::string& name, std::string& error)
 {
     std::unique_ptr<CStarDictDictionary> dictionary(new CStarDictDictionary);
-    name = ifoPath.filename().string();
     const bool read = dictionary->ReadInfo(ifoPath, error);
-    if (!dictionary->m_name.empty())
-        name = dictionary->m_name;
+    // A book without a name goes by its file's.
+    if (dictionary->m_name.empty())
+        dictionary->m_name = ifoPath.stem().string();
+    name = dictionary->m_name;
     fs::path base = ifoPath;
     base.replace_extension();
     if (!read || !dictionary->OpenIndex(base, error) || !dictionary->OpenSynonyms(base, error))

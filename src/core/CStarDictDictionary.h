@@ -16,7 +16,7 @@ class CStarDictDictionary final : public IDictionary
 {
 public:
     /// Opens the dictionary that `ifoPath` describes; null when it is damaged, with `name`
-    /// (its book name, or its file's name when that is not known) and `error` set.
+    /// (its book name, or its file's name without ".ifo" when it has none) and `error` set.
     static std::unique_ptr<CStarDictDictionary> Open(const std::filesystem::path& ifoPath,
                                                      std::string& name, std::string& error);
 

@@ -91,7 +91,7 @@ TEST_P(DamagedStarDict, AreSkippedAndNamedOnceWhileTheOthersAnswer)
     const std::vector<std::string> damaged = shelf.TakeNewlyDamaged();
     ASSERT_EQ(damaged.size(), 1u);
     EXPECT_THAT(damaged[0], HasSubstr(damage.reason));
-    EXPECT_TRUE(damaged[0].rfind("Broken: ", 0) == 0 || damaged[0].rfind("b-bad.ifo: ", 0) == 0)
+    EXPECT_TRUE(damaged[0].rfind("Broken: ", 0) == 0 || damaged[0].rfind("b-bad: ", 0) == 0)
         << damaged[0];
     shelf.Open();
     shelf.LookUp({"apple"});

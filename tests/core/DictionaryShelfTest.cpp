@@ -176,7 +176,7 @@ TEST(StarDictArticles, FieldsAreTypedBySequenceOrByTheirOwnLetters)
     };
     StarDictOptions untyped;
     untyped.sameTypeSequence = "";
-    untyped.bookname = "Untyped";
+    untyped.bookname = ""; // known by its file's name
     WriteStarDict(folder.Path(), "untyped", words, untyped);
     // With one, only the last field goes without its terminator or length.
     StarDictOptions typed;
@@ -189,6 +189,7 @@ TEST(StarDictArticles, FieldsAreTypedBySequenceOrByTheirOwnLetters)
     ASSERT_EQ(lookup.entries.size(), 2u);
     EXPECT_EQ(lookup.entries[0].dictionary, "Typed");
     EXPECT_EQ(lookup.entries[0].text, "kat\nFelis.");
+    EXPECT_EQ(lookup.entries[1].dictionary, "untyped");
     EXPECT_EQ(lookup.entries[1].text, "kæt\nA small animal.");
     EXPECT_FALSE(lookup.entries[1].isHtml);
 

@@ -22,6 +22,7 @@ struct StarDictWord
 
 struct StarDictOptions
 {
+    /// "" writes no book name.
     std::string bookname = "Test Dictionary";
     /// "2.4.2", or "3.0.0" (which writes 64-bit offsets when `offsets64`).
     std::string version = "2.4.2";
@@ -175,8 +176,9 @@ inline std::string WriteStarDict(const std::string& folder, const std::string& b
     const std::string path = folder + "/" + base;
     std::string ifo = "StarDict's dict ifo file\nversion=" + options.version +
                       "\nwordcount=" + std::to_string(words.size()) +
-                      "\nidxfilesize=" + std::to_string(idx.size()) +
-                      "\nbookname=" + options.bookname + "\n";
+                      "\nidxfilesize=" + std::to_string(idx.size()) + "\n";
+    if (!options.bookname.empty())
+        ifo += "bookname=" + options.bookname + "\n";
     if (!synonyms.empty())
         ifo += "synwordcount=" + std::to_string(synonyms.size()) + "\n";
     if (!options.sameTypeSequence.empty())
