@@ -83,7 +83,6 @@ std::vector<std::string> CHunspellStemmer::Stems(const std::string& word)
     if (!utf8 && !IsAscii(word))
         return {};
 
-    const std::string lower = AsciiLower(word);
     std::vector<std::string> stems;
     auto add = [&](const std::string& stem)
     {
@@ -99,17 +98,13 @@ std::vector<std::string> CHunspellStemmer::Stems(const std::string& word)
     Hunspell_free_list(m_handle, &list, count);
 
     // en_US lists many inflected forms as words of their own (running, stopped, taking),
-    // and then its stem is the word itself: the regular endings are undone here instead,
-    // keeping what the dictionary knows.
-    const bool onlyItself = std::all_of(
-        stems.begin(), stems.end(), [&](const std::string& s) { return AsciiLower(s) == lower; });
-    if (onlyItself)
+    // whose stem is then the word itself, and its affix rules make some wrong ones
+    // (hoping → hop only): the regular endings are undone here as well, keeping the forms
+    // the dictionary knows.
+    for (const std::string& candidate : FormsWithoutRegularEnding(AsciiLower(word)))
     {
-        for (const std::string& candidate : FormsWithoutRegularEnding(lower))
-        {
-            if (Hunspell_spell(m_handle, candidate.c_str()) != 0)
-                add(candidate);
-        }
+        if (Hunspell_spell(m_handle, candidate.c_str()) != 0)
+            add(candidate);
     }
     return stems;
 }

@@ -26,9 +26,9 @@ public:
     /// The American English dictionary of hunspell-en-us.
     static std::filesystem::path DefaultDictionary();
 
-    /// Hunspell's stems of `word`; where the dictionary lists an inflected form as a word
-    /// of its own (running, stopped), the forms left when a regular ending is undone that
-    /// the dictionary knows. Nothing when the dictionary cannot be read.
+    /// Hunspell's stems of `word`, then the forms left when a regular ending is undone
+    /// that the dictionary knows (running → run, which en_US lists as a word of its own).
+    /// Nothing when the dictionary cannot be read.
     std::vector<std::string> Stems(const std::string& word) override;
 
     /// Why the stemmer finds nothing, once: the first call after the dictionary failed to
