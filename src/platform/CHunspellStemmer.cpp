@@ -91,21 +91,20 @@ std::vector<std::string> CHunspellStemmer::Stems(const std::string& word)
             stems.push_back(stem);
     };
 
-    char** list = nullptr;
-    const int count = Hunspell_stem(m_handle, &list, word.c_str());
-    for (int i = 0; i < count; ++i)
-        add(list[i]);
-    Hunspell_free_list(m_handle, &list, count);
-
     // en_US lists many inflected forms as words of their own (running, stopped, taking),
-    // whose stem is then the word itself, and its affix rules make some wrong ones
-    // (hoping → hop only): the regular endings are undone here as well, keeping the forms
-    // the dictionary knows.
+    // whose stem is then the word itself, and its affix rules double no consonant, so it
+    // takes "hoping" for hop + ing: the regular endings are undone first, keeping the
+    // forms the dictionary knows.
     for (const std::string& candidate : FormsWithoutRegularEnding(AsciiLower(word)))
     {
         if (Hunspell_spell(m_handle, candidate.c_str()) != 0)
             add(candidate);
     }
+    char** list = nullptr;
+    const int count = Hunspell_stem(m_handle, &list, word.c_str());
+    for (int i = 0; i < count; ++i)
+        add(list[i]);
+    Hunspell_free_list(m_handle, &list, count);
     return stems;
 }
 

@@ -26,9 +26,9 @@ public:
     /// The American English dictionary of hunspell-en-us.
     static std::filesystem::path DefaultDictionary();
 
-    /// Hunspell's stems of `word`, then the forms left when a regular ending is undone
-    /// that the dictionary knows (running → run, which en_US lists as a word of its own).
-    /// Nothing when the dictionary cannot be read.
+    /// The forms left when a regular ending is undone that the dictionary knows (running →
+    /// run, which en_US lists as a word of its own; hoping → hope, which it takes for hop
+    /// + ing), then Hunspell's stems of `word`. Nothing when the dictionary cannot be read.
     std::vector<std::string> Stems(const std::string& word) override;
 
     /// Why the stemmer finds nothing, once: the first call after the dictionary failed to

@@ -83,6 +83,8 @@ TEST(WordStemmer, ClickedWordsLeadToTheirBaseForms)
     }
     // The kept list comes before Hunspell, whose affix rules make "tee" of "teeth".
     EXPECT_THAT(WordFormsToTry("teeth", &stemmer), ElementsAre("teeth", "tooth", "tee"));
+    // en_US takes "hoping" for hop + ing; the undone ending comes first.
+    EXPECT_THAT(WordFormsToTry("hoping", &stemmer), ElementsAre("hoping", "hope", "hop"));
     EXPECT_THAT(WordFormsToTry("xyzzy", &stemmer), ElementsAre("xyzzy"));
     EXPECT_THAT(WordFormsToTry("\u5b66\u4e60", &stemmer), ElementsAre("\u5b66\u4e60"));
     EXPECT_THAT(WordFormsToTry("\u3002", &stemmer), IsEmpty());
