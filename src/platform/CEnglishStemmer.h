@@ -16,6 +16,9 @@ public:
     explicit CEnglishStemmer(
         std::filesystem::path hunspellDictionary = CHunspellStemmer::DefaultDictionary());
 
+    /// Reads Hunspell's dictionary now (see CHunspellStemmer::Open).
+    bool Open() { return m_hunspell.Open(); }
+
     std::vector<std::string> Stems(const std::string& word) override;
 
     /// Why Hunspell's stems are missing, once (see CHunspellStemmer::TakeProblem); the

@@ -73,6 +73,12 @@ bool CHunspellStemmer::OpenLocked()
     return m_handle != nullptr;
 }
 
+bool CHunspellStemmer::Open()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return OpenLocked();
+}
+
 std::vector<std::string> CHunspellStemmer::Stems(const std::string& word)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

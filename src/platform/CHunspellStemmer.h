@@ -26,6 +26,10 @@ public:
     /// The American English dictionary of hunspell-en-us.
     static std::filesystem::path DefaultDictionary();
 
+    /// Reads the dictionary now (about 150 ms for en_US), where the first Stems() would
+    /// otherwise; false when it cannot be read (TakeProblem() says why).
+    bool Open();
+
     /// The forms left when a regular ending is undone that the dictionary knows (running →
     /// run, which en_US lists as a word of its own; hoping → hope, which it takes for hop
     /// + ing), then Hunspell's stems of `word`. Nothing when the dictionary cannot be read.

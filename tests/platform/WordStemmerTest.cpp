@@ -19,6 +19,7 @@ using ::testing::Not;
 TEST(WordStemmer, HunspellFindsRegularBaseForms)
 {
     CHunspellStemmer stemmer(CHunspellStemmer::DefaultDictionary());
+    EXPECT_TRUE(stemmer.Open());
     const struct
     {
         const char* word;
@@ -94,6 +95,7 @@ TEST(WordStemmer, AMissingDictionaryGivesNoStemsAndSaysWhyOnce)
 {
     const std::string folder = MakeTempDir("stemmer");
     CHunspellStemmer stemmer(folder + "/en_US");
+    EXPECT_FALSE(stemmer.Open());
     EXPECT_THAT(stemmer.Stems("studies"), IsEmpty());
     EXPECT_THAT(stemmer.Stems("running"), IsEmpty());
     const std::string problem = stemmer.TakeProblem();
