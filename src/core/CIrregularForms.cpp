@@ -1,21 +1,13 @@
 #include "CIrregularForms.h"
 
+#include "AsciiCase.h"
+
 #include "IrregularFormsText.h"
 
 #include <algorithm>
 
 namespace
 {
-
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 bool IsBlank(char c)
 {
@@ -34,7 +26,7 @@ std::vector<std::string> WordsOfLine(std::string_view line)
         while (end < line.size() && !IsBlank(line[end]))
             ++end;
         if (end > at)
-            words.push_back(AsciiLower(std::string(line.substr(at, end - at))));
+            words.push_back(AsciiLowercase(std::string(line.substr(at, end - at))));
         at = end;
     }
     return words;
@@ -78,7 +70,7 @@ std::vector<std::string> CIrregularForms::Stems(const std::string& word)
 
 std::vector<std::string> CIrregularForms::BasesOf(const std::string& word) const
 {
-    auto found = m_bases.find(AsciiLower(word));
+    auto found = m_bases.find(AsciiLowercase(word));
     if (found == m_bases.end())
         return {};
     return found->second;

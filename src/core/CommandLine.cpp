@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "AsciiCase.h"
+
 #include "LessonFolder.h"
 
 #include <algorithm>
@@ -14,9 +16,7 @@ namespace
 /// The extensions a lesson's files may have: its script and its recording.
 bool IsLessonFile(const fs::path& path)
 {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = AsciiLowercase(path.extension().string());
     const std::vector<std::string>& recordings = RecordingExtensions();
     return extension == ".lrc" || extension == ".srt" || extension == ".vtt" ||
            std::find(recordings.begin(), recordings.end(), extension) != recordings.end();

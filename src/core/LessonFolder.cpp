@@ -1,5 +1,7 @@
 #include "LessonFolder.h"
 
+#include "AsciiCase.h"
+
 #include "CCodePage.h"
 #include "StableHash.h"
 #include "UnicodeText.h"
@@ -35,19 +37,12 @@ std::string LessonTitleOf(const std::string& fileName)
 
 namespace
 {
-std::string Lowercase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 const char* const kScriptExtensions[] = {".lrc", ".srt", ".vtt"};
 
 bool EndsWith(const std::string& name, const std::string& lowercaseEnd)
 {
     return name.size() >= lowercaseEnd.size() &&
-           Lowercase(name.substr(name.size() - lowercaseEnd.size())) == lowercaseEnd;
+           AsciiLowercase(name.substr(name.size() - lowercaseEnd.size())) == lowercaseEnd;
 }
 
 bool IsScriptName(const std::string& name)
@@ -144,13 +139,13 @@ std::string LessonFilePath(const std::string& folder, const std::string& title,
     std::error_code error;
     if (fs::exists(exact, error))
         return exact;
-    const std::string wanted = Lowercase(extension);
+    const std::string wanted = AsciiLowercase(extension);
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     {
         const std::string name = it->path().filename().string();
         if (name.size() == title.size() + extension.size() &&
             name.compare(0, title.size(), title) == 0 &&
-            Lowercase(name.substr(title.size())) == wanted)
+            AsciiLowercase(name.substr(title.size())) == wanted)
             return folder + "/" + name;
     }
     return exact;

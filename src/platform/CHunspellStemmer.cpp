@@ -1,5 +1,7 @@
 #include "CHunspellStemmer.h"
 
+#include "AsciiCase.h"
+
 #include "RegularEndings.h"
 
 #include <algorithm>
@@ -9,16 +11,6 @@
 
 namespace
 {
-
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 bool IsAscii(const std::string& text)
 {
@@ -101,7 +93,7 @@ std::vector<std::string> CHunspellStemmer::Stems(const std::string& word)
     // whose stem is then the word itself, and its affix rules double no consonant, so it
     // takes "hoping" for hop + ing: the regular endings are undone first, keeping the
     // forms the dictionary knows.
-    for (const std::string& candidate : FormsWithoutRegularEnding(AsciiLower(word)))
+    for (const std::string& candidate : FormsWithoutRegularEnding(AsciiLowercase(word)))
     {
         if (Hunspell_spell(m_handle, candidate.c_str()) != 0)
             add(candidate);
