@@ -1,8 +1,8 @@
 // Clips written as Opus in Ogg and as MP3 decode, with FFmpeg's own program and with the
 // decoder the program uses, to exactly the samples they were given: players and card
 // programs must not hear the encoders' delay or padding.
-#include "CFFmpegDecoder.h"
 #include "CFFmpegEncoder.h"
+#include "DecodedSamples.h"
 #include "SoundMatch.h"
 #include "WxTest.h"
 
@@ -46,18 +46,6 @@ std::size_t FFmpegSampleCount(const std::string& path, int rate)
     return bytes / sizeof(float);
 }
 
-std::vector<float> Decode(const std::string& path, int rate, std::string& error)
-{
-    std::vector<float> decoded;
-    std::atomic<bool> cancel{false};
-    CFFmpegDecoder decoder;
-    if (!decoder.Decode(
-            path, rate,
-            [&](const float* s, std::size_t n) { decoded.insert(decoded.end(), s, s + n); }, {},
-            cancel, error))
-        decoded.clear();
-    return decoded;
-}
 } // namespace
 
 TEST(ClipEncoder, EveryFormatDecodesToTheLengthItWasGiven)
@@ -85,7 +73,7 @@ TEST(ClipEncoder, EveryFormatDecodesToTheLengthItWasGiven)
                 std::string error;
                 ASSERT_TRUE(encoder.Encode(clip, rate, path, error)) << path << ": " << error;
                 EXPECT_EQ(FFmpegSampleCount(path, rate), length) << path;
-                const std::vector<float> decoded = Decode(path, rate, error);
+                const std::vector<float> decoded = DecodedSamples(path, rate, error);
                 ASSERT_EQ(decoded.size(), length) << path << ": " << error;
                 if (length > static_cast<std::size_t>(rate))
                 {

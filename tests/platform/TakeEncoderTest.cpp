@@ -1,7 +1,7 @@
 // Takes written as Ogg Opus read back through the decoder the program analyses recordings
 // with, and a take that cannot be written leaves nothing behind.
-#include "CFFmpegDecoder.h"
 #include "CFFmpegEncoder.h"
+#include "DecodedSamples.h"
 #include "SoundMatch.h"
 #include "WxTest.h"
 
@@ -39,18 +39,6 @@ std::vector<float> SpeechLike()
     return samples;
 }
 
-std::vector<float> DecodeAll(const std::string& path, std::string& error)
-{
-    std::vector<float> decoded;
-    std::atomic<bool> cancel{false};
-    CFFmpegDecoder decoder;
-    if (!decoder.Decode(
-            path, kRate,
-            [&](const float* s, std::size_t n) { decoded.insert(decoded.end(), s, s + n); }, {},
-            cancel, error))
-        decoded.clear();
-    return decoded;
-}
 } // namespace
 
 TEST(TakeEncoder, ATakeReadsBackAsRecorded)
@@ -63,7 +51,7 @@ TEST(TakeEncoder, ATakeReadsBackAsRecorded)
     ASSERT_TRUE(encoder.Encode(take, kRate, path, error)) << error;
     EXPECT_LT(std::filesystem::file_size(path), 12000u); // about 4 kB a second
 
-    const std::vector<float> decoded = DecodeAll(path, error);
+    const std::vector<float> decoded = DecodedSamples(path, kRate, error);
     ASSERT_FALSE(decoded.empty()) << error;
     // The same length to a sample or so, and the same sound at the same time.
     EXPECT_NEAR(static_cast<double>(decoded.size()), static_cast<double>(take.size()), 20.0);
@@ -143,6 +131,6 @@ TEST(TakeEncoder, AnEmptyOrClippedTakeIsWritten)
     EXPECT_TRUE(encoder.Encode({}, kRate, folder + "/empty.opus", error)) << error;
     std::vector<float> clipped(kRate / 2, 3.0f);
     ASSERT_TRUE(encoder.Encode(clipped, kRate, folder + "/clipped.opus", error)) << error;
-    const std::vector<float> decoded = DecodeAll(folder + "/clipped.opus", error);
+    const std::vector<float> decoded = DecodedSamples(folder + "/clipped.opus", kRate, error);
     EXPECT_NEAR(static_cast<double>(decoded.size()), static_cast<double>(clipped.size()), 20.0);
 }
