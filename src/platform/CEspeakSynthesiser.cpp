@@ -65,12 +65,12 @@ bool CEspeakSynthesiser::Speak(const std::string& text, const std::string& voice
     std::lock_guard<std::mutex> hold(engine.lock);
     if (!StartLocked(engine))
     {
-        error = "The speech synthesiser espeak-ng could not start (is espeak-ng-data installed?).";
+        error = "无法启动语音合成 espeak-ng（请安装 espeak-ng-data）";
         return false;
     }
     if (voice.empty() || espeak_SetVoiceByName(voice.c_str()) != EE_OK)
     {
-        error = "espeak-ng has no voice \"" + voice + "\".";
+        error = "espeak-ng 没有语音“" + voice + "”";
         return false;
     }
     if (text.empty())
@@ -86,7 +86,7 @@ bool CEspeakSynthesiser::Speak(const std::string& text, const std::string& voice
         samples[i] /= 32768.0f;
     if (result != EE_OK)
     {
-        error = "espeak-ng could not speak the text.";
+        error = "espeak-ng 无法朗读这段文字";
         return false;
     }
     return true;
