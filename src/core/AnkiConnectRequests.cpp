@@ -89,8 +89,11 @@ std::string AnkiConnectStoreClip(const Card& card, const std::string& mediaFolde
     return AnkiConnectStoreMedia(clip, bytes);
 }
 
-std::string AnkiConnectAddNotes(const std::vector<Card>& cards, const std::string& mediaFolder,
-                                const std::string& deckName)
+namespace
+{
+/// The notes of `cards` as addNotes and canAddNotes take them.
+json NotesOf(const std::vector<Card>& cards, const std::string& mediaFolder,
+             const std::string& deckName)
 {
     json notes = json::array();
     const std::vector<std::string>& names = AnkiNoteType::FieldNames();
@@ -106,7 +109,20 @@ std::string AnkiConnectAddNotes(const std::vector<Card>& cards, const std::strin
                          {"options", {{"allowDuplicate", false}}},
                          {"tags", json::array()}});
     }
-    return Request("addNotes", {{"notes", std::move(notes)}});
+    return notes;
+}
+} // namespace
+
+std::string AnkiConnectCanAddNotes(const std::vector<Card>& cards, const std::string& mediaFolder,
+                                   const std::string& deckName)
+{
+    return Request("canAddNotes", {{"notes", NotesOf(cards, mediaFolder, deckName)}});
+}
+
+std::string AnkiConnectAddNotes(const std::vector<Card>& cards, const std::string& mediaFolder,
+                                const std::string& deckName)
+{
+    return Request("addNotes", {{"notes", NotesOf(cards, mediaFolder, deckName)}});
 }
 
 AnkiConnectAnswer ReadAnkiConnectAnswer(const std::string& text)
@@ -161,4 +177,15 @@ int AnkiConnectNotesAdded(const AnkiConnectAnswer& answer)
         if (id.is_number_integer())
             ++added;
     return added;
+}
+
+std::vector<bool> AnkiConnectAddable(const AnkiConnectAnswer& answer, std::size_t count)
+{
+    const json addable = answer.ok ? json::parse(answer.result, nullptr, false) : json();
+    if (!addable.is_array() || addable.size() != count)
+        return std::vector<bool>(count, true);
+    std::vector<bool> each;
+    for (const json& one : addable)
+        each.push_back(!one.is_boolean() || one.get<bool>());
+    return each;
 }

@@ -11,7 +11,8 @@
 ///
 /// In order: AnkiConnectCreateDeck (an existing deck is kept), AnkiConnectModelNames and,
 /// when its answer does not list the note type, AnkiConnectCreateModel; then
-/// AnkiConnectStoreClip for each card and AnkiConnectAddNotes for the cards. A card's
+/// AnkiConnectCanAddNotes for the cards, then AnkiConnectStoreClip for each card Anki
+/// does not have yet and AnkiConnectAddNotes for those cards. A card's
 /// clip is sent and named in its note only when it is in the media folder, as a package
 /// does.
 
@@ -26,6 +27,11 @@ std::string AnkiConnectCreateModel();
 std::string AnkiConnectStoreClip(const Card& card, const std::string& mediaFolder);
 /// `storeMediaFile`: `bytes` as the media file `name`.
 std::string AnkiConnectStoreMedia(const std::string& name, const std::string& bytes);
+/// `canAddNotes`: whether Anki would take each card's note, the same as AnkiConnectAddNotes
+/// would send it. Newer AnkiConnect versions refuse a whole `addNotes` when one of its
+/// notes is already in Anki, so the notes already there are left out first.
+std::string AnkiConnectCanAddNotes(const std::vector<Card>& cards, const std::string& mediaFolder,
+                                   const std::string& deckName);
 /// `addNotes`: a note of the note type for each card, into `deckName`, duplicates refused
 /// (Anki finds them by the first field, the sentence).
 std::string AnkiConnectAddNotes(const std::vector<Card>& cards, const std::string& mediaFolder,
@@ -48,6 +54,11 @@ AnkiConnectAnswer ReadAnkiConnectAnswer(const std::string& text);
 
 /// Whether the answer to AnkiConnectModelNames lists Vocarell's note type.
 bool AnkiConnectHasNoteType(const AnkiConnectAnswer& answer);
+
+/// For each of `count` cards, whether the answer to AnkiConnectCanAddNotes lets it be
+/// added. An AnkiConnect too old to know the request, or any answer not a list of `count`,
+/// lets every card be tried, and addNotes then refuses the duplicates one by one.
+std::vector<bool> AnkiConnectAddable(const AnkiConnectAnswer& answer, std::size_t count);
 
 /// How many notes the answer to AnkiConnectAddNotes says were added (a note refused has
 /// null in place of its id); 0 for an answer that is not a list.

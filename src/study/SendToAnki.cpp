@@ -33,8 +33,23 @@ std::string SendCardsToAnki(IHttpClient& client, const std::vector<Card>& cards,
         problem = Ask(client, AnkiConnectModelNames(), cancel, answer);
     if (problem.empty() && !AnkiConnectHasNoteType(answer))
         problem = Ask(client, AnkiConnectCreateModel(), cancel, answer);
+    // The notes Anki has already are left out: a newer AnkiConnect refuses a whole batch
+    // for one of them. An AnkiConnect that does not know the question gets every note.
+    std::vector<Card> fresh;
+    if (problem.empty() && !cancel)
+    {
+        const IHttpClient::Answer reply =
+            client.Post("/", AnkiConnectCanAddNotes(cards, mediaFolder, deckName), cancel);
+        if (!reply.answered)
+            problem = kAnkiNotConnected;
+        const std::vector<bool> addable =
+            AnkiConnectAddable(ReadAnkiConnectAnswer(reply.body), cards.size());
+        for (std::size_t k = 0; k < cards.size(); ++k)
+            if (addable[k])
+                fresh.push_back(cards[k]);
+    }
     int withoutAudio = 0;
-    for (const Card& card : cards)
+    for (const Card& card : fresh)
     {
         if (!problem.empty() || cancel)
             break;
@@ -44,11 +59,11 @@ std::string SendCardsToAnki(IHttpClient& client, const std::vector<Card>& cards,
         else
             problem = Ask(client, store, cancel, answer);
     }
-    if (problem.empty() && !cancel)
-        problem = Ask(client, AnkiConnectAddNotes(cards, mediaFolder, deckName), cancel, answer);
+    if (problem.empty() && !cancel && !fresh.empty())
+        problem = Ask(client, AnkiConnectAddNotes(fresh, mediaFolder, deckName), cancel, answer);
     if (!problem.empty())
         return problem;
-    const int added = AnkiConnectNotesAdded(answer);
+    const int added = fresh.empty() ? 0 : AnkiConnectNotesAdded(answer);
     std::string told = "已发送 " + std::to_string(added) + " 张卡片到 Anki 的“" + deckName + "”。";
     const int refused = static_cast<int>(cards.size()) - added;
     if (refused > 0)

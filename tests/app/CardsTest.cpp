@@ -385,6 +385,7 @@ TEST_F(CardsTest, SendingToAnkiSetsUpStoresTheClipsAndAddsTheNotesOrSaysNothingA
     CLoopbackHttpServer anki;
     std::mutex mutex;
     std::vector<nlohmann::json> requests;
+    nlohmann::json addable = {true, true};
     anki.AnswerPosts("/",
                      [&](const CLoopbackHttpServer::Request& request)
                      {
@@ -401,8 +402,17 @@ TEST_F(CardsTest, SendingToAnkiSetsUpStoresTheClipsAndAddsTheNotesOrSaysNothingA
                              result = 1;
                          else if (action == "storeMediaFile")
                              result = json["params"]["filename"];
+                         else if (action == "canAddNotes")
+                         {
+                             std::lock_guard<std::mutex> lock(mutex);
+                             result = addable;
+                         }
                          else if (action == "addNotes")
-                             result = {11, 12};
+                         {
+                             result = nlohmann::json::array();
+                             for (std::size_t k = 0; k < json["params"]["notes"].size(); ++k)
+                                 result.push_back(11 + k);
+                         }
                          else if (action == "createModel")
                              result = nlohmann::json::object();
                          return nlohmann::json{{"result", result}, {"error", nullptr}}.dump();
@@ -442,6 +452,32 @@ TEST_F(CardsTest, SendingToAnkiSetsUpStoresTheClipsAndAddsTheNotesOrSaysNothingA
     EXPECT_NE(fields.find("a note on it"), std::string::npos);
     EXPECT_NE(StatusText().find("2"), std::string::npos) << StatusText();
     EXPECT_EQ(StatusText().find("没有连接"), std::string::npos) << StatusText();
+
+    // A note Anki has already is neither stored nor sent again: a newer AnkiConnect would
+    // refuse the whole batch for it.
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        requests.clear();
+        addable = {false, true};
+    }
+    Click(dialog.Button("发送到 Anki"));
+    ASSERT_TRUE(PumpUntil([&] { return !Cards().IsBusy(); }));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back()["action"], "addNotes");
+        ASSERT_EQ(requests.back()["params"]["notes"].size(), 1u);
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                [](const nlohmann::json& r)
+                                { return r["action"] == "storeMediaFile"; }),
+                  1);
+        const auto ask =
+            std::find_if(requests.begin(), requests.end(),
+                         [](const nlohmann::json& r) { return r["action"] == "canAddNotes"; });
+        ASSERT_NE(ask, requests.end());
+        EXPECT_EQ((*ask)["params"]["notes"].size(), 2u);
+    }
+    EXPECT_NE(StatusText().find("其中 1 张 Anki 中已经有了"), std::string::npos) << StatusText();
 
     // An error AnkiConnect answers is told as it is.
     CLoopbackHttpServer failing;

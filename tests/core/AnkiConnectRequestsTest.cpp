@@ -103,6 +103,30 @@ TEST(AnkiConnectRequests, SendEachClipAsBase64AndTheNotesNamingOnlyClipsThatAreT
                                         {"Source", "L"}}));
     EXPECT_EQ(notes[1]["fields"]["Audio"], "");
     EXPECT_EQ(notes[2]["fields"]["Audio"], "");
+    // Whether Anki would take them is asked about exactly the notes that would be added.
+    const json ask =
+        Parsed(AnkiConnectCanAddNotes({withClip, clipGone, noClip}, media.Path(), "课本 1"));
+    EXPECT_EQ(ask["action"], "canAddNotes");
+    EXPECT_EQ(ask["params"]["notes"], notes);
+}
+
+TEST(AnkiConnectRequests, OnlyTheNotesAnkiWouldTakeAreAddedUnlessItCannotSay)
+{
+    const struct
+    {
+        const char* answer;
+        std::vector<bool> addable;
+    } cases[] = {
+        {R"({"result":[true,false,true],"error":null})", {true, false, true}},
+        {R"({"result":[false,false,false],"error":null})", {false, false, false}},
+        // An AnkiConnect that does not know the question, or answers something else.
+        {R"({"result":null,"error":"unsupported action"})", {true, true, true}},
+        {R"({"result":[true,false],"error":null})", {true, true, true}},
+        {R"({"result":{"a":1},"error":null})", {true, true, true}},
+        {"not json", {true, true, true}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AnkiConnectAddable(ReadAnkiConnectAnswer(c.answer), 3), c.addable) << c.answer;
 }
 
 TEST(AnkiConnectRequests, AnAnswerIsAResultOrAFailureInWordsForTheLearner)
