@@ -76,6 +76,9 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"DictationTyped", 2, &CVocarellView::DictationTyped},
         {"CheckDictation", 2, &CVocarellView::CheckDictation},
         {"DictationLine", 1, &CVocarellView::DictationLine},
+        {"LookUpWord", 2, &CVocarellView::LookUpWord},
+        {"DictionaryNewWord", 1, &CVocarellView::DictionaryNewWord},
+        {"DictionarySpeak", 1, &CVocarellView::DictionarySpeak},
     };
     count = sizeof(table) / sizeof(table[0]);
     return table;
@@ -298,4 +301,22 @@ void CVocarellView::OnLoadError(wxWebViewEvent& event)
         wxLogError("The lesson page failed to load: %s", event.GetString());
         CMessageBox::Show("Failed to get HTML document COM object");
     }
+}
+
+void CVocarellView::LookUpWord(const Args& args)
+{
+    if (onLookUpWord)
+        onLookUpWord(args[0], args[1]);
+}
+
+void CVocarellView::DictionaryNewWord(const Args& args)
+{
+    if (onDictionaryNewWord)
+        onDictionaryNewWord(args[0]);
+}
+
+void CVocarellView::DictionarySpeak(const Args& args)
+{
+    if (onDictionarySpeak)
+        onDictionarySpeak(args[0]);
 }

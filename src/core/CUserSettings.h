@@ -29,6 +29,9 @@ struct CUserSettings
     /// The espeak-ng voice a lesson's text is timed in ("en-us", "cmn+f3"); "" takes the
     /// one the text's writing suggests.
     std::string speechVoice;
+    /// A folder of the learner's dictionaries (StarDict or dictd), looked in besides the
+    /// system's; "" for none.
+    std::string dictionaryFolder;
 
     static constexpr int kDefaultTakesLimitMb = 500;
     static constexpr int kMostTakesLimitMb = 1000000;

@@ -63,6 +63,7 @@ enum CommandId : int
     ID_DELETE_LESSON_TAKES = 32886, ///< "删除本课录音"
     ID_ADD_CARD = 32887,            ///< "加入卡片", also in the notes pane's menu and F10
     ID_CARDS = 32888,               ///< "卡片": the card deck's dialog
+    ID_LOOK_UP_DICTIONARY = 32889,  ///< "查词典": the selection in the offline dictionaries, F11
 
     // The look-up dialog's own buttons.
     ID_LOOK_UP_BACK = 32821,    ///< "←"
