@@ -7,7 +7,7 @@
 #include "CDictation.h"
 #include "CDictionaryLookUp.h"
 #include "DictionarySearchFolders.h"
-#include "IWordStemmer.h"
+#include "CEnglishStemmer.h"
 #include "CEspeakSynthesiser.h"
 #include "CFFmpegDecoder.h"
 #include "CFileView.h"
@@ -287,7 +287,13 @@ void CMainFrame::AddCommands()
             [this] { return m_studyTools->Selected(); }},
         DictionaryServices{
             [](const std::string& settingFolder) { return DictionarySearchFolders(settingFolder); },
-            [] { return std::unique_ptr<IWordStemmer>(); },
+            []
+            {
+                // Made on the look-up thread, which reads Hunspell's dictionary now.
+                auto stemmer = std::make_unique<CEnglishStemmer>();
+                stemmer->Open();
+                return std::unique_ptr<IWordStemmer>(std::move(stemmer));
+            },
             [] { return std::make_unique<CEspeakSynthesiser>(); },
             [gui] { return MakeTakePlayer(gui); }});
     m_view->onLookUpWord = [this](const std::string& word, const std::string& place)
