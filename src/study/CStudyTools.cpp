@@ -24,8 +24,6 @@ struct MenuEntry
 /// The look-up entries, the separators and the entries with a caption of their own; the
 /// hide entries' captions follow their state.
 const MenuEntry kMenuEntries[] = {
-    {ID_LOOK_UP_DICTIONARY, "查词典\tF11"},
-    {0, nullptr},
     {ID_YOUDAO_DICTIONARY, "有道词典"},
     {ID_YOUDAO_TRANSLATE, "有道翻译"},
     {ID_BING_SEARCH, "必应搜索"},
@@ -56,6 +54,8 @@ const MenuEntry kMenuEntries[] = {
     {0, nullptr},
     {ID_ADD_CARD, "加入卡片\tF10"},
     {ID_CARDS, "卡片"},
+    {0, nullptr},
+    {ID_LOOK_UP_DICTIONARY, "查词典\tF11"},
 };
 
 } // namespace

@@ -337,6 +337,8 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
         "--",
         "加入卡片\tF10 +",
         "卡片 +",
+        "--",
+        "查词典\tF11 -",
     };
     EXPECT_EQ(MenuNow(), withoutSelection);
 
