@@ -1,8 +1,12 @@
 // The dictionary popup through the real main frame and page, with Debian's GCIDE and
 // WordNet (dictd) and a StarDict dictionary of 100,000 entries written here:
-//   lookup_ms   from a real double click on a word of the lesson to the popup shown with
-//               its entries (the word's forms tried, every dictionary asked), the
-//               dictionaries opened ahead as they are once a lesson is shown.
+//   lookup_ms   from the page's double click event, made by a real double click on a word
+//               of the lesson, to the popup shown with its entries (the word's forms tried,
+//               every dictionary asked), the dictionaries opened ahead as they are once a
+//               lesson is shown.
+//   lookup_host_ms  the part of it from the page's call reaching the host.
+//   lookup_simulated_click_ms  from the start of the simulated double click instead: the
+//               difference is the X server and the toolkit delivering the two clicks.
 #include "BenchFigures.h"
 #include "BenchFrame.h"
 #include "CDictionaryLookUp.h"
@@ -15,8 +19,8 @@
 #include "WxTest.h"
 
 #include <wx/uiaction.h>
-#include <wx/webview.h>
 #include <wx/weakref.h>
+#include <wx/webview.h>
 
 #include <chrono>
 #include <cstdio>
@@ -94,19 +98,33 @@ int main(int argc, char** argv)
     { return view.CallScript(expression, "", "eval"); };
 
     std::vector<double> times;
+    std::vector<double> hostTimes;
+    std::vector<double> clickTimes;
     if (status == 0)
     {
         CDictionaryLookUp& dictionary = frame->Dictionary();
-        dictionary.UseFolders(
-            {{root / "stardict", DictionaryFormat::StarDict}, {root / "dictd", DictionaryFormat::Dictd}});
+        dictionary.UseFolders({{root / "stardict", DictionaryFormat::StarDict},
+                               {root / "dictd", DictionaryFormat::Dictd}});
         Clock::time_point shown;
+        double shownEpochMs = 0;
         int answers = 0;
         std::size_t lastEntries = 0;
         dictionary.onShown = [&](const std::string& answer)
         {
             shown = Clock::now();
+            shownEpochMs = std::chrono::duration<double, std::milli>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
             ++answers;
             lastEntries = answer.find("\"entries\":[]") == std::string::npos ? 1 : 0;
+        };
+        // When the page's call reaches the host: what the look-up itself takes follows.
+        Clock::time_point asked;
+        auto lookUpWord = view.onLookUpWord;
+        view.onLookUpWord = [&](const std::string& word, const std::string& place)
+        {
+            asked = Clock::now();
+            lookUpWord(word, place);
         };
         frame->Library().AddLessonFolder(folder, "", "");
         CViewTree& tree = *frame->LibraryPane()->Tree();
@@ -123,17 +141,24 @@ int main(int argc, char** argv)
         // The dictionaries open once the lesson is shown.
         PumpUntil([&] { return !dictionary.IsBusy(); }, 30000);
         PumpFor(300);
+        // The moment the page is handed the double click, on the same clock as the host's.
+        eval("document.addEventListener('dblclick', function () {"
+             "  window.benchDoubleClick = performance.timeOrigin + performance.now(); }, true); 0");
         wxUIActionSimulator mouse;
         for (int run = 0; run < kRuns && status == 0; ++run)
         {
             const std::string word = kWords[run % 6];
-            const std::string middle = eval(
-                "(function () { var t = document.getElementById('Run0n5').firstChild;"
-                "  var at = t.data.indexOf('" + word + "'), r = document.createRange();"
-                "  r.setStart(t, at); r.setEnd(t, at + " + std::to_string(word.size()) + ");"
-                "  var b = r.getBoundingClientRect();"
-                "  return Math.round((b.left + b.right) / 2) + ' ' +"
-                "    Math.round((b.top + b.bottom) / 2); })()");
+            const std::string middle =
+                eval("(function () { var t = document.getElementById('Run0n5').firstChild;"
+                     "  var at = t.data.indexOf('" +
+                     word +
+                     "'), r = document.createRange();"
+                     "  r.setStart(t, at); r.setEnd(t, at + " +
+                     std::to_string(word.size()) +
+                     ");"
+                     "  var b = r.getBoundingClientRect();"
+                     "  return Math.round((b.left + b.right) / 2) + ' ' +"
+                     "    Math.round((b.top + b.bottom) / 2); })()");
             int x = 0, y = 0;
             if (std::sscanf(middle.c_str(), "%d %d", &x, &y) != 2)
             {
@@ -152,12 +177,19 @@ int main(int argc, char** argv)
                 status = 6;
                 break;
             }
-            times.push_back(Milliseconds(shown - start));
+            const double doubleClick = std::atof(eval("String(window.benchDoubleClick)").c_str());
+            times.push_back(shownEpochMs - doubleClick);
+            hostTimes.push_back(Milliseconds(shown - asked));
+            clickTimes.push_back(Milliseconds(shown - start));
             eval("CloseDictionary(); 0");
         }
     }
     if (status == 0)
+    {
         std::printf("lookup_ms: %.1f ms\n", Median(times));
+        std::printf("lookup_host_ms: %.1f ms\n", Median(hostTimes));
+        std::printf("lookup_simulated_click_ms: %.1f ms\n", Median(clickTimes));
+    }
     CloseBenchFrame(frame);
     std::error_code ignored;
     fs::remove_all(root, ignored);

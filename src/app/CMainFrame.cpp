@@ -6,7 +6,6 @@
 #include "CDialogHelp.h"
 #include "CDictation.h"
 #include "CDictionaryLookUp.h"
-#include "DictionarySearchFolders.h"
 #include "CEnglishStemmer.h"
 #include "CEspeakSynthesiser.h"
 #include "CFFmpegDecoder.h"
@@ -35,6 +34,7 @@
 #include "CWxGuiThread.h"
 #include "CommandMenus.h"
 #include "DialogSetData.h"
+#include "DictionarySearchFolders.h"
 #include "DismissDialogs.h"
 #include "SoundServer.h"
 #include "SpeedRate.h"
@@ -285,17 +285,17 @@ void CMainFrame::AddCommands()
             [this](const std::string& text)
             { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); },
             [this] { return m_studyTools->Selected(); }},
-        DictionaryServices{
-            [](const std::string& settingFolder) { return DictionarySearchFolders(settingFolder); },
-            []
-            {
-                // Made on the look-up thread, which reads Hunspell's dictionary now.
-                auto stemmer = std::make_unique<CEnglishStemmer>();
-                stemmer->Open();
-                return std::unique_ptr<IWordStemmer>(std::move(stemmer));
-            },
-            [] { return std::make_unique<CEspeakSynthesiser>(); },
-            [gui] { return MakeTakePlayer(gui); }});
+        DictionaryServices{[](const std::string& settingFolder)
+                           { return DictionarySearchFolders(settingFolder); },
+                           []
+                           {
+                               // Made on the look-up thread, which reads Hunspell's dictionary now.
+                               auto stemmer = std::make_unique<CEnglishStemmer>();
+                               stemmer->Open();
+                               return std::unique_ptr<IWordStemmer>(std::move(stemmer));
+                           },
+                           [] { return std::make_unique<CEspeakSynthesiser>(); },
+                           [gui] { return MakeTakePlayer(gui); }});
     m_view->onLookUpWord = [this](const std::string& word, const std::string& place)
     { m_dictionary->LookUpWord(word, place); };
     m_view->onDictionaryNewWord = [this](const std::string& form)

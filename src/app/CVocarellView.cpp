@@ -61,7 +61,7 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"OpenCreateXMLConfig", 1, &CVocarellView::OpenCreateXMLConfig},
         {"SetPlayPosition", 2, &CVocarellView::SetPlayPosition},
         {"CreateRun", 5, &CVocarellView::CreateRun},
-        {"InitialiseUserDataFromXML", 16, &CVocarellView::InitialiseUserDataFromXML, true},
+        {"InitialiseUserDataFromXML", 17, &CVocarellView::InitialiseUserDataFromXML, true},
         {"StopPlay", 1, &CVocarellView::StopPlay},
         {"AddFileNameToTreeView", 3, &CVocarellView::AddFileNameToTreeView, true},
         {"SetPreMp3", 1, &CVocarellView::SetPreMp3, true},

@@ -38,8 +38,9 @@ struct CUserSettings
 
     /// Reads the values the page reports, in the order RepeatCound, AutoNext, Span,
     /// AutoPlay, Comparison, BgColor, Volume, ContentFont, AnnotationFont, HelpCode,
-    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor, TakesLimit, SpeechVoice. Missing values,
-    /// and a takes limit that is no number from 1 on, keep their defaults.
+    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor, TakesLimit, SpeechVoice,
+    /// DictionaryFolder. Missing values, and a takes limit that is no number from 1 on, keep their
+    /// defaults.
     static CUserSettings FromReport(const std::vector<std::string>& values);
 
     /// The volume as far as the slider goes.
@@ -54,9 +55,9 @@ struct CUserSettings
 
     /// The settings string the page stores: RepeatCound, AutoNext, Span, AutoPlay,
     /// Comparison, BgColor, the lesson key, Volume, ContentFont, AnnotationFont, HelpCode,
-    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor, TakesLimit and SpeechVoice joined by
-    /// "?". The lesson key, the speeds and the voice are escaped, so that a "?" in a folder name, a
-    /// title or a list cannot shift the values after it.
+    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor, TakesLimit, SpeechVoice and
+    /// DictionaryFolder joined by "?". The lesson key, the speeds, the voice and the folder are
+    /// escaped, so that a "?" in a folder name, a title or a list cannot shift the values after it.
     std::string SettingsString(const std::string& lessonKey) const;
 };
 

@@ -9,27 +9,26 @@ namespace
 {
 /// Elements that only shape or colour their text.
 const char* const kKeptElements[] = {
-    "a",     "abbr",  "b",     "big",   "blockquote", "br",     "center", "cite", "code",
-    "dd",    "del",   "dfn",   "div",   "dl",         "dt",     "em",     "font", "h1",
-    "h2",    "h3",    "h4",    "h5",    "h6",         "hr",     "i",      "ins",  "kbd",
-    "li",    "mark",  "ol",    "p",     "pre",        "q",      "rp",     "rt",   "ruby",
-    "s",     "samp",  "small", "span",  "strike",     "strong", "sub",    "sup",  "table",
-    "tbody", "td",    "tfoot", "th",    "thead",      "tr",     "tt",     "u",    "ul",
-    "var",   "wbr",
+    "a",      "abbr",   "b",   "big", "blockquote", "br",    "center", "cite",  "code",  "dd",
+    "del",    "dfn",    "div", "dl",  "dt",         "em",    "font",   "h1",    "h2",    "h3",
+    "h4",     "h5",     "h6",  "hr",  "i",          "ins",   "kbd",    "li",    "mark",  "ol",
+    "p",      "pre",    "q",   "rp",  "rt",         "ruby",  "s",      "samp",  "small", "span",
+    "strike", "strong", "sub", "sup", "table",      "tbody", "td",     "tfoot", "th",    "thead",
+    "tr",     "tt",     "u",   "ul",  "var",        "wbr",
 };
 
 /// Attributes that load nothing and run nothing.
 const char* const kKeptAttributes[] = {
-    "align", "class", "color", "colspan", "dir", "face", "lang", "rowspan", "size", "style",
-    "title", "valign",
+    "align", "class",   "color", "colspan", "dir",   "face",
+    "lang",  "rowspan", "size",  "style",   "title", "valign",
 };
 
 /// Elements whose content goes with them: script, styles, frames and what embeds another
 /// document or holds raw text.
 const char* const kDroppedWithContent[] = {
-    "applet", "audio", "embed",    "frameset", "iframe", "math",  "noembed", "noframes",
-    "noscript", "object", "script", "select", "style", "svg", "template", "textarea",
-    "title",  "video", "xmp", "plaintext",
+    "applet",   "audio",    "embed",  "frameset", "iframe", "math",      "noembed",
+    "noframes", "noscript", "object", "script",   "select", "style",     "svg",
+    "template", "textarea", "title",  "video",    "xmp",    "plaintext",
 };
 
 template <std::size_t N> bool Listed(const char* const (&list)[N], const std::string& name)
@@ -197,9 +196,9 @@ std::string SanitisedDictionaryHtml(const std::string& html)
             at = end == std::string::npos ? html.size() : end + 3;
             continue;
         }
-        if (next == '!' || next == '?' || (next == '/' && !std::isalpha(static_cast<unsigned char>(
-                                                             at + 2 < html.size() ? html[at + 2]
-                                                                                  : '\0'))))
+        if (next == '!' || next == '?' ||
+            (next == '/' &&
+             !std::isalpha(static_cast<unsigned char>(at + 2 < html.size() ? html[at + 2] : '\0'))))
         {
             // A declaration, a processing instruction or a bogus comment: none shows.
             const std::size_t end = html.find('>', at);

@@ -121,12 +121,12 @@ bool CDictionaryLookUp::IsBusy() const
 std::shared_ptr<CDictionaryLookUp::Shelf> CDictionaryLookUp::CurrentShelf()
 {
     std::vector<DictionaryFolder> folders =
-        m_foldersChosen ? m_chosenFolders
-                        : (m_services.folders ? m_services.folders(m_parts.settings.Values()
-                                                                        .dictionaryFolder)
-                                              : std::vector<DictionaryFolder>{});
-    const auto same = [](const std::vector<DictionaryFolder>& a,
-                         const std::vector<DictionaryFolder>& b)
+        m_foldersChosen
+            ? m_chosenFolders
+            : (m_services.folders ? m_services.folders(m_parts.settings.Values().dictionaryFolder)
+                                  : std::vector<DictionaryFolder>{});
+    const auto same =
+        [](const std::vector<DictionaryFolder>& a, const std::vector<DictionaryFolder>& b)
     {
         if (a.size() != b.size())
             return false;
@@ -197,12 +197,12 @@ void CDictionaryLookUp::LookUpWord(const std::string& word, const std::string& p
                 message = NoDictionaryMessage(m_folders);
             else if (entries.empty())
                 message = "词典里没有“" + word + "”。";
-            const std::string answer = nlohmann::json{{"word", word},
-                                                      {"form", found.lookup.form},
-                                                      {"entries", entries},
-                                                      {"message", message}}
-                                           .dump(-1, ' ', false,
-                                                 nlohmann::json::error_handler_t::replace);
+            const std::string answer = nlohmann::json{
+                {"word", word},
+                {"form", found.lookup.form},
+                {"entries", entries},
+                {"message",
+                 message}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             m_parts.page.ShowDictionary(answer, place);
             if (onShown)
                 onShown(answer);

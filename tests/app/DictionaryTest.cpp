@@ -19,6 +19,7 @@
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,8 +50,7 @@ protected:
                           StarDictWordsFromTab("run\t<b>run</b> <script>x()</script>v.\n", 'h'),
                           html);
         }
-        m_course = MakeLessonFolder(MakeTempDir("vocarell-dict-course"), "Course", {"Walk"},
-                                    true);
+        m_course = MakeLessonFolder(MakeTempDir("vocarell-dict-course"), "Course", {"Walk"}, true);
         WriteFile(m_course + "/Walk.lrc", kLyric);
         StartProgram();
         m_frame->Dictionary().UseFolders({{m_folder, DictionaryFormat::Any}});
@@ -65,8 +65,12 @@ protected:
     {
         const nlohmann::json rect = nlohmann::json::parse(Eval(
             "(function () { var t = document.getElementById('Run0n5').firstChild;"
-            "  var at = t.data.indexOf(" + JsString(word) + "), r = document.createRange();"
-            "  r.setStart(t, at); r.setEnd(t, at + " + std::to_string(word.size()) + ");"
+            "  var at = t.data.indexOf(" +
+            JsString(word) +
+            "), r = document.createRange();"
+            "  r.setStart(t, at); r.setEnd(t, at + " +
+            std::to_string(word.size()) +
+            ");"
             "  var b = r.getBoundingClientRect();"
             "  return JSON.stringify([(b.left + b.right) / 2, (b.top + b.bottom) / 2]); })()"));
         wxWebView* view = m_frame->View()->WebView();
@@ -115,6 +119,26 @@ TEST_F(DictionaryTest, ADoubleClickedWordShowsItsBaseFormsEntriesAndSetsThatForm
         Eval("document.querySelector('#dictionaryPopup iframe').getAttribute('srcdoc')");
     EXPECT_NE(srcdoc.find("<b>run</b> v."), std::string::npos) << srcdoc;
     EXPECT_EQ(srcdoc.find("script>"), std::string::npos) << srcdoc;
+
+    // "读音" speaks the word, or says in the status bar why it cannot; it never hangs. Here
+    // no sound server answers.
+    const char* server = std::getenv("PULSE_SERVER");
+    const std::string serverBefore = server ? server : "";
+    setenv("PULSE_SERVER", "unix:/nonexistent/vocarell-test-pulse", 1);
+    const wxString ready = m_frame->GetStatusBar()->GetStatusText();
+    Eval("Array.prototype.filter.call(document.querySelectorAll('#dictionaryPopup button'),"
+         "  function (b) { return b.textContent === '读音'; })[0].click(); 0");
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return !m_frame->Dictionary().IsBusy() &&
+                   m_frame->GetStatusBar()->GetStatusText() != ready;
+        },
+        5000))
+        << "without a sound server the status bar says so";
+    if (server)
+        setenv("PULSE_SERVER", serverBefore.c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
 
     // "设置生词" keeps the form found, as marking a word does, and leaving stores it.
     Eval("Array.prototype.filter.call(document.querySelectorAll('#dictionaryPopup button'),"

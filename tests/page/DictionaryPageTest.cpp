@@ -41,14 +41,21 @@ protected:
     /// Where the element of `selector` (or the word `word` in it) is in the viewport.
     Box BoxOf(const std::string& selector, const std::string& word = "")
     {
-        const std::string rect = Eval(
-            "(function () { var e = document.querySelector(" + JsString(selector) + ");"
-            "  var r; if (" + JsString(word) + ") {"
-            "    var t = e.firstChild, at = t.data.indexOf(" + JsString(word) + ");"
-            "    var range = document.createRange(); range.setStart(t, at);"
-            "    range.setEnd(t, at + " + std::to_string(word.size()) + ");"
-            "    r = range.getBoundingClientRect(); } else r = e.getBoundingClientRect();"
-            "  return JSON.stringify([r.left, r.top, r.right, r.bottom]); })()");
+        const std::string rect =
+            Eval("(function () { var e = document.querySelector(" + JsString(selector) +
+                 ");"
+                 "  var r; if (" +
+                 JsString(word) +
+                 ") {"
+                 "    var t = e.firstChild, at = t.data.indexOf(" +
+                 JsString(word) +
+                 ");"
+                 "    var range = document.createRange(); range.setStart(t, at);"
+                 "    range.setEnd(t, at + " +
+                 std::to_string(word.size()) +
+                 ");"
+                 "    r = range.getBoundingClientRect(); } else r = e.getBoundingClientRect();"
+                 "  return JSON.stringify([r.left, r.top, r.right, r.bottom]); })()");
         const nlohmann::json values = nlohmann::json::parse(rect);
         return {values[0], values[1], values[2], values[3]};
     }
@@ -95,8 +102,7 @@ TEST_F(DictionaryPage, ADoubleClickedWordGoesToTheHostAndItsAnswerShowsBesideIt)
                    "  function (e) { return e.textContent; }).join('|')"),
               "Test Dictionary|Other");
     // Plain text keeps its line breaks.
-    EXPECT_EQ(Eval("document.querySelector('.dictionary-text').innerText"),
-              "to go fast\nline two");
+    EXPECT_EQ(Eval("document.querySelector('.dictionary-text').innerText"), "to go fast\nline two");
     const Box popup = BoxOf("#dictionaryPopup");
     EXPECT_GE(popup.top, word.bottom);
     EXPECT_LE(popup.top, word.bottom + 10);
@@ -123,10 +129,8 @@ TEST_F(DictionaryPage, ThePopupGoesAboveTheWordNearTheWindowsFootAndStaysInsideT
     const double height = std::stod(Eval("document.documentElement.clientHeight"));
     const double scrolled = std::stod(Eval("window.scrollY"));
     // A word at the bottom right corner of the window.
-    const nlohmann::json place = {{"left", width - 30},
-                                  {"top", scrolled + height - 30},
-                                  {"width", 25},
-                                  {"height", 20}};
+    const nlohmann::json place = {
+        {"left", width - 30}, {"top", scrolled + height - 30}, {"width", 25}, {"height", 20}};
     Call("ShowDictionary", kAnswer, place.dump());
     const Box popup = BoxOf("#dictionaryPopup");
     EXPECT_LE(popup.bottom, height - 30);
@@ -150,10 +154,9 @@ TEST_F(DictionaryPage, AnHtmlArticleRunsNothingAndLoadsNothing)
 {
     nlohmann::json answer = nlohmann::json::parse(kAnswer);
     // Not cleaned by the host here: the page's own defences alone.
-    answer["entries"][1]["text"] =
-        "<script>parent.document.title = 'script ran'</script>"
-        "<img src=x onerror=\"parent.document.title = 'handler ran'\">"
-        "<b onclick=\"parent.document.title = 'clicked'\">w</b>";
+    answer["entries"][1]["text"] = "<script>parent.document.title = 'script ran'</script>"
+                                   "<img src=x onerror=\"parent.document.title = 'handler ran'\">"
+                                   "<b onclick=\"parent.document.title = 'clicked'\">w</b>";
     const std::string title = Eval("document.title");
     Call("ShowDictionary", answer.dump(), R"({"left":10,"top":10,"width":10,"height":10})");
     ASSERT_TRUE(PopupShown());
@@ -166,8 +169,7 @@ TEST_F(DictionaryPage, AnHtmlArticleRunsNothingAndLoadsNothing)
     PumpFor(300);
     EXPECT_EQ(Eval("document.title"), title);
     // A popup with nothing found still shows the word and the message.
-    Call("ShowDictionary",
-         R"({"word":"zzz","form":"","entries":[],"message":"词典里没有“zzz”。"})",
+    Call("ShowDictionary", R"({"word":"zzz","form":"","entries":[],"message":"词典里没有“zzz”。"})",
          R"({"left":10,"top":10,"width":10,"height":10})");
     EXPECT_EQ(Eval("document.querySelector('.dictionary-message').textContent"),
               "词典里没有“zzz”。");
