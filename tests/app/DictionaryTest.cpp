@@ -6,6 +6,7 @@
 #include "CLessonLibrary.h"
 #include "CMainFrame.h"
 #include "COutputWnd.h"
+#include "CSettingsModel.h"
 #include "CStudyTools.h"
 #include "CVocarellView.h"
 #include "CommandIds.h"
@@ -53,7 +54,8 @@ protected:
         m_course = MakeLessonFolder(MakeTempDir("vocarell-dict-course"), "Course", {"Walk"}, true);
         WriteFile(m_course + "/Walk.lrc", kLyric);
         StartProgram();
-        m_frame->Dictionary().UseFolders({{m_folder, DictionaryFormat::Any}});
+        if (m_ownFoldersOnly)
+            m_frame->Dictionary().UseFolders({{m_folder, DictionaryFormat::Any}});
         m_frame->Dictionary().onShown = [this](const std::string& answer)
         { m_answers.push_back(nlohmann::json::parse(answer)); };
         m_frame->Library().AddLessonFolder(m_course, "", "");
@@ -97,6 +99,9 @@ protected:
                     selector + "'), function (e) { return e.textContent; }).join('|')");
     }
 
+    /// Whether the dictionaries are looked for in the test's folder alone, rather than in
+    /// the program's search folders.
+    bool m_ownFoldersOnly = true;
     std::string m_folder;
     std::string m_course;
     std::vector<nlohmann::json> m_answers;
@@ -183,4 +188,15 @@ TEST_F(DictionaryTest, WithoutAnyDictionaryThePopupNamesThePackagesAndFolders)
     EXPECT_NE(message.find("dict-gcide"), std::string::npos) << message;
     EXPECT_NE(message.find("dict-wn"), std::string::npos) << message;
     EXPECT_NE(message.find(m_folder), std::string::npos) << message;
+}
+
+TEST_F(DictionaryTest, TheFolderSetInTheSettingsIsLookedInBesidesTheSystemsOnes)
+{
+    m_ownFoldersOnly = false;
+    StartWith(true);
+    m_frame->Settings().Change([&](CUserSettings& s) { s.dictionaryFolder = m_folder; });
+    m_frame->Dictionary().LookUpWord("home", R"({"left":0,"top":0,"width":1,"height":1})");
+    ASSERT_TRUE(AnswerShown(1));
+    EXPECT_NE(PopupText(".dictionary-name").find("Test Dictionary"), std::string::npos)
+        << PopupText(".dictionary-name");
 }
