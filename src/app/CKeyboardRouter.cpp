@@ -44,6 +44,8 @@ int WxKeyCodeOf(guint keyval)
         return WXK_F9;
     case GDK_KEY_F10:
         return WXK_F10;
+    case GDK_KEY_F11:
+        return WXK_F11;
     default:
         break;
     }
@@ -201,6 +203,9 @@ bool CKeyboardRouter::HandleKey(int keyCode, bool control, wxWindow* focus)
         return m_actions.CancelWork();
     case WXK_F10:
         m_actions.AddCard();
+        return true;
+    case WXK_F11:
+        m_actions.LookUpDictionary();
         return true;
     default:
         return false;

@@ -101,6 +101,12 @@ void CLessonKeys::AddCard()
     m_commands.Execute(ID_ADD_CARD);
 }
 
+void CLessonKeys::LookUpDictionary()
+{
+    // The key needs no menu to have found the selection first.
+    m_view.Page().LookUpSelection();
+}
+
 void CLessonKeys::CopyPageSelection()
 {
     m_commands.Execute(ID_COPY_PAGE_SELECTION);

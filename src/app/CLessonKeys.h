@@ -38,6 +38,7 @@ public:
     void PlayTake() override;
     void OriginalAndTake() override;
     void AddCard() override;
+    void LookUpDictionary() override;
     void CopyPageSelection() override;
     void PrintPage() override;
     bool CancelWork() override { return cancelWork && cancelWork(); }

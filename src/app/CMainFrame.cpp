@@ -5,6 +5,8 @@
 #include "CCards.h"
 #include "CDialogHelp.h"
 #include "CDictation.h"
+#include "CDictionaryLookUp.h"
+#include "CEnglishStemmer.h"
 #include "CEspeakSynthesiser.h"
 #include "CFFmpegDecoder.h"
 #include "CFileView.h"
@@ -32,6 +34,7 @@
 #include "CWxGuiThread.h"
 #include "CommandMenus.h"
 #include "DialogSetData.h"
+#include "DictionarySearchFolders.h"
 #include "DismissDialogs.h"
 #include "SoundServer.h"
 #include "SpeedRate.h"
@@ -275,6 +278,29 @@ void CMainFrame::AddCommands()
                    [this](const std::string& text)
                    { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); }},
         CCards::ProgramServices(this));
+    m_dictionary = std::make_unique<CDictionaryLookUp>(
+        DictionaryLookUpParts{
+            m_commands, m_view->Page(), *m_notesPane, *m_lesson, m_settings, gui,
+            [this](std::function<void()> work) { m_view->Bridge().Post(std::move(work)); },
+            [this](const std::string& text)
+            { SetStatusText(text.empty() ? wxString(kReady) : wxString::FromUTF8(text)); },
+            [this] { return m_studyTools->Selected(); }},
+        DictionaryServices{[](const std::string& settingFolder)
+                           { return DictionarySearchFolders(settingFolder); },
+                           []
+                           {
+                               // Made on the look-up thread, which reads Hunspell's dictionary now.
+                               auto stemmer = std::make_unique<CEnglishStemmer>();
+                               stemmer->Open();
+                               return std::unique_ptr<IWordStemmer>(std::move(stemmer));
+                           },
+                           [] { return std::make_unique<CEspeakSynthesiser>(); },
+                           [gui] { return MakeTakePlayer(gui); }});
+    m_view->onLookUpWord = [this](const std::string& word, const std::string& place)
+    { m_dictionary->LookUpWord(word, place); };
+    m_view->onDictionaryNewWord = [this](const std::string& form)
+    { m_dictionary->AddNewWord(form); };
+    m_view->onDictionarySpeak = [this](const std::string& word) { m_dictionary->Speak(word); };
     m_keyActions = std::make_unique<CLessonKeys>(m_commands, *m_view, *m_lesson, *m_notesPane);
     m_keyActions->replayElsewhere = [this] { return m_dictation->ReplaySentenceBeingWritten(); };
     m_keyActions->cancelWork = [this] { return m_textTiming->Cancel(); };

@@ -15,6 +15,7 @@
 class CAutoCalibration;
 class CCards;
 class CDictation;
+class CDictionaryLookUp;
 class CFileView;
 class CLookUp;
 class CKeyboardRouter;
@@ -70,6 +71,7 @@ public:
     CShadowing& Shadowing() { return *m_shadowing; }
     CTextLessonTiming& TextLessonTiming() { return *m_textTiming; }
     CCards& Cards() { return *m_cards; }
+    CDictionaryLookUp& Dictionary() { return *m_dictionary; }
     /// What later starts of the program hand over to this window.
     CSecondStarts& SecondStarts() { return *m_secondStarts; }
 
@@ -140,6 +142,7 @@ private:
     std::unique_ptr<CShadowing> m_shadowing;
     std::unique_ptr<CTextLessonTiming> m_textTiming;
     std::unique_ptr<CCards> m_cards;
+    std::unique_ptr<CDictionaryLookUp> m_dictionary;
     std::unique_ptr<CLessonKeys> m_keyActions;
     std::unique_ptr<CKeyboardRouter> m_keys;
     /// Tries a put-off close again.

@@ -61,7 +61,7 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"OpenCreateXMLConfig", 1, &CVocarellView::OpenCreateXMLConfig},
         {"SetPlayPosition", 2, &CVocarellView::SetPlayPosition},
         {"CreateRun", 5, &CVocarellView::CreateRun},
-        {"InitialiseUserDataFromXML", 16, &CVocarellView::InitialiseUserDataFromXML, true},
+        {"InitialiseUserDataFromXML", 17, &CVocarellView::InitialiseUserDataFromXML, true},
         {"StopPlay", 1, &CVocarellView::StopPlay},
         {"AddFileNameToTreeView", 3, &CVocarellView::AddFileNameToTreeView, true},
         {"SetPreMp3", 1, &CVocarellView::SetPreMp3, true},
@@ -77,6 +77,9 @@ const MethodEntry* CVocarellView::MethodTable(std::size_t& count)
         {"DictationTyped", 2, &CVocarellView::DictationTyped},
         {"CheckDictation", 2, &CVocarellView::CheckDictation},
         {"DictationLine", 1, &CVocarellView::DictationLine},
+        {"LookUpWord", 2, &CVocarellView::LookUpWord},
+        {"DictionaryNewWord", 1, &CVocarellView::DictionaryNewWord},
+        {"DictionarySpeak", 1, &CVocarellView::DictionarySpeak},
     };
     count = sizeof(table) / sizeof(table[0]);
     return table;
@@ -304,4 +307,22 @@ void CVocarellView::OnLoadError(wxWebViewEvent& event)
         wxLogError("The lesson page failed to load: %s", event.GetString());
         CMessageBox::Show("Failed to get HTML document COM object");
     }
+}
+
+void CVocarellView::LookUpWord(const Args& args)
+{
+    if (onLookUpWord)
+        onLookUpWord(args[0], args[1]);
+}
+
+void CVocarellView::DictionaryNewWord(const Args& args)
+{
+    if (onDictionaryNewWord)
+        onDictionaryNewWord(args[0]);
+}
+
+void CVocarellView::DictionarySpeak(const Args& args)
+{
+    if (onDictionarySpeak)
+        onDictionarySpeak(args[0]);
 }

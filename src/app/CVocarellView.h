@@ -88,6 +88,11 @@ public:
     std::function<void(const std::string& startText, const std::string& answer)> onDictationCheck;
     /// The answer line is now under the sentence starting at the argument; "" for none.
     std::function<void(const std::string& startText)> onDictationLine;
+    /// The dictionary popup's calls: a word double-clicked (or the selection looked up) with
+    /// its place on the page, "设置生词" with the form found, and "读音" with the word.
+    std::function<void(const std::string& word, const std::string& place)> onLookUpWord;
+    std::function<void(const std::string& form)> onDictionaryNewWord;
+    std::function<void(const std::string& word)> onDictionarySpeak;
     /// The page has filled the library at start: the moment for a usage tip.
     std::function<void()> onShowHelp;
 
@@ -119,6 +124,9 @@ private:
     void DictationTyped(const Args& args);
     void CheckDictation(const Args& args);
     void DictationLine(const Args& args);
+    void LookUpWord(const Args& args);
+    void DictionaryNewWord(const Args& args);
+    void DictionarySpeak(const Args& args);
 
     void OnPageLost();
     void RestorePage();

@@ -26,6 +26,7 @@ public:
     virtual void PlayTake() = 0;         ///< F6
     virtual void OriginalAndTake() = 0;  ///< F7
     virtual void AddCard() = 0;          ///< F10
+    virtual void LookUpDictionary() = 0; ///< F11: the selection in the offline dictionaries
     virtual void CopyPageSelection() = 0;
     virtual void PrintPage() = 0;
     /// Escape: stops the long work under way (timing a lesson's text); false, leaving the

@@ -1,9 +1,16 @@
 #include "CCommandTable.h"
 
+#include <stdexcept>
+#include <string>
+
 void CCommandTable::Add(int id, std::function<void()> run, std::function<bool()> enabled,
                         std::function<bool()> checked)
 {
-    m_commands[id] = Command{std::move(run), std::move(enabled), std::move(checked)};
+    // Two commands given one id would leave one of them unreachable, the other run in its
+    // place: a mistake in the program, caught at its start.
+    if (!m_commands.emplace(id, Command{std::move(run), std::move(enabled), std::move(checked)})
+             .second)
+        throw std::logic_error("command id " + std::to_string(id) + " is given twice");
 }
 
 void CCommandTable::AddIgnored(int id)

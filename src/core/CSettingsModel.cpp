@@ -31,6 +31,7 @@ SettingSet SettingSet::Between(const CUserSettings& a, const CUserSettings& b)
     compare(Setting::PauseFactor, a.pauseFactorTenths, b.pauseFactorTenths);
     compare(Setting::TakesLimit, a.takesLimitMb, b.takesLimitMb);
     compare(Setting::SpeechVoice, a.speechVoice, b.speechVoice);
+    compare(Setting::DictionaryFolder, a.dictionaryFolder, b.dictionaryFolder);
     return changed;
 }
 

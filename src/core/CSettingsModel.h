@@ -25,6 +25,7 @@ enum class Setting
     PauseFactor,
     TakesLimit,
     SpeechVoice,
+    DictionaryFolder,
     Count,
 };
 

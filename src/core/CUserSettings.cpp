@@ -27,6 +27,7 @@ CUserSettings CUserSettings::FromReport(const std::vector<std::string>& values)
     const int limit = LeadingInt(text(14, "500"));
     s.takesLimitMb = limit >= 1 && limit <= kMostTakesLimitMb ? limit : kDefaultTakesLimitMb;
     s.speechVoice = text(15, "");
+    s.dictionaryFolder = text(16, "");
     return s;
 }
 
@@ -59,6 +60,7 @@ std::string CUserSettings::SettingsString(const std::string& lessonKey) const
         PauseFactorText(pauseFactorTenths),
         std::to_string(takesLimitMb),
         EscapeField(speechVoice),
+        EscapeField(dictionaryFolder),
     };
     std::string joined;
     for (std::size_t i = 0; i < parts.size(); ++i)

@@ -29,14 +29,18 @@ struct CUserSettings
     /// The espeak-ng voice a lesson's text is timed in ("en-us", "cmn+f3"); "" takes the
     /// one the text's writing suggests.
     std::string speechVoice;
+    /// A folder of the learner's dictionaries (StarDict or dictd), looked in besides the
+    /// system's; "" for none.
+    std::string dictionaryFolder;
 
     static constexpr int kDefaultTakesLimitMb = 500;
     static constexpr int kMostTakesLimitMb = 1000000;
 
     /// Reads the values the page reports, in the order RepeatCound, AutoNext, Span,
     /// AutoPlay, Comparison, BgColor, Volume, ContentFont, AnnotationFont, HelpCode,
-    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor, TakesLimit, SpeechVoice. Missing values,
-    /// and a takes limit that is no number from 1 on, keep their defaults.
+    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor, TakesLimit, SpeechVoice,
+    /// DictionaryFolder. Missing values, and a takes limit that is no number from 1 on, keep their
+    /// defaults.
     static CUserSettings FromReport(const std::vector<std::string>& values);
 
     /// The volume as far as the slider goes.
@@ -51,9 +55,9 @@ struct CUserSettings
 
     /// The settings string the page stores: RepeatCound, AutoNext, Span, AutoPlay,
     /// Comparison, BgColor, the lesson key, Volume, ContentFont, AnnotationFont, HelpCode,
-    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor, TakesLimit and SpeechVoice joined by
-    /// "?". The lesson key, the speeds and the voice are escaped, so that a "?" in a folder name, a
-    /// title or a list cannot shift the values after it.
+    /// IsAutoShowHelp, IsAllMate, PassSpeeds, PauseFactor, TakesLimit, SpeechVoice and
+    /// DictionaryFolder joined by "?". The lesson key, the speeds, the voice and the folder are
+    /// escaped, so that a "?" in a folder name, a title or a list cannot shift the values after it.
     std::string SettingsString(const std::string& lessonKey) const;
 };
 

@@ -53,18 +53,18 @@ enum CommandId : int
     ID_BAIDU_DICTIONARY = 32807,
     ID_BAIDU_TRANSLATE = 32813,
     ID_BAIDU_SEARCH = 32803,
-    ID_AUTO_CALIBRATE = 32870,      ///< "自动校准句尾"
-    ID_UNDO_AUTO_CALIBRATE = 32871, ///< "撤销自动校准"
-    ID_DICTATION = 32880,           ///< "听写", also the toolbar button and F8
-    ID_SHADOWING = 32882,           ///< "跟读", also the toolbar button
-    ID_RECORD_TAKE = 32883,         ///< "录音", also the toolbar button and F9
-    ID_PLAY_TAKE = 32884,           ///< "播放录音", also F6
-    ID_ORIGINAL_AND_TAKE = 32885,   ///< "原音和录音", also F7
-    ID_DELETE_LESSON_TAKES = 32886, ///< "删除本课录音"
-    ID_ADD_CARD = 32887,            ///< "加入卡片", also in the notes pane's menu and F10
-    ID_CARDS = 32888,               ///< "卡片": the card deck's dialog
-
+    ID_AUTO_CALIBRATE = 32870,        ///< "自动校准句尾"
+    ID_UNDO_AUTO_CALIBRATE = 32871,   ///< "撤销自动校准"
+    ID_DICTATION = 32880,             ///< "听写", also the toolbar button and F8
+    ID_SHADOWING = 32882,             ///< "跟读", also the toolbar button
+    ID_RECORD_TAKE = 32883,           ///< "录音", also the toolbar button and F9
+    ID_PLAY_TAKE = 32884,             ///< "播放录音", also F6
+    ID_ORIGINAL_AND_TAKE = 32885,     ///< "原音和录音", also F7
+    ID_DELETE_LESSON_TAKES = 32886,   ///< "删除本课录音"
+    ID_ADD_CARD = 32887,              ///< "加入卡片", also in the notes pane's menu and F10
+    ID_CARDS = 32888,                 ///< "卡片": the card deck's dialog
     ID_AUTO_CALIBRATE_STARTS = 32889, ///< "自动校准句首", beside "自动校准句尾"
+    ID_LOOK_UP_DICTIONARY = 32890, ///< "查词典": the selection in the offline dictionaries, F11
 
     // The look-up dialog's own buttons.
     ID_LOOK_UP_BACK = 32821,    ///< "←"

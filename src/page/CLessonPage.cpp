@@ -247,3 +247,23 @@ void CLessonPage::ClearTakeComparison()
 {
     Call("ClearTakeComparison");
 }
+
+bool CLessonPage::LookUpSelection()
+{
+    return Call("LookUpSelection") == "1";
+}
+
+void CLessonPage::ShowDictionary(const std::string& answer, const std::string& place)
+{
+    Call("ShowDictionary", answer, place);
+}
+
+void CLessonPage::CloseDictionary()
+{
+    Call("CloseDictionary");
+}
+
+std::string CLessonPage::AddNewWord(const std::string& word, const std::string& newWords)
+{
+    return Call("AddNewWord", word, newWords);
+}

@@ -138,6 +138,19 @@ public:
     /// Takes the comparison away.
     void ClearTakeComparison();
 
+    // ---- the dictionary popup -----------------------------------------------------------
+    /// Has the page send the selected text and its place to the host's LookUpWord, as a
+    /// double click on a word does; false when nothing is selected.
+    bool LookUpSelection();
+    /// Shows a look-up's `answer` (JSON: "word", "form" found or "", "entries" each with
+    /// "dictionary", "text" and "html", and a "message") beside `place`, the word's place
+    /// as the page sent it; any popup shown before goes.
+    void ShowDictionary(const std::string& answer, const std::string& place);
+    void CloseDictionary();
+    /// Adds `word` to the list `newWords` (one entry a line) and colours it in the lesson.
+    /// Returns the new entry; "" when it is blank or already listed.
+    std::string AddNewWord(const std::string& word, const std::string& newWords);
+
     // ---- the page's look -----------------------------------------------------------------
     /// 1 grey, anything else white.
     void SetBackgroundColor(int color);

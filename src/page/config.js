@@ -18,20 +18,21 @@ var USER_SET_DEFAULTS = [
 // the defaults, and they are written into a document only once they hold something else.
 var USER_SET_ADDED = [
     ["PassSpeeds", ""], ["PauseFactor", "0"], ["TakesLimit", "500"], ["SpeechVoice", ""],
+    ["DictionaryFolder", ""],
 ];
 
 // The order in which the host takes the settings.
 var USER_SET_REPORT_ORDER = [
     "RepeatCound", "AutoNext", "Span", "AutoPlay", "Comparison", "BgColor", "Volume",
     "ContentFont", "AnnotationFont", "HelpCode", "IsAutoShowHelp", "IsAllMate",
-    "PassSpeeds", "PauseFactor", "TakesLimit", "SpeechVoice",
+    "PassSpeeds", "PauseFactor", "TakesLimit", "SpeechVoice", "DictionaryFolder",
 ];
 
 // The order of the values in the host's settings string; "" is the lesson key.
 var USER_SET_SAVE_ORDER = [
     "RepeatCound", "AutoNext", "Span", "AutoPlay", "Comparison", "BgColor", "", "Volume",
     "ContentFont", "AnnotationFont", "HelpCode", "IsAutoShowHelp", "IsAllMate",
-    "PassSpeeds", "PauseFactor", "TakesLimit", "SpeechVoice",
+    "PassSpeeds", "PauseFactor", "TakesLimit", "SpeechVoice", "DictionaryFolder",
 ];
 
 function SettingIn(list, name) {

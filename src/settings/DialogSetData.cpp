@@ -77,6 +77,12 @@ DialogSetData::DialogSetData(wxWindow* parent, CSettingsModel& settings,
                                 CommitSpeechVoice();
                                 event.Skip();
                             });
+    m_dictionaryFolderEdit->Bind(wxEVT_KILL_FOCUS,
+                                 [this](wxFocusEvent& event)
+                                 {
+                                     CommitDictionaryFolder();
+                                     event.Skip();
+                                 });
     m_autoNextBox->Bind(wxEVT_CHECKBOX,
                         [this](wxCommandEvent&)
                         {
@@ -182,6 +188,11 @@ void DialogSetData::BuildControls()
     m_speechVoiceEdit->SetHint("自动（按课文的语言）");
     m_speechVoiceEdit->SetToolTip("按录音给课文定时所用的 espeak-ng 语音，如 en-us、cmn、de；"
                                   "留空则按课文的文字自动选择。");
+    m_dictionaryFolderEdit =
+        new wxTextCtrl(this, IDC_DICTIONARY_FOLDER, "", wxDefaultPosition, units(76, 15));
+    m_dictionaryFolderEdit->SetHint("无（只用系统的词典）");
+    m_dictionaryFolderEdit->SetToolTip("存放 StarDict 或 dictd 词典的文件夹，双击单词查词时"
+                                       "与系统的词典一起查；留空则只用系统的词典。");
 
     // Room around the dialog's edge, inside the group box and between rows, so that no
     // label touches a border.
@@ -225,6 +236,10 @@ void DialogSetData::BuildControls()
     values->Add(label("朗读语音"), wxGBPosition(5, 0), wxDefaultSpan,
                 wxALIGN_CENTER_VERTICAL | wxRIGHT, units(3, 0).x);
     values->Add(m_speechVoiceEdit, wxGBPosition(5, 1), wxGBSpan(1, 3), wxALIGN_CENTER_VERTICAL);
+    values->Add(label("词典文件夹"), wxGBPosition(6, 0), wxDefaultSpan,
+                wxALIGN_CENTER_VERTICAL | wxRIGHT, units(3, 0).x);
+    values->Add(m_dictionaryFolderEdit, wxGBPosition(6, 1), wxGBSpan(1, 3),
+                wxALIGN_CENTER_VERTICAL);
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(values, 0, wxBOTTOM, gap / 2);
@@ -257,6 +272,7 @@ void DialogSetData::ShowCurrentValues()
     m_takesLimitEdit->ChangeValue(wxString::Format("%d", values.takesLimitMb));
     m_takesLimitProblem->SetLabel("");
     m_speechVoiceEdit->ChangeValue(wxString::FromUTF8(values.speechVoice));
+    m_dictionaryFolderEdit->ChangeValue(wxString::FromUTF8(values.dictionaryFolder));
     (values.bgColor == 1 ? m_grey : m_white)->SetValue(true);
     m_contentFont->ChangeValue(wxString::Format("%d", values.contentFont));
     m_notesFont->ChangeValue(wxString::Format("%d", values.annotationFont));
@@ -340,6 +356,14 @@ void DialogSetData::CommitSpeechVoice()
     m_speechVoiceEdit->ChangeValue(wxString::FromUTF8(voice));
 }
 
+void DialogSetData::CommitDictionaryFolder()
+{
+    wxString typed = m_dictionaryFolderEdit->GetValue();
+    const std::string folder = typed.Trim(true).Trim(false).utf8_string();
+    m_settings.Change([folder](CUserSettings& s) { s.dictionaryFolder = folder; });
+    m_dictionaryFolderEdit->ChangeValue(wxString::FromUTF8(folder));
+}
+
 bool DialogSetData::CommitTakesLimit()
 {
     wxString typed = m_takesLimitEdit->GetValue();
@@ -377,6 +401,7 @@ void DialogSetData::Leave()
     CommitPassSpeeds();
     CommitTakesLimit();
     CommitSpeechVoice();
+    CommitDictionaryFolder();
     Hide();
 }
 
@@ -414,6 +439,7 @@ void DialogSetData::OnCharHook(wxKeyEvent& event)
     {
         const bool speeds = CommitPassSpeeds();
         CommitSpeechVoice();
+        CommitDictionaryFolder();
         if (CommitTakesLimit() && speeds)
             Hide();
         return;

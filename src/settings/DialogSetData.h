@@ -53,6 +53,7 @@ public:
         IDC_TAKES_LIMIT = 1026,
         IDC_TAKES_LIMIT_PROBLEM = 1027,
         IDC_SPEECH_VOICE = 1028,
+        IDC_DICTIONARY_FOLDER = 1029,
     };
     static constexpr int kMaxRepeatCount = 99;
     static constexpr int kMinRepeatCount = 1;
@@ -81,6 +82,8 @@ public:
     bool CommitTakesLimit();
     /// Puts the typed voice in force, its blanks trimmed ("" guesses it from each text).
     void CommitSpeechVoice();
+    /// Puts the typed dictionary folder in force, its blanks trimmed ("" for none).
+    void CommitDictionaryFolder();
 
     wxTextCtrl* RepeatCountEdit() const { return m_repeatEdit; }
     wxTextCtrl* PauseSecondsEdit() const { return m_pauseEdit; }
@@ -102,6 +105,7 @@ public:
     /// What is wrong with the typed limit of the takes; empty while it reads.
     wxStaticText* TakesLimitProblem() const { return m_takesLimitProblem; }
     wxTextCtrl* SpeechVoiceEdit() const { return m_speechVoiceEdit; }
+    wxTextCtrl* DictionaryFolderEdit() const { return m_dictionaryFolderEdit; }
 
 private:
     void BuildControls();
@@ -140,6 +144,7 @@ private:
     wxTextCtrl* m_takesLimitEdit = nullptr;
     wxStaticText* m_takesLimitProblem = nullptr;
     wxTextCtrl* m_speechVoiceEdit = nullptr;
+    wxTextCtrl* m_dictionaryFolderEdit = nullptr;
 };
 
 /// Shows the program's one settings dialog with the learner's current values, creating it

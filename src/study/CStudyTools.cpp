@@ -55,6 +55,8 @@ const MenuEntry kMenuEntries[] = {
     {0, nullptr},
     {ID_ADD_CARD, "加入卡片\tF10"},
     {ID_CARDS, "卡片"},
+    {0, nullptr},
+    {ID_LOOK_UP_DICTIONARY, "查词典\tF11"},
 };
 
 } // namespace

@@ -28,6 +28,7 @@ public:
     void PlayTake() override { done.push_back("play take"); }
     void OriginalAndTake() override { done.push_back("original and take"); }
     void AddCard() override { done.push_back("add card"); }
+    void LookUpDictionary() override { done.push_back("look up"); }
     void CopyPageSelection() override { done.push_back("copy page"); }
     void PrintPage() override { done.push_back("print"); }
     bool ClipboardInNotesEditor(wxWindow* focus, Clipboard command) override
@@ -116,6 +117,7 @@ TEST_F(KeyboardTest, NavigationKeysActWhicheverWidgetHasTheFocus)
         {WXK_F6, wxMOD_NONE, "play take"},
         {WXK_F7, wxMOD_NONE, "original and take"},
         {WXK_F10, wxMOD_NONE, "add card"},
+        {WXK_F11, wxMOD_NONE, "look up"},
     };
     for (wxWindow* target : {static_cast<wxWindow*>(m_page), static_cast<wxWindow*>(m_tree),
                              static_cast<wxWindow*>(m_editor)})

@@ -48,6 +48,9 @@ protected:
         WriteTextRecordFile(course + "/Words.run",
                             "<Data><Translation>one\r\ntwo\r\nthree\r\nfour</Translation></Data>");
         StartProgram();
+        // The pointer here selects and plays; the dictionary popup a double click opens
+        // would lie over the lines below the word, where the next clicks go.
+        m_frame->View()->onLookUpWord = nullptr;
         m_frame->Settings().Change(
             [](CUserSettings& s)
             {

@@ -338,6 +338,8 @@ TEST_F(StudyToolsTest, TheMenuOffersWhatTheSelectionAndTheTranslationAllow)
         "--",
         "加入卡片\tF10 +",
         "卡片 +",
+        "--",
+        "查词典\tF11 -",
     };
     EXPECT_EQ(MenuNow(), withoutSelection);
 
@@ -443,13 +445,14 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
                        shown = Entries(*event.GetMenu());
                        // Once it is on the screen, the learner chooses "设置生词", the
                        // last enabled entry before "听写", "学习记录", the five
-                       // shadowing entries and the two card entries, with the keys.
+                       // shadowing entries, the two card entries and "查词典", with the
+                       // keys.
                        view->CallAfter(
                            [&]
                            {
                                popups = ShownPopupMenus();
                                wxUIActionSimulator keys;
-                               for (int k = 0; k < 10; ++k)
+                               for (int k = 0; k < 11; ++k)
                                    keys.Char(WXK_UP);
                                keys.Char(WXK_RETURN);
                            });
@@ -462,7 +465,7 @@ TEST_F(StudyToolsTest, ARightClickOnThePageShowsTheViewsMenuNotTheBrowsersAndIts
     PumpFor(50);
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 5000)) << "no menu opened";
-    ASSERT_EQ(shown.size(), 31u);
+    ASSERT_EQ(shown.size(), 33u);
     EXPECT_EQ(shown[0], "有道词典 +");
     EXPECT_EQ(shown[12], "复制(&C)\tCtrl+C +");
     EXPECT_EQ(shown[14], "设置生词 +");

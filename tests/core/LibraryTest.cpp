@@ -213,7 +213,20 @@ TEST(UserSettings, TheSpeechVoiceIsReadAndWrittenAfterTheTakesLimit)
     EXPECT_EQ(settings.speechVoice, "en-us+f3");
     settings.speechVoice = "odd?voice";
     const std::string joined = settings.SettingsString("A/B");
-    EXPECT_EQ(joined.substr(joined.rfind("?500?")), "?500?" + EscapeField("odd?voice"));
+    EXPECT_EQ(joined.substr(joined.rfind("?500?")), "?500?" + EscapeField("odd?voice") + "?");
+}
+
+TEST(UserSettings, TheDictionaryFolderIsReadAndWrittenAfterTheSpeechVoice)
+{
+    std::vector<std::string> values(16, "");
+    EXPECT_EQ(CUserSettings::FromReport(values).dictionaryFolder, "");
+    values.push_back("/home/a/词典");
+    CUserSettings settings = CUserSettings::FromReport(values);
+    EXPECT_EQ(settings.dictionaryFolder, "/home/a/词典");
+    settings.speechVoice = "en";
+    settings.dictionaryFolder = "/odd?folder";
+    const std::string joined = settings.SettingsString("A/B");
+    EXPECT_EQ(joined.substr(joined.rfind("?500?")), "?500?en?" + EscapeField("/odd?folder"));
 }
 
 TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
@@ -224,9 +237,10 @@ TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
     s.pauseFactorTenths = 15;
     s.takesLimitMb = 200;
     s.speechVoice = "de";
+    s.dictionaryFolder = "/dictionaries?";
     const std::string joined = s.SettingsString("Course?2/Why? 100%");
     const auto parts = SplitText(joined, '?');
-    ASSERT_EQ(parts.size(), 17u);
+    ASSERT_EQ(parts.size(), 18u);
     EXPECT_EQ(joined.substr(0, 22), "3?true?0?true?false?0?");
     EXPECT_EQ(UnescapeField(parts[6]), "Course?2/Why? 100%");
     EXPECT_EQ(parts[7], "80");
@@ -235,6 +249,7 @@ TEST(UserSettings, SettingsAndFolderStringsKeepValuesInPlace)
     EXPECT_EQ(parts[14], "1.5");
     EXPECT_EQ(parts[15], "200");
     EXPECT_EQ(parts[16], "de");
+    EXPECT_EQ(UnescapeField(parts[17]), "/dictionaries?");
 
     EXPECT_EQ(FolderString({}), "");
     const auto folders = SplitText(FolderString({"/a?b", "/c"}), '?');

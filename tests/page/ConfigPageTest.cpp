@@ -10,8 +10,8 @@ namespace
 {
 using Args = std::vector<std::string>;
 
-const Args DefaultReport = {"3",  "true", "0", "true", "false", "0", "100", "20",
-                            "20", "1",    "1", "true", "",      "0", "500", ""};
+const Args DefaultReport = {"3", "true", "0",    "true", "false", "0",   "100", "20", "20",
+                            "1", "1",    "true", "",     "0",     "500", "",    ""};
 
 std::string Join(const std::vector<std::string>& values, const std::string& separator)
 {
@@ -40,11 +40,12 @@ protected:
                                 const std::string& passSpeeds = "",
                                 const std::string& pauseFactor = "0",
                                 const std::string& takesLimit = "500",
-                                const std::string& speechVoice = "")
+                                const std::string& speechVoice = "",
+                                const std::string& dictionaryFolder = "")
     {
         return Join({"5", "false", "2000", "true", "true", "1", EscapeField(lessonKey), "80", "24",
                      "18", "4", "0", allMate, EscapeField(passSpeeds), pauseFactor, takesLimit,
-                     EscapeField(speechVoice)},
+                     EscapeField(speechVoice), EscapeField(dictionaryFolder)},
                     "?");
     }
 };
@@ -76,7 +77,7 @@ TEST_F(ConfigPage, SavedSettingsAndFoldersComeBackAtTheNextStart)
                                     "/home/me/Reading?/home/me/Listening?");
     EXPECT_EQ(Report(stored),
               (std::vector<std::string>{
-                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500,)",
+                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500,,)",
                   "AddFileNameToTreeView(/home/me/Listening,Reading,Lesson 2)",
                   "AddFileNameToTreeView(/home/me/Reading,Reading,Lesson 2)", "SetPreMp3()",
                   "ShowHelp()"}));
@@ -91,7 +92,7 @@ TEST_F(ConfigPage, QuestionMarksAndCaretsInNamesSurviveTheRoundTrip)
     EXPECT_NE(stored.find("<FolderPath>/data/What? 100% ^sure</FolderPath>"), std::string::npos);
     EXPECT_EQ(Report(stored),
               (std::vector<std::string>{
-                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500,)",
+                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500,,)",
                   "AddFileNameToTreeView(/data/What? 100% ^sure,What? 100% ^sure,Why? %3F^)",
                   "AddFileNameToTreeView(/data/plain,What? 100% ^sure,Why? %3F^)", "SetPreMp3()",
                   "ShowHelp()"}));
@@ -116,7 +117,7 @@ TEST_F(ConfigPage, ALoadedDocumentKeepsItsOrderAndWhatItDoesNotKnow)
                              "</Config>";
     // Missing settings take their defaults; IsAllMate is added to the document.
     EXPECT_EQ(Report(file)[0],
-              "InitialiseUserDataFromXML(2,true,0,true,false,0,60,20,20,1,1,true,,0,500,)");
+              "InitialiseUserDataFromXML(2,true,0,true,false,0,60,20,20,1,1,true,,0,500,,)");
     EXPECT_EQ(Eval("FirstElement(xmlConfig, 'UserSet').getAttribute('IsAllMate')"), "true");
 
     EXPECT_EQ(Call("SetUserDataToXML", Settings("New/Two", "false"), "/c?"),
@@ -157,7 +158,7 @@ TEST_F(ConfigPage, NoFoldersAsksForAnImport)
     Report("");
     EXPECT_EQ(Report(Call("SetUserDataToXML", Settings(""), "")),
               (std::vector<std::string>{
-                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500,)",
+                  "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500,,)",
                   "InputMp3()"}));
 }
 
@@ -228,7 +229,7 @@ TEST_F(ConfigPage, SettingsHoldNoCharacterXmlCannotHold)
              "/f?");
     EXPECT_NE(stored.find("RepeatCound=\"5\" AutoNext=\"true\""), std::string::npos) << stored;
     EXPECT_EQ(Report(stored)[0],
-              "InitialiseUserDataFromXML(5,true,0,true,false,1,80,24,18,4,0,true,,0,500,)");
+              "InitialiseUserDataFromXML(5,true,0,true,false,1,80,24,18,4,0,true,,0,500,,)");
 }
 
 TEST_F(ConfigPage, SpeedsAndAPauseFactorAreWrittenAfterTheOtherSettingsOnceTheyAreSet)
@@ -240,7 +241,7 @@ TEST_F(ConfigPage, SpeedsAndAPauseFactorAreWrittenAfterTheOtherSettingsOnceTheyA
                             "<FolderPaths>\r\n<FolderPath>/a</FolderPath>\r\n</FolderPaths>"
                             "\r\n</Config>";
     EXPECT_EQ(Report(old)[0],
-              "InitialiseUserDataFromXML(2,true,0,true,false,0,100,20,20,1,1,true,,0,500,)");
+              "InitialiseUserDataFromXML(2,true,0,true,false,0,100,20,20,1,1,true,,0,500,,)");
     const std::string kept = Call("SetUserDataToXML", Settings("A/B"), "/a?");
     EXPECT_EQ(kept.find("PassSpeeds"), std::string::npos) << kept;
     EXPECT_EQ(kept.find("PauseFactor"), std::string::npos);
@@ -257,7 +258,7 @@ TEST_F(ConfigPage, SpeedsAndAPauseFactorAreWrittenAfterTheOtherSettingsOnceTheyA
         << stored;
     EXPECT_EQ(
         Report(stored)[0],
-        "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,0.75,1?,1.5,500,)");
+        "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,0.75,1?,1.5,500,,)");
     // Back at their defaults they are written as such, where they stand.
     const std::string cleared = Call("SetUserDataToXML", Settings("A/B"), "/a?");
     EXPECT_NE(cleared.find("PassSpeeds=\"\" PauseFactor=\"0\">"), std::string::npos) << cleared;
@@ -275,7 +276,7 @@ TEST_F(ConfigPage, TheTakesLimitIsWrittenOnlyOnceItIsNotTheDefault)
         Call("SetUserDataToXML", Settings("A/B", "true", "", "0", "200"), "/a?");
     EXPECT_NE(stored.find("TakesLimit=\"200\""), std::string::npos) << stored;
     EXPECT_EQ(Report(stored)[0],
-              "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,200,)");
+              "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,200,,)");
 }
 
 TEST_F(ConfigPage, TheSpeechVoiceIsWrittenOnlyOnceItIsSet)
@@ -291,5 +292,20 @@ TEST_F(ConfigPage, TheSpeechVoiceIsWrittenOnlyOnceItIsSet)
     EXPECT_NE(stored.find("SpeechVoice=\"en-us+f3\""), std::string::npos) << stored;
     EXPECT_EQ(
         Report(stored)[0],
-        "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500,en-us+f3)");
+        "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,0,true,,0,500,en-us+f3,)");
+}
+
+TEST_F(ConfigPage, TheDictionaryFolderIsWrittenOnlyOnceItIsSet)
+{
+    const std::string old = "<Config><UserSet RepeatCound=\"2\">A/B</UserSet>"
+                            "<FolderPaths><FolderPath>/a</FolderPath></FolderPaths></Config>";
+    Report(old);
+    const std::string kept = Call("SetUserDataToXML", Settings("A/B"), "/a?");
+    EXPECT_EQ(kept.find("DictionaryFolder"), std::string::npos) << kept;
+
+    const std::string stored = Call(
+        "SetUserDataToXML", Settings("A/B", "true", "", "0", "500", "", "/home/a/词典?1"), "/a?");
+    EXPECT_NE(stored.find("DictionaryFolder=\"/home/a/词典?1\""), std::string::npos) << stored;
+    EXPECT_EQ(Report(stored)[0], "InitialiseUserDataFromXML(5,false,2000,true,true,1,80,24,18,4,"
+                                 "0,true,,0,500,,/home/a/词典?1)");
 }
