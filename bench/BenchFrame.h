@@ -2,8 +2,10 @@
 
 // The main frame the frame benchmarks measure through.
 
+#include "CFileView.h"
 #include "CLessonLibrary.h"
 #include "CMainFrame.h"
+#include "CViewTree.h"
 #include "CVocarellView.h"
 #include "WxTest.h"
 
@@ -34,4 +36,31 @@ inline void CloseBenchFrame(wxWeakRef<CMainFrame>& frame)
             wxTheApp->ProcessIdle();
             return !frame;
         });
+}
+
+/// The library tree's item of the lesson folder shown as `name`; not IsOk() when there is
+/// none.
+inline wxTreeItemId BenchFolderItem(CMainFrame& frame, const wxString& name)
+{
+    CViewTree& tree = *frame.LibraryPane()->Tree();
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree.GetFirstChild(tree.GetRootItem(), cookie); item.IsOk();
+         item = tree.GetNextChild(tree.GetRootItem(), cookie))
+        if (tree.GetItemText(item) == name)
+            return item;
+    return wxTreeItemId();
+}
+
+/// Opens the first lesson of the folder shown as `name`, as a click on it in the library
+/// does.
+inline void SelectFirstBenchLesson(CMainFrame& frame, const wxString& name)
+{
+    const wxTreeItemId folder = BenchFolderItem(frame, name);
+    if (!folder.IsOk())
+        return;
+    CViewTree& tree = *frame.LibraryPane()->Tree();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId lesson = tree.GetFirstChild(folder, cookie);
+    if (lesson.IsOk())
+        tree.SelectItem(lesson);
 }

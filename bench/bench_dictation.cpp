@@ -88,16 +88,7 @@ int main(int argc, char** argv)
     if (status == 0)
     {
         frame->Library().AddLessonFolder(folder, "", "");
-        CViewTree& tree = *frame->LibraryPane()->Tree();
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId item = tree.GetFirstChild(tree.GetRootItem(), cookie); item.IsOk();
-             item = tree.GetNextChild(tree.GetRootItem(), cookie))
-        {
-            wxTreeItemIdValue inner;
-            const wxTreeItemId lesson = tree.GetFirstChild(item, inner);
-            if (tree.GetItemText(item) == "Dictation" && lesson.IsOk())
-                tree.SelectItem(lesson);
-        }
+        SelectFirstBenchLesson(*frame, "Dictation");
         PumpUntil([&] { return frame->Lesson().Title() == "Lesson"; });
         PumpFor(300);
         frame->Commands().Execute(ID_DICTATION);

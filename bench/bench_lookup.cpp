@@ -127,16 +127,7 @@ int main(int argc, char** argv)
             lookUpWord(word, place);
         };
         frame->Library().AddLessonFolder(folder, "", "");
-        CViewTree& tree = *frame->LibraryPane()->Tree();
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId item = tree.GetFirstChild(tree.GetRootItem(), cookie); item.IsOk();
-             item = tree.GetNextChild(tree.GetRootItem(), cookie))
-        {
-            wxTreeItemIdValue inner;
-            const wxTreeItemId lesson = tree.GetFirstChild(item, inner);
-            if (tree.GetItemText(item) == "Lookup" && lesson.IsOk())
-                tree.SelectItem(lesson);
-        }
+        SelectFirstBenchLesson(*frame, "Lookup");
         PumpUntil([&] { return frame->Lesson().Title() == "Lesson"; });
         // The dictionaries open once the lesson is shown.
         PumpUntil([&] { return !dictionary.IsBusy(); }, 30000);
