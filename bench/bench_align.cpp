@@ -72,23 +72,6 @@ std::vector<std::string> HundredSentences()
     return sentences;
 }
 
-SpeechToAlign SpeechOf(const ReadAloudLesson& lesson)
-{
-    SpeechToAlign speech;
-    speech.sampleRate = lesson.sampleRate;
-    speech.duration = static_cast<double>(lesson.samples.size()) / lesson.sampleRate;
-    speech.pauses = lesson.pauses;
-    speech.decode =
-        [&lesson](const std::function<void(const float*, std::size_t)>& sink, std::string&)
-    {
-        for (std::size_t at = 0; at < lesson.samples.size(); at += 4096)
-            sink(lesson.samples.data() + at,
-                 std::min<std::size_t>(4096, lesson.samples.size() - at));
-        return true;
-    };
-    return speech;
-}
-
 /// |found - truth| in milliseconds.
 std::vector<double> Errors(const std::vector<double>& found, const std::vector<double>& truth)
 {

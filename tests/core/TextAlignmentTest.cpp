@@ -42,23 +42,6 @@ const std::vector<Reader> kOtherReaders = {
     {"en-029", 175},
 };
 
-/// The recording of `lesson` as the aligner reads it, decoded in pieces.
-SpeechToAlign SpeechOf(const ReadAloudLesson& lesson)
-{
-    SpeechToAlign speech;
-    speech.sampleRate = lesson.sampleRate;
-    speech.duration = static_cast<double>(lesson.samples.size()) / lesson.sampleRate;
-    speech.pauses = lesson.pauses;
-    speech.decode =
-        [&lesson](const std::function<void(const float*, std::size_t)>& sink, std::string&)
-    {
-        for (std::size_t at = 0; at < lesson.samples.size(); at += 4096)
-            sink(lesson.samples.data() + at,
-                 std::min<std::size_t>(4096, lesson.samples.size() - at));
-        return true;
-    };
-    return speech;
-}
 const std::vector<std::string> kOtherText = {
     "A fox jumped over the lazy dog near the farm.",
     "Seven ships sailed north across the frozen sea.",

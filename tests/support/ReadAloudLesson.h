@@ -8,9 +8,11 @@
 #include "CEnvelopeBuilder.h"
 #include "SpeechPauses.h"
 #include "SpeechResampling.h"
+#include "TextAlignment.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,4 +89,22 @@ ReadAloudLesson MakeReadAloudLesson(const std::vector<std::string>& sentences,
     envelope.Finish();
     lesson.pauses = FindSpeechPauses(envelope.Levels(), envelope.FrameSeconds());
     return lesson;
+}
+
+/// The recording of `lesson` as the aligner reads it, decoded in pieces.
+inline SpeechToAlign SpeechOf(const ReadAloudLesson& lesson)
+{
+    SpeechToAlign speech;
+    speech.sampleRate = lesson.sampleRate;
+    speech.duration = static_cast<double>(lesson.samples.size()) / lesson.sampleRate;
+    speech.pauses = lesson.pauses;
+    speech.decode =
+        [&lesson](const std::function<void(const float*, std::size_t)>& sink, std::string&)
+    {
+        for (std::size_t at = 0; at < lesson.samples.size(); at += 4096)
+            sink(lesson.samples.data() + at,
+                 std::min<std::size_t>(4096, lesson.samples.size() - at));
+        return true;
+    };
+    return speech;
 }
