@@ -16,6 +16,7 @@
 #include <wx/config.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/slider.h>
 
 #include <iterator>
 #include <set>
@@ -26,7 +27,7 @@ using MainFrameTest = FrameFixture;
 
 TEST_F(MainFrameTest, ToolbarHasTheTwelveButtonsInOrderWithIconsAndPrompts)
 {
-    CMainFrame* frame = OpenFrame();
+    CMainFrame* frame = StartProgram();
     wxAuiToolBar* toolBar = frame->ToolBar();
     struct Expected
     {
@@ -77,7 +78,8 @@ TEST_F(MainFrameTest, ToolbarHasTheTwelveButtonsInOrderWithIconsAndPrompts)
 
 TEST_F(MainFrameTest, ToolbarCommandsRunFromTheTableAndUnbuiltOnesAreDisabled)
 {
-    CMainFrame* frame = OpenFrame();
+    // Once the page has loaded, so that the tip it shows then is not among the dialogs.
+    CMainFrame* frame = StartProgram();
     wxAuiToolBar* toolBar = frame->ToolBar();
     std::vector<int> reachedApp;
     auto recordApp = [&](wxCommandEvent& event) { reachedApp.push_back(event.GetId()); };
@@ -111,7 +113,15 @@ TEST_F(MainFrameTest, ToolbarCommandsRunFromTheTableAndUnbuiltOnesAreDisabled)
 
 TEST_F(MainFrameTest, PanesAreDockedLeftAndBottomAndTheTreeIsReady)
 {
-    CMainFrame* frame = OpenFrame();
+    // What the frame holds before the page has loaded and reported the configuration (on a
+    // fast machine the page is there by the time the frame has been shown).
+    CMainFrame* frame = CreateFrame();
+    EXPECT_TRUE(frame->Library().FolderMap().empty());
+    EXPECT_FALSE(frame->Library().PreselectFolderItem().IsOk());
+    EXPECT_TRUE(frame->Lesson().DataPath().empty());
+    // The volume slider is left at 0 until the configuration is reported.
+    EXPECT_EQ(frame->StatusBarEX()->VolumeSlider()->GetValue(), 0);
+    ShowFrame();
     wxAuiManager& manager = frame->DockManager();
     const wxAuiPaneInfo& library = manager.GetPane(CMainFrame::kLibraryPane);
     const wxAuiPaneInfo& notes = manager.GetPane(CMainFrame::kNotesPane);
@@ -136,14 +146,11 @@ TEST_F(MainFrameTest, PanesAreDockedLeftAndBottomAndTheTreeIsReady)
     wxAuiToolBarItem* properties = frame->LibraryPane()->ToolBar()->FindTool(135);
     ASSERT_NE(properties, nullptr);
     EXPECT_EQ(properties->GetLabel().utf8_string(), "属性");
-    EXPECT_TRUE(frame->Library().FolderMap().empty());
-    EXPECT_FALSE(frame->Library().PreselectFolderItem().IsOk());
-    EXPECT_TRUE(frame->Lesson().DataPath().empty());
 }
 
 TEST_F(MainFrameTest, LayoutAndPlacementSurviveARestart)
 {
-    CMainFrame* frame = OpenFrame();
+    CMainFrame* frame = StartProgram();
     frame->SetSize(900, 640);
     wxAuiManager& manager = frame->DockManager();
     manager.GetPane(CMainFrame::kLibraryPane).Right();
@@ -152,7 +159,7 @@ TEST_F(MainFrameTest, LayoutAndPlacementSurviveARestart)
     PumpFor(100);
     CloseFrame();
 
-    frame = OpenFrame();
+    frame = StartProgram();
     wxAuiManager& restored = frame->DockManager();
     EXPECT_EQ(restored.GetPane(CMainFrame::kLibraryPane).dock_direction, wxAUI_DOCK_RIGHT);
     EXPECT_TRUE(restored.GetPane(CMainFrame::kLibraryPane).IsShown());
@@ -163,7 +170,7 @@ TEST_F(MainFrameTest, LayoutAndPlacementSurviveARestart)
 
 TEST_F(MainFrameTest, WithNoStoredLookTheDefaultLookIsUsedAndStored)
 {
-    CMainFrame* frame = OpenFrame();
+    CMainFrame* frame = StartProgram();
     EXPECT_EQ(frame->LookId(), 210);
     EXPECT_EQ(wxConfigBase::Get()->ReadLong("ApplicationLook", 0), 210);
     EXPECT_EQ(frame->DockManager().GetFlags() & CMainFrame::kSmartDockingHints,
@@ -173,7 +180,7 @@ TEST_F(MainFrameTest, WithNoStoredLookTheDefaultLookIsUsedAndStored)
 TEST_F(MainFrameTest, ALookOutsideTheTableShowsOffice2007InItsCurrentStyleAndIsKept)
 {
     wxConfigBase::Get()->Write("ApplicationLook", 212L);
-    CMainFrame* frame = OpenFrame();
+    CMainFrame* frame = StartProgram();
     EXPECT_EQ(frame->LookId(), 212);
     EXPECT_EQ(wxConfigBase::Get()->ReadLong("ApplicationLook", 0), 212);
     int style = CVisualLook::kOffice2007Blue;
@@ -190,7 +197,7 @@ TEST_F(MainFrameTest, ALookOutsideTheTableShowsOffice2007InItsCurrentStyleAndIsK
 TEST_F(MainFrameTest, ClassicLooksLeaveTheDockingHintsAsTheyWere)
 {
     wxConfigBase::Get()->Write("ApplicationLook", 205L);
-    CMainFrame* frame = OpenFrame();
+    CMainFrame* frame = StartProgram();
     const unsigned plain = frame->DockManager().GetFlags();
     EXPECT_EQ(plain & CMainFrame::kPlainDockingHints, CMainFrame::kPlainDockingHints);
     EXPECT_EQ(plain & wxAUI_MGR_TRANSPARENT_HINT, 0u);
@@ -208,7 +215,7 @@ TEST_F(MainFrameTest, ClassicLooksLeaveTheDockingHintsAsTheyWere)
 
 TEST_F(MainFrameTest, ALookGivesTheNotesEditorsTheRegularFont)
 {
-    CMainFrame* frame = OpenFrame();
+    CMainFrame* frame = StartProgram();
     COutputWnd* notes = frame->NotesPane();
     notes->SetNotesFont(30);
     frame->ApplyLook(217);
@@ -223,7 +230,7 @@ TEST_F(MainFrameTest, ALookGivesTheNotesEditorsTheRegularFont)
 
 TEST_F(MainFrameTest, TheToolbarMenuBringsAClosedPaneBackAndPicksALook)
 {
-    CMainFrame* frame = OpenFrame();
+    CMainFrame* frame = StartProgram();
     wxAuiManager& manager = frame->DockManager();
     manager.GetPane(CMainFrame::kNotesPane).Hide();
     manager.Update();

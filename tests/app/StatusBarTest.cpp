@@ -47,7 +47,6 @@ TEST_F(StatusBarTest, SlidersAndLabelsSitAtTheRightEnd)
     EXPECT_EQ(m_bar->GetFieldsCount(), 3);
     EXPECT_EQ(m_bar->VolumeSlider()->GetMin(), 0);
     EXPECT_EQ(m_bar->VolumeSlider()->GetMax(), 100);
-    EXPECT_EQ(m_bar->VolumeSlider()->GetValue(), 0);
     EXPECT_EQ(m_bar->SpeedSlider()->GetMax(), 200);
     EXPECT_EQ(m_bar->SpeedSlider()->GetValue(), 100);
     EXPECT_EQ(m_bar->VolumeLabel()->GetLabel().utf8_string(), "音量");

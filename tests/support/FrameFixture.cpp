@@ -31,7 +31,7 @@ void FrameFixture::TearDown()
     unsetenv("VOCARELL_APP_DIR");
 }
 
-CMainFrame* FrameFixture::OpenFrame()
+CMainFrame* FrameFixture::CreateFrame()
 {
     m_frame = new CMainFrame();
     // No folder browser in an unattended run: an import is answered with "cancel".
@@ -40,11 +40,22 @@ CMainFrame* FrameFixture::OpenFrame()
         ++m_folderPrompts;
         return std::string();
     };
+    return m_frame;
+}
+
+void FrameFixture::ShowFrame()
+{
     m_frame->Show();
     EXPECT_TRUE(PumpUntil(
         [&]
         { return m_frame->NotesPane()->TranslationEditor()->GetClientSize().GetWidth() > 50; }));
     PumpFor(100);
+}
+
+CMainFrame* FrameFixture::OpenFrame()
+{
+    CreateFrame();
+    ShowFrame();
     return m_frame;
 }
 

@@ -16,6 +16,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    /// Creates a frame without showing it or running the event loop, so that nothing the
+    /// page sets at its load has happened yet.
+    CMainFrame* CreateFrame();
+    /// Shows the frame made by CreateFrame() and waits until its panes have their sizes.
+    void ShowFrame();
     /// Creates and shows a frame and waits until its panes have their sizes.
     CMainFrame* OpenFrame();
     /// Opens a frame, waits until the page has reported the configuration and forgets the
