@@ -1,6 +1,7 @@
 #include "CFFmpegEncoder.h"
 
 #include "CFFmpegLibrary.h"
+#include "COpusStreamEncoder.h"
 
 extern "C"
 {
@@ -16,8 +17,9 @@ extern "C"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
-#include <string_view>
 
 namespace
 {
@@ -27,6 +29,7 @@ const char* const kNoMemory = "内存不足";
 /// How a file of one extension is written.
 struct Format
 {
+    /// libavcodec's encoder; null for Opus, which COpusStreamEncoder writes.
     const char* encoder;
     const char* muxer;
     AVSampleFormat sampleFormat;
@@ -38,7 +41,7 @@ struct Format
 /// The format the extension of `path` names (any letter case); null for none.
 const Format* FormatOf(const std::string& path)
 {
-    static const Format opus{"libopus", "ogg", AV_SAMPLE_FMT_FLT, 32000, "缺少 Opus 编码器"};
+    static const Format opus{nullptr, "ogg", AV_SAMPLE_FMT_FLT, 32000, "缺少 Opus 编码器"};
     // LAME takes planar samples only; one channel is laid out alike either way.
     static const Format mp3{"libmp3lame", "mp3", AV_SAMPLE_FMT_FLTP, 64000, "缺少 MP3 编码器"};
     const std::size_t dot = path.rfind('.');
@@ -87,6 +90,8 @@ public:
 
     bool Open(const Format& format, int sampleRate, const std::string& path, std::string& error)
     {
+        if (!format.encoder)
+            return OpenOpus(format, sampleRate, path, error);
         const AVCodec* codec = m_ffmpeg.avcodec_find_encoder_by_name(format.encoder);
         if (!codec)
         {
@@ -106,9 +111,6 @@ public:
         if (m_options.effort >= 0)
             m_codec->compression_level = m_options.effort;
         m_codec->time_base = AVRational{1, sampleRate};
-        if (m_options.opusFrameMilliseconds > 0 && std::string_view(format.encoder) == "libopus")
-            m_ffmpeg.av_opt_set(m_codec->priv_data, "frame_duration",
-                                std::to_string(m_options.opusFrameMilliseconds).c_str(), 0);
         int code = m_ffmpeg.avcodec_open2(m_codec, codec, nullptr);
         if (code < 0)
         {
@@ -116,32 +118,17 @@ public:
             return false;
         }
         m_padLastFrame = !(codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
-        if (!OpenFile(path, error))
-            return false;
-        if ((code = m_ffmpeg.avformat_alloc_output_context2(&m_format, nullptr, format.muxer,
-                                                            nullptr)) < 0 ||
-            !(m_stream = m_ffmpeg.avformat_new_stream(m_format, nullptr)))
-        {
-            error = "无法编码录音（" + Reason(code < 0 ? code : AVERROR(ENOMEM)) + "）";
-            return false;
-        }
-        m_stream->time_base = m_codec->time_base;
-        if ((code = m_ffmpeg.avcodec_parameters_from_context(m_stream->codecpar, m_codec)) < 0)
-        {
-            error = "无法编码录音（" + Reason(code) + "）";
-            return false;
-        }
-        m_format->pb = m_io;
-        if ((code = m_ffmpeg.avformat_write_header(m_format, nullptr)) < 0)
-        {
-            error = WriteError(code);
-            return false;
-        }
-        return true;
+        return OpenMuxer(
+            format, path, m_codec->time_base,
+            [this](AVCodecParameters& stream)
+            { return m_ffmpeg.avcodec_parameters_from_context(&stream, m_codec); },
+            error);
     }
 
     bool Write(const std::vector<float>& samples, std::string& error)
     {
+        if (m_opus)
+            return WriteOpus(samples, error);
         AVFrame* frame = m_ffmpeg.av_frame_alloc();
         AVPacket* packet = m_ffmpeg.av_packet_alloc();
         const bool written = frame && packet && WriteFrames(samples, *frame, *packet, error);
@@ -179,6 +166,112 @@ public:
     }
 
 private:
+    bool OpenOpus(const Format& format, int sampleRate, const std::string& path, std::string& error)
+    {
+        m_opus = std::make_unique<COpusStreamEncoder>();
+        COpusStreamEncoder::Settings settings;
+        settings.sampleRate = sampleRate;
+        settings.bitRate = format.bitRate;
+        // The most effort by default, as libavcodec's Opus encoder takes.
+        settings.complexity = m_options.effort >= 0 ? std::min(m_options.effort, 10) : 10;
+        settings.frameMilliseconds = m_options.opusFrameMilliseconds;
+        if (!m_opus->Open(settings, error))
+            return false;
+        const std::vector<unsigned char> header = m_opus->Header();
+        const int preSkip = m_opus->PreSkip();
+        return OpenMuxer(
+            format, path, AVRational{1, sampleRate},
+            [&](AVCodecParameters& stream)
+            {
+                stream.codec_type = AVMEDIA_TYPE_AUDIO;
+                stream.codec_id = AV_CODEC_ID_OPUS;
+                stream.sample_rate = sampleRate;
+                stream.ch_layout = AV_CHANNEL_LAYOUT_MONO;
+                stream.bit_rate = format.bitRate;
+                // The Ogg muxer counts the pre-skip into every page's granule position, so
+                // that the last one tells the decoder where the sound ends.
+                stream.initial_padding = preSkip;
+                const std::size_t size = header.size();
+                stream.extradata =
+                    static_cast<uint8_t*>(m_ffmpeg.av_malloc(size + AV_INPUT_BUFFER_PADDING_SIZE));
+                if (!stream.extradata)
+                    return AVERROR(ENOMEM);
+                std::memcpy(stream.extradata, header.data(), size);
+                std::memset(stream.extradata + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+                stream.extradata_size = static_cast<int>(size);
+                return 0;
+            },
+            error);
+    }
+
+    /// Opens the temporary file and the muxer writing to it, its one stream in `timeBase` and
+    /// described by `describe` (which returns a negative FFmpeg error when it cannot).
+    bool OpenMuxer(const Format& format, const std::string& path, AVRational timeBase,
+                   const std::function<int(AVCodecParameters&)>& describe, std::string& error)
+    {
+        if (!OpenFile(path, error))
+            return false;
+        int code =
+            m_ffmpeg.avformat_alloc_output_context2(&m_format, nullptr, format.muxer, nullptr);
+        if (code < 0 || !(m_stream = m_ffmpeg.avformat_new_stream(m_format, nullptr)))
+        {
+            error = "无法编码录音（" + Reason(code < 0 ? code : AVERROR(ENOMEM)) + "）";
+            return false;
+        }
+        m_timeBase = timeBase;
+        m_stream->time_base = timeBase;
+        if ((code = describe(*m_stream->codecpar)) < 0)
+        {
+            error = "无法编码录音（" + Reason(code) + "）";
+            return false;
+        }
+        m_format->pb = m_io;
+        if ((code = m_ffmpeg.avformat_write_header(m_format, nullptr)) < 0)
+        {
+            error = WriteError(code);
+            return false;
+        }
+        return true;
+    }
+
+    bool WriteOpus(const std::vector<float>& samples, std::string& error)
+    {
+        AVPacket* packet = m_ffmpeg.av_packet_alloc();
+        if (!packet)
+        {
+            error = kNoMemory;
+            return false;
+        }
+        const bool written = m_opus->Encode(
+            samples,
+            [&](const unsigned char* data, int size, std::int64_t time, std::int64_t duration)
+            {
+                // Not reference-counted: the muxer copies what it keeps.
+                packet->data = const_cast<unsigned char*>(data);
+                packet->size = size;
+                packet->pts = packet->dts = time;
+                packet->duration = duration;
+                return WritePacket(*packet, error);
+            },
+            error);
+        m_ffmpeg.av_packet_free(&packet);
+        return written;
+    }
+
+    /// Writes one encoded packet, its times in the stream's own time base so far.
+    bool WritePacket(AVPacket& packet, std::string& error)
+    {
+        m_ffmpeg.av_packet_rescale_ts(&packet, m_timeBase, m_stream->time_base);
+        packet.stream_index = m_stream->index;
+        const int code = m_ffmpeg.av_interleaved_write_frame(m_format, &packet);
+        if (code < 0)
+        {
+            error = WriteError(code);
+            return false;
+        }
+        return true;
+    }
+
     bool OpenFile(const std::string& path, std::string& error)
     {
         const std::size_t slash = path.rfind('/');
@@ -280,16 +373,8 @@ private:
     {
         int code;
         while ((code = m_ffmpeg.avcodec_receive_packet(m_codec, &packet)) >= 0)
-        {
-            m_ffmpeg.av_packet_rescale_ts(&packet, m_codec->time_base, m_stream->time_base);
-            packet.stream_index = m_stream->index;
-            code = m_ffmpeg.av_interleaved_write_frame(m_format, &packet);
-            if (code < 0)
-            {
-                error = WriteError(code);
+            if (!WritePacket(packet, error))
                 return false;
-            }
-        }
         if (code != AVERROR(EAGAIN) && code != AVERROR_EOF)
         {
             error = "无法编码录音（" + Reason(code) + "）";
@@ -314,8 +399,11 @@ private:
     const CFFmpegLibrary& m_ffmpeg;
     const CFFmpegEncoder::Options m_options;
     AVCodecContext* m_codec = nullptr;
+    std::unique_ptr<COpusStreamEncoder> m_opus;
     AVFormatContext* m_format = nullptr;
     AVStream* m_stream = nullptr;
+    /// The time base packets come in, before the muxer's own.
+    AVRational m_timeBase{1, 1};
     AVIOContext* m_io = nullptr;
     int m_file = -1;
     int m_writeError = 0;

@@ -5,8 +5,8 @@
 class CFFmpegLibrary;
 
 /// Writes sound files with FFmpeg's libraries: Opus in Ogg for ".opus" and ".ogg"
-/// (libavcodec's libopus encoder, libavformat's Ogg muxer), MP3 for ".mp3" (libmp3lame,
-/// with the LAME header that gives players its exact length). It writes through a temporary
+/// (libopus's single-stream encoder through COpusStreamEncoder, libavformat's Ogg muxer),
+/// MP3 for ".mp3" (libmp3lame, with the LAME header that gives players its exact length). It writes through a temporary
 /// file in the same folder that is flushed to disk and renamed into place, so a file
 /// appears whole or not at all.
 class CFFmpegEncoder : public IAudioEncoder
@@ -17,8 +17,8 @@ public:
         /// Whether a file is flushed to disk before it is renamed into place; files that
         /// only pass through a temporary folder need not be.
         bool flushToDisk = true;
-        /// The encoder's effort (libavcodec's compression level, 0 the least); -1 for its
-        /// own default. Opus at the least effort is several times faster and still clear
+        /// The encoder's effort (libavcodec's compression level, Opus's complexity: 0 the
+        /// least); -1 for the encoder's own default. Opus at the least effort is several times faster and still clear
         /// for speech.
         int effort = -1;
         /// Opus's frame length in milliseconds; 0 for the encoder's own (20). Longer frames

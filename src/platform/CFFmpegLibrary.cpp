@@ -60,7 +60,7 @@ bool CFFmpegLibrary::Open()
            FIND(util, av_frame_get_buffer) && FIND(format, avformat_alloc_output_context2) &&
            FIND(format, avformat_free_context) && FIND(format, avformat_new_stream) &&
            FIND(format, avformat_write_header) && FIND(format, av_interleaved_write_frame) &&
-           FIND(format, av_write_trailer) && FIND(format, avio_flush) && FIND(util, av_opt_set);
+           FIND(format, av_write_trailer) && FIND(format, avio_flush);
 }
 
 const CFFmpegLibrary* CFFmpegLibrary::Get()

@@ -4,7 +4,6 @@ extern "C"
 {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -65,7 +64,6 @@ public:
     decltype(&::av_interleaved_write_frame) av_interleaved_write_frame = nullptr;
     decltype(&::av_write_trailer) av_write_trailer = nullptr;
     decltype(&::avio_flush) avio_flush = nullptr;
-    decltype(&::av_opt_set) av_opt_set = nullptr;
 
 private:
     bool Open();

@@ -98,12 +98,25 @@ TEST(ClipEncoder, EveryFormatDecodesToTheLengthItWasGiven)
     EXPECT_STREQ(codec, "opus");
 }
 
-TEST(ClipEncoder, AnUnknownExtensionIsRefusedAndLeavesNothing)
+TEST(ClipEncoder, WhatCannotBeWrittenIsRefusedAndLeavesNothing)
 {
-    const std::string folder = MakeTempDir("clip-encoder-unknown");
-    CFFmpegEncoder encoder;
-    std::string error;
-    EXPECT_FALSE(encoder.Encode(Tone(100), kRate, folder + "/clip.wav", error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    const std::string folder = MakeTempDir("clip-encoder-refused");
+    const struct
+    {
+        const char* name;
+        int rate;
+        CFFmpegEncoder::Options options;
+    } cases[] = {
+        {"clip.wav", kRate, {}},              // no encoder for the extension
+        {"clip.ogg", 44100, {}},              // a rate Opus does not code
+        {"clip.opus", kRate, {false, 0, 30}}, // a frame length Opus has not
+    };
+    for (const auto& c : cases)
+    {
+        CFFmpegEncoder encoder(nullptr, c.options);
+        std::string error;
+        EXPECT_FALSE(encoder.Encode(Tone(100), c.rate, folder + "/" + c.name, error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << c.name;
+    }
 }
