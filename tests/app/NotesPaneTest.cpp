@@ -32,7 +32,8 @@ protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
-        OpenFrame();
+        // Once the page has loaded, which fills the editors with the configuration's lesson.
+        StartProgram();
         m_notes = m_frame->NotesPane();
         m_translation = m_notes->TranslationEditor();
     }

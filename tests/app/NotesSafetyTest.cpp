@@ -336,8 +336,7 @@ TEST_F(NotesSafetyTest, AFolderThatIsAwayStaysInTheLibraryAndComesBack)
 
     // And it is kept in the configuration through a start without it.
     fs::rename(course, away);
-    OpenFrame();
-    PumpFor(500);
+    StartProgram();
     CloseFrame();
     fs::rename(away, course);
     frame = OpenFrame();
