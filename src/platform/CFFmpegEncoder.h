@@ -6,9 +6,9 @@ class CFFmpegLibrary;
 
 /// Writes sound files with FFmpeg's libraries: Opus in Ogg for ".opus" and ".ogg"
 /// (libopus's single-stream encoder through COpusStreamEncoder, libavformat's Ogg muxer),
-/// MP3 for ".mp3" (libmp3lame, with the LAME header that gives players its exact length). It writes through a temporary
-/// file in the same folder that is flushed to disk and renamed into place, so a file
-/// appears whole or not at all.
+/// MP3 for ".mp3" (libmp3lame, with the LAME header that gives players its exact length).
+/// It writes through a temporary file in the same folder that is flushed to disk and
+/// renamed into place, so a file appears whole or not at all.
 class CFFmpegEncoder : public IAudioEncoder
 {
 public:
@@ -18,8 +18,8 @@ public:
         /// only pass through a temporary folder need not be.
         bool flushToDisk = true;
         /// The encoder's effort (libavcodec's compression level, Opus's complexity: 0 the
-        /// least); -1 for the encoder's own default. Opus at the least effort is several times faster and still clear
-        /// for speech.
+        /// least); -1 for the encoder's own default. Opus at the least effort is several times
+        /// faster and still clear for speech.
         int effort = -1;
         /// Opus's frame length in milliseconds; 0 for the encoder's own (20). Longer frames
         /// cost less to encode and suit clips that are only ever played whole.

@@ -32,7 +32,8 @@ protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
-        // Once the page has loaded, which fills the editors with the configuration's lesson.
+        // Once the page has loaded: its configuration exchange sets the editors, and would
+        // otherwise overwrite what a test has put there.
         StartProgram();
         m_notes = m_frame->NotesPane();
         m_translation = m_notes->TranslationEditor();
